@@ -1,0 +1,20 @@
+// The checks made before an export, shared by the dialog and the console
+// edition so that both refuse the same names with the same words.
+#pragma once
+
+#include <string>
+
+namespace velmora {
+
+enum class PathCheck {
+  kOk,
+  kMissingSource,     // the mailbox does not exist, or is a folder
+  kEmptyDestination,  // no output named
+  kSameName,          // the output names the mailbox, by the same or another spelling
+};
+
+// The checks, in this order; the first that fails is the answer. Paths are
+// native byte strings.
+PathCheck CheckExportPaths(const std::string& source, const std::string& destination);
+
+}  // namespace velmora

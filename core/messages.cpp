@@ -1,0 +1,15 @@
+#include "core/messages.h"
+
+namespace velmora::messages {
+
+const char* ForCheck(PathCheck check) {
+  switch (check) {
+    case PathCheck::kOk: return nullptr;
+    case PathCheck::kMissingSource: return kMissingSource;
+    case PathCheck::kEmptyDestination: return kEmptyDestination;
+    case PathCheck::kSameName: return kSameName;
+  }
+  return nullptr;
+}
+
+}  // namespace velmora::messages

@@ -1,0 +1,25 @@
+// The Velmora mailbox file as the engine sees it (see doc/formats.md): a
+// sequence of 512-byte blocks; a message starts at a block boundary with a
+// header line "Received:", "Return-Path:" or "Date:" (ASCII case ignored);
+// its lines end with CR LF, are dot-stuffed, and the line "." CR LF ends it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora {
+
+inline constexpr std::uint64_t kBlockSize = 512;
+
+// The longest message-start prefix, "Return-Path:".
+inline constexpr std::size_t kLongestPrefix = 12;
+
+// The end-of-message line.
+inline constexpr char kEndLine[] = {'.', '\r', '\n'};
+inline constexpr std::size_t kEndLineSize = sizeof kEndLine;
+
+// True when the n bytes at text begin with a message-start prefix. Bytes
+// beyond n are never looked at; fewer bytes than a prefix do not match it.
+bool IsMessageStart(const char* text, std::size_t n);
+
+}  // namespace velmora

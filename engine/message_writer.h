@@ -1,0 +1,24 @@
+// What the scan hands to an output format: each message found, as a run of
+// byte spans with the dot-stuffing already undone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora {
+
+class MessageWriter {
+ public:
+  virtual ~MessageWriter() = default;
+  // Each call returns 0 or an error number; an error ends the scan.
+  // A message begins at a block boundary of the mailbox.
+  virtual int BeginMessage(std::uint64_t mailbox_offset) = 0;
+  // The next bytes of the message: its lines with their own endings, one
+  // leading dot removed from each line that had one.
+  virtual int Append(const char* data, std::size_t n) = 0;
+  // The message is complete: its end line was found (terminated) or the
+  // mailbox ended first (!terminated).
+  virtual int EndMessage(bool terminated) = 0;
+};
+
+}  // namespace velmora

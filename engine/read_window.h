@@ -1,0 +1,46 @@
+// A sliding read buffer over a Source: holds the bytes [begin(), end()) of
+// the source, refilled on demand with large reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+class Source;
+
+class ReadWindow {
+ public:
+  ReadWindow(Source& source, std::size_t capacity);
+  ReadWindow(const ReadWindow&) = delete;
+  ReadWindow& operator=(const ReadWindow&) = delete;
+
+  // Ensures that the n bytes at offset are in the window, or as many of them
+  // as the source has. Returns 0 or the read error.
+  int Need(std::uint64_t offset, std::size_t n) {
+    if (offset >= begin_ && (offset + n <= end() || at_eof_)) return 0;
+    return FillFrom(offset);
+  }
+
+  std::uint64_t begin() const { return begin_; }
+  std::uint64_t end() const { return begin_ + size_; }
+  // True when end() is the end of the source.
+  bool at_eof() const { return at_eof_; }
+  // Valid for offsets in [begin(), end()].
+  const char* at(std::uint64_t offset) const { return buffer_.data() + (offset - begin_); }
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
+ private:
+  // Makes the window start at `from`, keeping what it holds from there on.
+  int FillFrom(std::uint64_t from);
+
+  Source& source_;
+  std::vector<char> buffer_;
+  std::uint64_t begin_ = 0;
+  std::size_t size_ = 0;
+  bool at_eof_ = false;
+  std::uint64_t bytes_read_ = 0;
+};
+
+}  // namespace velmora

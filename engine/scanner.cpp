@@ -1,0 +1,126 @@
+#include "scanner.h"
+
+#include <cstring>
+
+#include "mailbox_format.h"
+#include "message_writer.h"
+#include "read_window.h"
+
+namespace velmora {
+namespace {
+
+// Bytes kept visible past the part of the window being processed, so that a
+// prefix or an end line that starts near its edge can be tested whole.
+constexpr std::size_t kLookahead = 16;
+static_assert(kLookahead >= kLongestPrefix && kLookahead >= kEndLineSize);
+
+constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
+  return (offset + kBlockSize - 1) / kBlockSize * kBlockSize;
+}
+
+class Scan {
+ public:
+  Scan(Source& source, MessageWriter& writer, std::size_t window_size)
+      : window_(source, window_size < 4 * kLookahead ? 4 * kLookahead : window_size), writer_(writer) {}
+
+  ScanOutcome Run() {
+    std::uint64_t block = 0;
+    while (!failed()) {
+      if (Fail(ScanOutcome::Kind::kReadFailed, window_.Need(block, kLongestPrefix))) break;
+      if (block >= window_.end()) break;  // past the end of the mailbox
+      if (!IsMessageStart(window_.at(block), window_.end() - block)) {
+        block += kBlockSize;
+        continue;
+      }
+      if (!CopyMessage(block, &block)) break;
+    }
+    outcome_.bytes_read = window_.bytes_read();
+    return outcome_;
+  }
+
+ private:
+  bool failed() const { return outcome_.kind != ScanOutcome::Kind::kComplete; }
+
+  bool Fail(ScanOutcome::Kind kind, int error) {
+    if (error == 0) return false;
+    outcome_.kind = kind;
+    outcome_.error = error;
+    return true;
+  }
+
+  bool Write(const char* data, std::size_t n) {
+    return n == 0 || !Fail(ScanOutcome::Kind::kWriteFailed, writer_.Append(data, n));
+  }
+
+  // Copies the message starting at `start`, undoing the dot-stuffing, up to
+  // its end line. While copying, it tests the block boundaries the message
+  // covers, and sets *resume to the first one that starts a message, else to
+  // the first boundary after the end line. Returns false when the scan is
+  // over: the mailbox ended inside the message, or a read or write failed.
+  bool CopyMessage(std::uint64_t start, std::uint64_t* resume) {
+    ++outcome_.messages;
+    if (Fail(ScanOutcome::Kind::kWriteFailed, writer_.BeginMessage(start))) return false;
+
+    std::uint64_t pos = start;
+    bool line_start = true;  // is the byte at pos the first of a line?
+    std::uint64_t boundary = start + kBlockSize;
+    bool nested = false;
+
+    for (;;) {
+      // One byte to process beyond the lookahead, or the end of the source.
+      if (Fail(ScanOutcome::Kind::kReadFailed, window_.Need(pos, kLookahead + 1))) return false;
+      const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
+      if (pos >= limit) {
+        Fail(ScanOutcome::Kind::kWriteFailed, writer_.EndMessage(false));
+        return false;
+      }
+
+      // Only line starts matter, and only those that begin with a dot: find
+      // the dots and look at the byte before each.
+      const char* chunk = window_.at(pos);
+      const char* stop = window_.at(limit);
+      const char* span = chunk;
+      const char* end_line = nullptr;
+      for (const char* p = chunk;;) {
+        const char* dot = static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(stop - p)));
+        if (dot == nullptr) break;
+        const bool at_line_start = dot == chunk ? line_start : dot[-1] == '\n';
+        if (at_line_start) {
+          const std::size_t avail = static_cast<std::size_t>(window_.at(window_.end()) - dot);
+          if (avail >= kEndLineSize && std::memcmp(dot, kEndLine, kEndLineSize) == 0) {
+            end_line = dot;
+            break;
+          }
+          if (!Write(span, static_cast<std::size_t>(dot - span))) return false;
+          span = dot + 1;
+        }
+        p = dot + 1;
+      }
+      if (!Write(span, static_cast<std::size_t>((end_line ? end_line : stop) - span))) return false;
+
+      const std::uint64_t done = end_line ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : limit;
+      for (; !nested && boundary < done; boundary += kBlockSize) {
+        nested = IsMessageStart(window_.at(boundary), window_.end() - boundary);
+        if (nested) *resume = boundary;
+      }
+      if (end_line != nullptr) {
+        if (!nested) *resume = NextBoundaryAtOrAfter(done);
+        return !Fail(ScanOutcome::Kind::kWriteFailed, writer_.EndMessage(true));
+      }
+      line_start = stop[-1] == '\n';
+      pos = limit;
+    }
+  }
+
+  ReadWindow window_;
+  MessageWriter& writer_;
+  ScanOutcome outcome_;
+};
+
+}  // namespace
+
+ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, std::size_t window_size) {
+  return Scan(source, writer, window_size).Run();
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+// The engine reads and writes through these two interfaces only, so that
+// tests can feed it memory buffers and sinks that fail on purpose.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora {
+
+// Random-access input. Read returns the number of bytes placed in buffer:
+// n, or fewer only at the end of the data; 0 at or past the end.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // Returns 0 or an error number; *got is set in both cases.
+  virtual int ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
+};
+
+// Sequential output.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // Writes all n bytes. Returns 0 or an error number.
+  virtual int Write(const char* data, std::size_t n) = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,141 @@
+// The console edition in-process with its streams captured, and a few runs
+// of the real program.
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+const std::string kMailbox = "Date: 1\r\n.x\r\n.\r\n";
+const std::string kExported = "From export\r\nDate: 1\r\nx\r\n";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunCli(std::vector<std::string> args) {
+  args.insert(args.begin(), "velmora-export");
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = cli::Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(box_, kMailbox); }
+  testing::TempDir dir_;
+  const std::string box_ = dir_.File("box.mbx");
+};
+
+TEST_F(Cli, DerivesTheOutputNameAndSummarises) {
+  const Outcome run = RunCli({box_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir_.File("box.txt")), kExported);
+  EXPECT_EQ(run.err, "velmora-export: 1 message, " + std::to_string(kMailbox.size()) + " bytes read, " +
+                         std::to_string(kExported.size()) + " bytes written to " + dir_.File("box.txt") + "\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(Cli, WritesTheNamedOutputQuietly) {
+  const std::string out = dir_.File("named.mbox");
+  const Outcome run = RunCli({"-q", box_, out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(out), kExported);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Cli, RefusalsAndFailures) {
+  std::filesystem::create_symlink(box_, dir_.File("link.txt"));
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"missing mailbox", {dir_.File("none.mbx")}, 1, "velmora-export: .mbxファイルがありません．\n"},
+      {"folder as mailbox",
+       {dir_.path().string(), dir_.File("o.txt")},
+       1,
+       "velmora-export: .mbxファイルがありません．\n"},
+      {"empty output", {box_, ""}, 1, "velmora-export: 出力ファイルを指定してください．\n"},
+      {"output is the mailbox",
+       {box_, box_},
+       1,
+       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください．\n"},
+      {"output links to the mailbox",
+       {box_, dir_.File("link.txt")},
+       1,
+       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください．\n"},
+      {"output cannot be created",
+       {box_, dir_.File("no/out.txt")},
+       1,
+       "velmora-export: " + dir_.File("no/out.txt") + ": No such file or directory\n"},
+      {"output on a full disk", {box_, "/dev/full"}, 1, "velmora-export: /dev/full: No space left on device\n"},
+      {"no mailbox", {}, 2, "velmora-export: no mailbox named\nTry 'velmora-export --help' for more information.\n"},
+      {"three paths",
+       {"a", "b", "c"},
+       2,
+       "velmora-export: too many arguments\nTry 'velmora-export --help' for more information.\n"},
+      {"unknown option",
+       {"--frobnicate", box_},
+       2,
+       "velmora-export: unknown option '--frobnicate'\nTry 'velmora-export --help' for more information.\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome run = RunCli(row.args);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(ReadFile(box_), kMailbox);
+  }
+}
+
+TEST_F(Cli, DoubleDashEndsOptions) {
+  const std::string dashed = dir_.File("-q.mbx");
+  WriteFile(dashed, kMailbox);
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  const Outcome run = RunCli({"-q", "--", "-q.mbx"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir_.File("-q.txt")), kExported);
+}
+
+TEST(CliInfo, HelpAndVersionGoToStandardOutput) {
+  const Outcome help = RunCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: velmora-export [-q] MAILBOX [OUTPUT]"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const Outcome version = RunCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("velmora-export ", 0), 0u);
+}
+
+// The real program, as a script would run it.
+int RunBinary(const std::string& arguments) {
+  const int raw = std::system((std::string(VELMORA_EXPORT_BINARY) + " " + arguments).c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST_F(Cli, TheProgramExportsAndSetsItsExitStatus) {
+  EXPECT_EQ(RunBinary("-q '" + box_ + "'"), 0);
+  EXPECT_EQ(ReadFile(dir_.File("box.txt")), kExported);
+  EXPECT_EQ(RunBinary("'" + dir_.File("none.mbx") + "' 2>/dev/null"), 1);
+  EXPECT_EQ(RunBinary("2>/dev/null"), 2);
+}
+
+}  // namespace
+}  // namespace velmora

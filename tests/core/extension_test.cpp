@@ -1,0 +1,36 @@
+#include "core/extension.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(ReplaceExtension, Table) {
+  struct Row {
+    const char* path;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"box.mbx", "box.txt"},
+      {"C:\\mail\\inbox.mbx", "C:\\mail\\inbox.txt"},
+      {"/home/u/inbox.mbx", "/home/u/inbox.txt"},
+      {"inbox", "inbox.txt"},
+      {"mail.d/inbox", "mail.d/inbox.txt"},
+      {"mail.d\\inbox", "mail.d\\inbox.txt"},
+      {"C:inbox", "C:inbox.txt"},
+      {"archive.tar.mbx", "archive.tar.txt"},
+      {"box.", "box.txt"},
+      {".mbx", ".txt"},
+      {"", ".txt"},
+      {"受信箱.mbx", "受信箱.txt"},
+      {"box.表", "box.txt"},  // one multi-byte character as the extension
+      {"フォルダ.d/受信", "フォルダ.d/受信.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(ReplaceExtension(row.path, ".txt"), row.expected);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,126 @@
+// The export over real files: results, diagnostics, and the faults a
+// rescue must survive without harming the mailbox.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "temp_dir.h"
+#include "velmora/export.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kMailbox =
+    std::string("Date: 1\r\n..dot\r\n.\r\n") + std::string(493, '~') + "Received: 2\r\nx\r\n.\r\n";
+const std::string kExported = "From export\r\nDate: 1\r\n.dot\r\nFrom export\r\nReceived: 2\r\nx\r\n";
+
+class ExportFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(src_, kMailbox); }
+  TempDir dir_;
+  const std::string src_ = dir_.File("box.mbx");
+  const std::string dst_ = dir_.File("box.txt");
+};
+
+TEST_F(ExportFiles, WritesTheExportAndCounts) {
+  const ExportResult result = Export(src_.c_str(), dst_.c_str());
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  EXPECT_EQ(ReadFile(dst_), kExported);
+  EXPECT_EQ(result.stats.messages, 2u);
+  EXPECT_EQ(result.stats.bytes_read, kMailbox.size());
+  EXPECT_EQ(result.stats.bytes_written, kExported.size());
+  EXPECT_EQ(ReadFile(src_), kMailbox);
+}
+
+TEST_F(ExportFiles, ReplacesAnExistingLongerOutput) {
+  WriteFile(dst_, std::string(10000, 'z'));
+  ASSERT_TRUE(Export(src_.c_str(), dst_.c_str()).ok());
+  EXPECT_EQ(ReadFile(dst_), kExported);
+}
+
+TEST_F(ExportFiles, ClassicEntryReportsOnStandardError) {
+  const std::string missing = dir_.File("missing.mbx");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ExportMailbox(missing.c_str(), dst_.c_str()), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), missing + ": " + std::strerror(ENOENT) + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dst_));
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ExportMailbox(src_.c_str(), dst_.c_str()), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+struct Fault {
+  const char* name;
+  std::string src;  // empty: the fixture's mailbox
+  std::string dst;
+  bool output_names_failure;  // else the report names the source
+  int error;                  // 0: not an errno text
+};
+
+TEST_F(ExportFiles, FaultsFailWithAReportNamingTheFile) {
+  std::filesystem::create_directory(dir_.File("folder"));
+  const Fault faults[] = {
+      {"missing mailbox", dir_.File("nothing.mbx"), dst_, false, ENOENT},
+      {"a folder as mailbox is a read error", dir_.File("folder"), dst_, false, EISDIR},
+      {"output in a missing folder", "", dir_.File("no/such/out.txt"), true, ENOENT},
+      {"output is a folder", "", dir_.File("folder"), true, EISDIR},
+      {"output on a full disk", "", "/dev/full", true, ENOSPC},
+      {"empty output path", "", "", true, ENOENT},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    const std::string src = f.src.empty() ? src_ : f.src;
+    const ExportResult result = Export(src.c_str(), f.dst.c_str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.failed_path, f.output_names_failure ? f.dst : src);
+    EXPECT_EQ(result.error, std::strerror(f.error));
+    EXPECT_EQ(ReadFile(src_), kMailbox);
+  }
+}
+
+TEST_F(ExportFiles, RefusesTheMailboxUnderAnotherName) {
+  std::filesystem::create_symlink(src_, dir_.File("link.txt"));
+  std::filesystem::create_hard_link(src_, dir_.File("hard.txt"));
+  std::filesystem::create_directory(dir_.File("sub"));
+  const std::string spellings[] = {src_, dir_.File("link.txt"), dir_.File("hard.txt"), dir_.File("sub/../box.mbx"),
+                                   dir_.File("./box.mbx")};
+  for (const std::string& dst : spellings) {
+    SCOPED_TRACE(dst);
+    const ExportResult result = Export(src_.c_str(), dst.c_str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.failed_path, dst);
+    EXPECT_EQ(result.error, "the output file is the mailbox itself");
+    EXPECT_EQ(ReadFile(src_), kMailbox);
+  }
+}
+
+TEST_F(ExportFiles, FindsMessagesPastTwoAndFourGibibytes) {
+  // A sparse file: the holes read as zeros and cost no disk.
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  const std::uint64_t offsets[] = {0, 2 * kGiB + 512, 4 * kGiB + 1024};
+  {
+    std::ofstream out(src_, std::ios::binary | std::ios::trunc);
+    for (std::uint64_t offset : offsets) {
+      out.seekp(static_cast<std::streamoff>(offset));
+      out << "Date: at " << offset << "\r\n.\r\n";
+    }
+  }
+  ASSERT_GT(std::filesystem::file_size(src_), 4 * kGiB);
+  const ExportResult result = Export(src_.c_str(), dst_.c_str());
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  std::string expected;
+  for (std::uint64_t offset : offsets) expected += "From export\r\nDate: at " + std::to_string(offset) + "\r\n";
+  EXPECT_EQ(ReadFile(dst_), expected);
+}
+
+}  // namespace
+}  // namespace velmora

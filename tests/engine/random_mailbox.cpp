@@ -1,0 +1,78 @@
+#include "random_mailbox.h"
+
+#include <random>
+#include <string_view>
+
+namespace velmora::testing {
+namespace {
+
+class Maker {
+ public:
+  explicit Maker(std::uint32_t seed) : rng_(seed) {}
+
+  std::string Mailbox() {
+    std::string box;
+    const int messages = Pick(0, 6);
+    for (int m = 0; m < messages; ++m) {
+      if (Chance(3))
+        AlignTo(&box, 512);
+      else
+        box += Text(Pick(0, 700));
+      Message(&box);
+      if (Chance(3)) box += Text(Pick(0, 1200));  // filler or a free block
+    }
+    if (Chance(5) && !box.empty()) box.resize(Pick(0, static_cast<int>(box.size())));
+    return box;
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Chance(int one_in) { return Pick(1, one_in) == 1; }
+
+  std::string Prefix() {
+    static constexpr std::string_view kHeads[] = {"Received:", "Return-Path:", "Date:",  "Date",
+                                                  "Receive:",  "Return-Path",  "X-Date:"};
+    std::string head(kHeads[Pick(0, 6)]);
+    for (char& c : head) {
+      if (Chance(2)) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+    }
+    return head;
+  }
+
+  std::string Text(int n) {
+    static constexpr std::string_view kBytes{"abc .\r\n\0xyz:D.\n", 15};
+    std::string text;
+    for (int k = 0; k < n; ++k) text += kBytes[Pick(0, static_cast<int>(kBytes.size()) - 1)];
+    return text;
+  }
+
+  void AlignTo(std::string* box, std::size_t unit) { box->resize((box->size() + unit - 1) / unit * unit, '\0'); }
+
+  void Message(std::string* box) {
+    *box += Prefix() + " header\r\n";
+    const int lines = Pick(0, 12);
+    for (int l = 0; l < lines; ++l) {
+      switch (Pick(0, 9)) {
+        case 0: *box += std::string(Pick(1018, 1030), 'L') + "\r\n"; break;
+        case 1: *box += "." + std::string(Pick(1018, 1030), 'M') + (Chance(2) ? ".\r\n" : "\r\n"); break;
+        case 2: *box += Chance(2) ? "..\r\n" : ".\n"; break;
+        case 3: {  // a header-like line that starts exactly at a block boundary
+          const std::size_t to_boundary = (512 - (box->size() + 2) % 512) % 512;
+          *box += std::string(to_boundary, 'f') + "\r\n" + Prefix() + " inner\r\n";
+          break;
+        }
+        case 4: *box += std::string(1023 - box->size() % 1023, 'g') + ".\r\n"; break;
+        default: *box += Text(Pick(0, 90)) + "\r\n"; break;
+      }
+    }
+    if (!Chance(4)) *box += ".\r\n";
+  }
+
+  std::mt19937 rng_;
+};
+
+}  // namespace
+
+std::string RandomMailbox(std::uint32_t seed) { return Maker(seed).Mailbox(); }
+
+}  // namespace velmora::testing

@@ -1,0 +1,69 @@
+#include "reference_model.h"
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+
+namespace velmora::testing {
+namespace {
+
+constexpr std::uint64_t kBlock = 512;
+constexpr std::size_t kPieceMax = 1023;
+
+// Reads one piece at *pos: up to and including the first LF, at most 1023
+// bytes, or up to the end. Every byte counts, NUL included.
+std::optional<std::string_view> ReadPiece(std::string_view file, std::uint64_t* pos) {
+  if (*pos >= file.size()) return std::nullopt;
+  const std::size_t room = std::min<std::size_t>(kPieceMax, file.size() - *pos);
+  std::size_t length = 0;
+  while (length < room && file[*pos + length++] != '\n') {
+  }
+  const std::string_view piece = file.substr(*pos, length);
+  *pos += length;
+  return piece;
+}
+
+bool BeginsWithIgnoringCase(std::string_view piece, std::string_view prefix) {
+  if (piece.size() < prefix.size()) return false;
+  for (std::size_t k = 0; k < prefix.size(); ++k) {
+    if (std::toupper(static_cast<unsigned char>(piece[k])) != std::toupper(static_cast<unsigned char>(prefix[k]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StartsMessage(std::string_view piece) {
+  return BeginsWithIgnoringCase(piece, "Received:") || BeginsWithIgnoringCase(piece, "Return-Path:") ||
+         BeginsWithIgnoringCase(piece, "Date:");
+}
+
+}  // namespace
+
+ModelResult ReferenceExport(std::string_view mailbox) {
+  ModelResult result;
+  for (std::uint64_t block = 0;; ++block) {
+    std::uint64_t pos = block * kBlock;
+    const std::optional<std::string_view> first = ReadPiece(mailbox, &pos);
+    if (!first) return result;
+    if (!StartsMessage(*first)) continue;
+
+    pos = block * kBlock;
+    result.output += "From export\r\n";
+    ++result.messages;
+    bool continues_line = false;
+    for (;;) {
+      const std::optional<std::string_view> piece = ReadPiece(mailbox, &pos);
+      if (!piece) return result;  // the mailbox ended inside the message
+      std::string_view kept = *piece;
+      if (!continues_line) {
+        if (kept == ".\r\n") break;
+        if (kept.front() == '.') kept.remove_prefix(1);
+      }
+      continues_line = piece->size() == kPieceMax && piece->back() != '\n';
+      result.output += kept;
+    }
+  }
+}
+
+}  // namespace velmora::testing
