@@ -21,7 +21,7 @@ bool StartsWithFolded(const char* text, std::size_t n, std::string_view prefix) 
 
 }  // namespace
 
-bool IsMessageStart(const char* text, std::size_t n) {
+bool IsMessageStartSlow(const char* text, std::size_t n) {
   for (std::string_view prefix : kPrefixes) {
     if (StartsWithFolded(text, n, prefix)) return true;
   }

@@ -18,8 +18,16 @@ inline constexpr std::size_t kLongestPrefix = 12;
 inline constexpr char kEndLine[] = {'.', '\r', '\n'};
 inline constexpr std::size_t kEndLineSize = sizeof kEndLine;
 
+bool IsMessageStartSlow(const char* text, std::size_t n);
+
 // True when the n bytes at text begin with a message-start prefix. Bytes
 // beyond n are never looked at; fewer bytes than a prefix do not match it.
-bool IsMessageStart(const char* text, std::size_t n);
+// Called at every block boundary, so most blocks are turned away by their
+// first byte alone: every prefix begins with R or D.
+inline bool IsMessageStart(const char* text, std::size_t n) {
+  if (n == 0) return false;
+  const char first = static_cast<char>(text[0] | 0x20);
+  return (first == 'r' || first == 'd') && IsMessageStartSlow(text, n);
+}
 
 }  // namespace velmora

@@ -66,7 +66,9 @@ int File::WriteAll(const char* data, std::size_t n) {
 int File::TruncateIfRegular() {
   struct stat st;
   if (::fstat(handle_, &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return 0;
+  // An empty file is left alone: some file systems (ext4) take a truncation
+  // as a sign that a file is being replaced and flush it to disk on close.
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
   return ::ftruncate(handle_, 0) == 0 ? 0 : errno;
 }
 
