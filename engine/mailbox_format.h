@@ -1,4 +1,4 @@
-// The Velmora mailbox file as the engine sees it (see doc/formats.md): a
+// The Velmora mailbox file as the engine sees it (see docs/formats.md): a
 // sequence of 512-byte blocks; a message starts at a block boundary with a
 // header line "Received:", "Return-Path:" or "Date:" (ASCII case ignored);
 // its lines end with CR LF, are dot-stuffed, and the line "." CR LF ends it.

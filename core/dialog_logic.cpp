@@ -1,0 +1,45 @@
+#include "core/dialog_logic.h"
+
+#include "core/extension.h"
+
+namespace velmora {
+
+Prefill PrefillFromArguments(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1) return {arguments[0], ReplaceExtension(arguments[0], ".txt")};
+  if (arguments.size() == 2) return {arguments[0], arguments[1]};
+  return {};
+}
+
+std::string ProposedOutputName(std::string_view source) { return ReplaceExtension(source, ".txt"); }
+
+std::string ErrorDisplayText(std::string message) {
+  // Compared as unsigned bytes: in UTF-8 every byte of a non-ASCII character
+  // is above ".", as is the last character of any such text.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
+std::vector<std::string> NameFilters(std::string_view filter) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = filter.find('|', start);
+    parts.emplace_back(filter.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  std::vector<std::string> filters;
+  for (std::size_t k = 0; k + 1 < parts.size(); k += 2) {
+    std::string patterns = parts[k + 1];
+    for (char& c : patterns) {
+      if (c == ';') c = ' ';
+    }
+    const std::string suffix = "(" + patterns + ")";
+    const std::string& description = parts[k];
+    const bool has_suffix = description.size() >= suffix.size() &&
+                            description.compare(description.size() - suffix.size(), suffix.size(), suffix) == 0;
+    filters.push_back(has_suffix ? description : description + " " + suffix);
+  }
+  return filters;
+}
+
+}  // namespace velmora

@@ -1,0 +1,269 @@
+// The real export dialog, driven headless: prefill, checks and messages,
+// the export itself, keys and the two browse buttons.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+
+#include "temp_dir.h"
+#include "ui/Main.h"
+#include "ui/message_box.h"
+
+using velmora::testing::ReadFile;
+using velmora::testing::TempDir;
+using velmora::testing::WriteFile;
+using velmora::ui::TfrmMain;
+
+namespace {
+
+struct Shown {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon;
+  bool ok_is_default_and_escape;
+};
+
+const std::string kMailbox = "Date: 1\r\n..x\r\n.\r\n";
+const QString kMissing = QStringLiteral(".mbxファイルがありません．");
+const QString kEmpty = QStringLiteral("出力ファイルを指定してください．");
+const QString kSame = QStringLiteral("出力ファイルと入力ファイルは別の名前を指定してください．");
+
+}  // namespace
+
+class DialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QList<Shown> shown_;
+  QLineEdit* Field(TfrmMain& form, const char* name) { return form.findChild<QLineEdit*>(name); }
+  QPushButton* Button(TfrmMain& form, const char* name) { return form.findChild<QPushButton*>(name); }
+
+  // Answers the next modal file dialog, once it is up, with `answer`
+  // (empty: cancel), after noting the name it proposed.
+  void AnswerFileDialog(const QString& answer, QString* proposed) {
+    QTimer::singleShot(0, this, [answer, proposed] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      if (proposed) *proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      if (answer.isEmpty()) {
+        dialog->reject();
+      } else {
+        dialog->selectFile(answer);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+  }
+
+ private slots:
+  void init() {
+    shown_.clear();
+    velmora::ui::SetMessageBoxHook([this](QMessageBox& box) {
+      QPushButton* ok = box.defaultButton();
+      shown_.append({box.windowTitle(), box.text(), box.icon(),
+                     ok != nullptr && box.buttons().size() == 1 && box.escapeButton() == ok && ok->text() == "OK"});
+    });
+  }
+  void cleanup() { velmora::ui::SetMessageBoxHook(nullptr); }
+
+  void prefill_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("none") << QStringList{} << ""
+                          << "";
+    QTest::newRow("one") << QStringList{"box.mbx"} << "box.mbx"
+                         << "box.txt";
+    QTest::newRow("one without extension") << QStringList{"inbox"} << "inbox"
+                                           << "inbox.txt";
+    QTest::newRow("dot in a folder name") << QStringList{"mail.d/inbox"} << "mail.d/inbox"
+                                          << "mail.d/inbox.txt";
+    QTest::newRow("dot in a Windows folder name") << QStringList{"C:\\mail.d\\inbox"} << "C:\\mail.d\\inbox"
+                                                  << "C:\\mail.d\\inbox.txt";
+    QTest::newRow("double-byte extension") << QStringList{"受信.表"} << "受信.表"
+                                           << "受信.txt";
+    QTest::newRow("empty quoted argument") << QStringList{""} << ""
+                                           << ".txt";
+    QTest::newRow("two, unchecked") << QStringList{"none.mbx", "out.mbox"} << "none.mbx"
+                                    << "out.mbox";
+    QTest::newRow("three") << QStringList{"a", "b", "c"} << ""
+                           << "";
+  }
+  void prefill() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    std::vector<std::string> args;
+    for (const QString& a : arguments) args.push_back(a.toStdString());
+    TfrmMain form(args);
+    QCOMPARE(Field(form, "edtSrcFile")->text(), source);
+    QCOMPARE(Field(form, "edtDstFile")->text(), destination);
+  }
+
+  void window() {
+    TfrmMain form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QString("Export from Velmora"));
+    QCOMPARE(form.size(), QSize(351, 232));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(QApplication::focusWidget(), Field(form, "edtSrcFile"));
+    QVERIFY(Button(form, "btnExec")->isDefault());
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("both empty") << ""
+                                << "" << kMissing;
+    QTest::newRow("missing source") << "@/none.mbx"
+                                    << "@/o.txt" << kMissing;
+    QTest::newRow("folder as source") << "@"
+                                      << "@/o.txt" << kMissing;
+    QTest::newRow("empty destination") << "@/box.mbx"
+                                       << "" << kEmpty;
+    QTest::newRow("same text") << "@/box.mbx"
+                               << "@/box.mbx" << kSame;
+    QTest::newRow("same file, other spelling") << "@/box.mbx"
+                                               << "@/./box.mbx" << kSame;
+  }
+  void refusals() {
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QString, message);
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), kMailbox);
+    const QString root = QString::fromStdString(dir.path().string());
+    TfrmMain form({});
+    form.show();
+    Field(form, "edtSrcFile")->setText(QString(source).replace("@", root));
+    Field(form, "edtDstFile")->setText(QString(destination).replace("@", root));
+    Button(form, "btnExec")->click();
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].text, message);
+    QCOMPARE(shown_[0].caption, QString("エラー"));
+    QCOMPARE(shown_[0].icon, QMessageBox::Critical);
+    QVERIFY(shown_[0].ok_is_default_and_escape);
+    QVERIFY(form.isVisible());
+    QVERIFY(Button(form, "btnExec")->isEnabled());
+    QVERIFY(Button(form, "btnCancel")->isEnabled());
+    QCOMPARE(ReadFile(dir.File("box.mbx")), kMailbox);
+  }
+
+  void exportThenClose_data() {
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("success") << true;
+    QTest::newRow("failure") << false;
+  }
+  void exportThenClose() {
+    QFETCH(bool, succeeds);
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), kMailbox);
+    const std::string out = succeeds ? dir.File("box.txt") : dir.File("no/such/folder/box.txt");
+    TfrmMain form({dir.File("box.mbx"), out});
+    form.show();
+    QPushButton* exec = Button(form, "btnExec");
+    velmora::ui::SetMessageBoxHook([&](QMessageBox& box) {
+      QVERIFY(!exec->isEnabled());  // the buttons stay disabled to the end
+      shown_.append({box.windowTitle(), box.text(), box.icon(), true});
+    });
+    exec->click();
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].caption, succeeds ? QString("情報") : QString("エラー"));
+    QCOMPARE(shown_[0].icon, succeeds ? QMessageBox::Information : QMessageBox::Critical);
+    QCOMPARE(shown_[0].text,
+             succeeds ? QString("エクスポートに成功しました．") : QString("エクスポートに失敗しました．"));
+    QVERIFY(!form.isVisible());
+    if (succeeds) QCOMPARE(ReadFile(out), std::string("From export\r\nDate: 1\r\n.x\r\n"));
+  }
+
+  void enterInEitherFieldExports_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("source") << "edtSrcFile";
+    QTest::newRow("destination") << "edtDstFile";
+  }
+  void enterInEitherFieldExports() {
+    QFETCH(QString, field);
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), kMailbox);
+    TfrmMain form({dir.File("box.mbx")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLineEdit* edit = Field(form, field.toLatin1().constData());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].caption, QString("情報"));
+    QVERIFY(std::filesystem::exists(dir.File("box.txt")));
+    QVERIFY(!form.isVisible());
+  }
+
+  void escapeCloses() {
+    TfrmMain form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClick(Field(form, "edtDstFile"), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QVERIFY(shown_.isEmpty());
+  }
+
+  void mnemonics() {
+    TfrmMain form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // A plain letter on a focused button acts as its mnemonic...
+    Button(form, "btnExec")->setFocus();
+    QTest::keyClick(Button(form, "btnExec"), Qt::Key_D);
+    QCOMPARE(QApplication::focusWidget(), Field(form, "edtDstFile"));
+    // ...but in an edit field it is text.
+    QTest::keyClick(Field(form, "edtDstFile"), Qt::Key_S);
+    QCOMPARE(Field(form, "edtDstFile")->text(), QString("s"));
+    QCOMPARE(QApplication::focusWidget(), Field(form, "edtDstFile"));
+    QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), Field(form, "edtSrcFile"));
+  }
+
+  void browseForTheSource() {
+    TempDir dir;
+    WriteFile(dir.File("picked.mbx"), kMailbox);
+    TfrmMain form({"box.mbx", "keep.txt"});
+    form.show();
+    AnswerFileDialog(QString::fromStdString(dir.File("picked.mbx")), nullptr);
+    Button(form, "btnSrcFile")->click();
+    QCOMPARE(Field(form, "edtSrcFile")->text(), QString::fromStdString(dir.File("picked.mbx")));
+    QCOMPARE(Field(form, "edtDstFile")->text(), QString("keep.txt"));
+
+    AnswerFileDialog(QString(), nullptr);  // cancelled: nothing changes
+    Button(form, "btnSrcFile")->click();
+    QCOMPARE(Field(form, "edtSrcFile")->text(), QString::fromStdString(dir.File("picked.mbx")));
+  }
+
+  void browseForTheOutput_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("from the source") << "box.mbx"
+                                     << "box.txt";
+    QTest::newRow("empty source") << ""
+                                  << ".txt";
+  }
+  void browseForTheOutput() {
+    QFETCH(QString, source);
+    QFETCH(QString, proposed);
+    TempDir dir;
+    TfrmMain form({source.toStdString(), "something-else.mbox"});
+    form.show();
+    QString seen;
+    AnswerFileDialog(QString::fromStdString(dir.File("chosen.txt")), &seen);
+    Button(form, "btnDstFile")->click();
+    QCOMPARE(seen, proposed);
+    QCOMPARE(Field(form, "edtDstFile")->text(), QString::fromStdString(dir.File("chosen.txt")));
+    QCOMPARE(Field(form, "edtSrcFile")->text(), source);
+  }
+};
+
+QTEST_MAIN(DialogTest)
+#include "dialog_test.moc"

@@ -1,0 +1,52 @@
+#include "ui/application.h"
+
+#include <cstdio>
+
+#include "core/dialog_logic.h"
+#include "ui/Main.h"
+#include "ui/glyphs.h"
+#include "ui/message_box.h"
+
+namespace velmora::ui {
+
+void ShowApplicationError(const std::exception& error) {
+  if (dynamic_cast<const SilentAbort*>(&error) != nullptr) return;
+  const std::string text = ErrorDisplayText(error.what());
+  std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+  ShowErrorBox(QString::fromUtf8(kApplicationTitle), QString::fromStdString(text));
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowApplicationError(error);
+    return false;
+  }
+}
+
+int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments) {
+  try {
+    Application app(argc, argv);
+    // Not the display name: the toolkit would append that to every window
+    // caption on some systems.
+    QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    QApplication::setWindowIcon(AppIcon());
+    try {
+      const std::vector<std::string> after_program(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+      TfrmMain frmMain(after_program);
+      frmMain.show();
+      QApplication::exec();
+    } catch (const std::exception& error) {
+      ShowApplicationError(error);  // still inside the application, so the box can be drawn
+    }
+  } catch (const std::exception& error) {
+    // The toolkit could not start: only the standard error stream is left.
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorDisplayText(error.what()).c_str());
+  }
+  return 0;
+}
+
+}  // namespace velmora::ui

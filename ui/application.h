@@ -1,0 +1,38 @@
+// The application shell: the toolkit's application object, the export
+// dialog as main window, the event loop, and the error display for any
+// failure that reaches the top.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace velmora::ui {
+
+inline constexpr char kApplicationTitle[] = "Export from Velmora GUI edition";
+
+// Thrown to end an action quietly: the error display shows nothing for it.
+class SilentAbort : public std::exception {
+ public:
+  const char* what() const noexcept override { return "silent abort"; }
+};
+
+// Shows an error that reached the top level: the message box with the
+// application title as caption, and the same line on the standard error
+// stream (the only trace when no one is at the screen).
+void ShowApplicationError(const std::exception& error);
+
+// An application object whose event loop shows an error escaping from an
+// event handler and goes on running.
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs the program: arguments are the command line's, argument 0 being the
+// program's path, taken before the toolkit has seen them. Returns 0 always.
+int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments);
+
+}  // namespace velmora::ui

@@ -1,0 +1,26 @@
+// The program's modal message boxes, drawn by the toolkit: "エラー" with the
+// stop icon, or "情報" with the information icon, and one OK button that is
+// both the default and the escape button.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QMessageBox;
+
+namespace velmora::ui {
+
+enum class MessageKind { kError, kInformation };
+
+// Shows the box, centred on the screen, and returns once it is dismissed.
+void ShowMessage(MessageKind kind, const QString& text);
+
+// Shows a box with the given caption and the stop icon.
+void ShowErrorBox(const QString& caption, const QString& text);
+
+// For tests: while set, a box is handed to the hook, fully built, instead of
+// being shown, so the test can read it and the call returns at once.
+using MessageBoxHook = std::function<void(QMessageBox&)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+
+}  // namespace velmora::ui
