@@ -2,6 +2,7 @@
 #   make run    build, then export examples/sample.mbx (and open the dialog when there is a display)
 #   make test   build, run every test, a sanitizer build of the toolkit-free tests, and a short fuzz run
 SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
@@ -23,17 +24,19 @@ run: release
 
 test: build
 	ctest --preset dev -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p build/fuzz/corpus
-	build/fuzz/fuzz/export_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -print_final_stats=1 \
-	  build/fuzz/corpus fuzz/corpus
+	@echo "fuzzing the engine against the reference model for $(FUZZ_SECONDS) s"
+	@build/fuzz/fuzz/export_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	  build/fuzz/corpus fuzz/corpus > build/fuzz/fuzz.log 2>&1 || { tail -n 60 build/fuzz/fuzz.log; exit 1; }
+	@tail -n 1 build/fuzz/fuzz.log
 
 bench: release
 	bench/run-bench.sh build/release
