@@ -1,23 +1,41 @@
 #include "output_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "stream.h"
 
 namespace velmora {
 
+namespace {
+constexpr std::size_t kPage = 4096;
+}  // namespace
+
 OutputBuffer::OutputBuffer(Sink& sink, std::size_t capacity) : sink_(sink), buffer_(capacity) {}
 
 int OutputBuffer::Append(const char* data, std::size_t n) {
   bytes_appended_ += n;
-  if (n > buffer_.size() - used_) {
-    if (const int error = Flush()) return error;
-    // A long run (an attachment without dot lines) goes straight to the
-    // sink: copying it through the buffer would only cost time.
-    if (n >= buffer_.size() / 4) return sink_.Write(data, n);
+  const std::size_t capacity = buffer_.size();
+  while (n > 0) {
+    // Writes stay whole buffers at buffer-aligned offsets, which the page
+    // cache handles fastest; the whole-page bulk of a long run (an
+    // attachment) goes out straight from the caller, without a copy.
+    if (used_ == 0 && n >= capacity && n >= kPage) {
+      const std::size_t bulk = n / kPage * kPage;
+      if (const int error = sink_.Write(data, bulk)) return error;
+      data += bulk;
+      n -= bulk;
+      continue;
+    }
+    const std::size_t take = std::min(n, capacity - used_);
+    std::memcpy(buffer_.data() + used_, data, take);
+    used_ += take;
+    data += take;
+    n -= take;
+    if (used_ == capacity) {
+      if (const int error = Flush()) return error;
+    }
   }
-  std::memcpy(buffer_.data() + used_, data, n);
-  used_ += n;
   return 0;
 }
 
