@@ -108,8 +108,10 @@ TEST_F(Cli, RefusalsAndFailures) {
 TEST_F(Cli, DoubleDashEndsOptions) {
   const std::string dashed = dir_.File("-q.mbx");
   WriteFile(dashed, kMailbox);
-  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
   const Outcome run = RunCli({"-q", "--", "-q.mbx"});
+  std::filesystem::current_path(before);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(dir_.File("-q.txt")), kExported);
 }
