@@ -22,7 +22,7 @@ release: deps
 run: release
 	@scripts/run-sample.sh build/release
 
-test: build
+test: build check-format
 	ctest --preset dev -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz
 	cmake --preset sanitize >/dev/null
@@ -41,7 +41,7 @@ fuzz: deps
 bench: release
 	bench/run-bench.sh build/release
 
-check-format:
+check-format: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 format:

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev            # unit tests
   clang libclang-rt-14-dev  # the libFuzzer target
+  clang-format git        # the format check
   qt6-base-dev            # the dialog and its tests
   fonts-ipafont-gothic    # Japanese text in the dialog
   time bc                 # the benchmark: peak memory, arithmetic
