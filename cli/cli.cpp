@@ -76,7 +76,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
 
   const std::string& source = options.paths[0];
-  const std::string destination = options.paths.size() == 2 ? options.paths[1] : ReplaceExtension(source, ".txt");
+  const std::string destination = options.paths.size() == 2 ? options.paths[1] : DerivedOutputName(source);
   if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination))) {
     err << kProgram << ": " << refusal << "\n";
     return kExitFailure;

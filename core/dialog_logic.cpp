@@ -5,12 +5,10 @@
 namespace velmora {
 
 Prefill PrefillFromArguments(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1) return {arguments[0], ReplaceExtension(arguments[0], ".txt")};
+  if (arguments.size() == 1) return {arguments[0], DerivedOutputName(arguments[0])};
   if (arguments.size() == 2) return {arguments[0], arguments[1]};
   return {};
 }
-
-std::string ProposedOutputName(std::string_view source) { return ReplaceExtension(source, ".txt"); }
 
 std::string ErrorDisplayText(std::string message) {
   // Compared as unsigned bytes: in UTF-8 every byte of a non-ASCII character

@@ -16,12 +16,9 @@ struct Prefill {
 };
 
 // From the arguments after the program's own path: one names the mailbox
-// (the output is derived from it), two name both; any other count leaves
+// (the output is DerivedOutputName of it), two name both; any other count leaves
 // both fields empty. Nothing is validated here.
 Prefill PrefillFromArguments(const std::vector<std::string>& arguments);
-
-// The name the save dialog proposes: the mailbox's name with ".txt".
-std::string ProposedOutputName(std::string_view source);
 
 // The text of the application's error box: a "." is added unless the text
 // is empty or ends in a character that sorts at or below "." (a blank, "!",

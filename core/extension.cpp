@@ -10,4 +10,6 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension) 
   return result;
 }
 
+std::string DerivedOutputName(std::string_view mailbox) { return ReplaceExtension(mailbox, ".txt"); }
+
 }  // namespace velmora

@@ -17,4 +17,8 @@ namespace velmora {
 // a separator.
 std::string ReplaceExtension(std::string_view path, std::string_view extension);
 
+// The output name both front ends derive from a mailbox's name: the
+// mailbox's name with ".txt" ("box.mbx" -> "box.txt", "" -> ".txt").
+std::string DerivedOutputName(std::string_view mailbox);
+
 }  // namespace velmora

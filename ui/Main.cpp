@@ -10,6 +10,7 @@
 
 #include "core/dialog_logic.h"
 #include "core/export_checks.h"
+#include "core/extension.h"
 #include "core/messages.h"
 #include "ui/glyphs.h"
 #include "ui/message_box.h"
@@ -165,7 +166,7 @@ void TfrmMain::btnSrcFileClick() {
 }
 
 void TfrmMain::btnDstFileClick() {
-  SaveDialog->selectFile(QString::fromStdString(ProposedOutputName(edtSrcFile->text().toStdString())));
+  SaveDialog->selectFile(QString::fromStdString(DerivedOutputName(edtSrcFile->text().toStdString())));
   if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
   edtDstFile->setText(SaveDialog->selectedFiles().constFirst());
 }

@@ -8,11 +8,20 @@
 #include "ui/message_box.h"
 
 namespace velmora::ui {
+namespace {
+
+// The error as shown, also written to the standard error stream.
+std::string Report(const std::exception& error) {
+  const std::string text = ErrorDisplayText(error.what());
+  std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+  return text;
+}
+
+}  // namespace
 
 void ShowApplicationError(const std::exception& error) {
   if (dynamic_cast<const SilentAbort*>(&error) != nullptr) return;
-  const std::string text = ErrorDisplayText(error.what());
-  std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+  const std::string text = Report(error);
   ShowErrorBox(QString::fromUtf8(kApplicationTitle), QString::fromStdString(text));
 }
 
@@ -44,7 +53,7 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& argum
     }
   } catch (const std::exception& error) {
     // The toolkit could not start: only the standard error stream is left.
-    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorDisplayText(error.what()).c_str());
+    Report(error);
   }
   return 0;
 }

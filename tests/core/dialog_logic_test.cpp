@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/extension.h"
+
 namespace velmora {
 namespace {
 
@@ -39,7 +41,7 @@ TEST(PrefillFromArguments, CountDecides) {
   EXPECT_EQ(PrefillFromArguments({"a.mbx"}).destination, "a.txt");
   EXPECT_EQ(PrefillFromArguments({"a.mbx", "b"}).destination, "b");
   EXPECT_EQ(PrefillFromArguments({"a", "b", "c"}).source, "");
-  EXPECT_EQ(ProposedOutputName(""), ".txt");
+  EXPECT_EQ(DerivedOutputName(""), ".txt");
 }
 
 }  // namespace
