@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora::platform {
 
@@ -60,6 +61,13 @@ class File {
 
   int Identify(FileId* id) const;
 
+  // The size in bytes of the open file.
+  int Size(std::uint64_t* size) const;
+
+  // Sets the file's modification (and access) time, in seconds since
+  // 1970-01-01 UTC.
+  int SetModificationTime(std::int64_t seconds);
+
   // Closes the file; returns the error the system reported, if any.
   int Close();
 
@@ -75,6 +83,27 @@ int IdentifyPath(const char* path, FileId* id);
 // True when the path names something that exists and is not a folder.
 // An empty path never does.
 bool IsExistingFile(const char* path);
+
+// True when the path names a folder (following symbolic links).
+bool IsFolder(const char* path);
+
+// Creates the folder and any missing folders above it. Succeeds when it
+// already exists as a folder.
+int MakeFolders(const char* path);
+
+struct FolderEntry {
+  enum class Kind { kFile, kFolder, kOther };
+  std::string name;
+  Kind kind = Kind::kOther;  // a link counts as what it points to, except
+                             // that a link to a folder is kOther, so that a
+                             // walk over folders cannot loop
+};
+
+// The entries of a folder, without "." and "..", sorted by name.
+int ListFolder(const char* path, std::vector<FolderEntry>* entries);
+
+// True when the standard error stream goes to a terminal.
+bool StandardErrorIsTerminal();
 
 // The system's text for an error number ("No such file or directory").
 std::string ErrorText(int error);

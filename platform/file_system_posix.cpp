@@ -1,9 +1,11 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -79,6 +81,21 @@ int File::Identify(FileId* id) const {
   return 0;
 }
 
+int File::Size(std::uint64_t* size) const {
+  struct stat st;
+  if (::fstat(handle_, &st) != 0) return errno;
+  *size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int File::SetModificationTime(std::int64_t seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  return ::futimens(handle_, times) == 0 ? 0 : errno;
+}
+
 int File::Close() {
   const int handle = std::exchange(handle_, -1);
   if (handle < 0) return 0;
@@ -98,6 +115,60 @@ bool IsExistingFile(const char* path) {
   struct stat st;
   return path[0] != '\0' && ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+bool IsFolder(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int MakeFolders(const char* path) {
+  std::string partial(path);
+  while (partial.size() > 1 && partial.back() == '/') partial.pop_back();
+  if (partial.empty()) return ENOENT;
+  if (IsFolder(partial.c_str())) return 0;
+  const std::size_t slash = partial.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (const int error = MakeFolders(partial.substr(0, slash).c_str())) return error;
+  }
+  if (::mkdir(partial.c_str(), 0777) == 0) return 0;
+  const int error = errno;
+  if (error == EEXIST) return IsFolder(partial.c_str()) ? 0 : ENOTDIR;
+  return error;
+}
+
+int ListFolder(const char* path, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  DIR* folder = ::opendir(path);
+  if (folder == nullptr) return errno;
+  const std::string prefix = std::string(path) + "/";
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry item;
+    item.name = name;
+    struct stat own;
+    struct stat target;
+    const std::string full = prefix + name;
+    if (::lstat(full.c_str(), &own) == 0 && ::stat(full.c_str(), &target) == 0) {
+      if (S_ISREG(target.st_mode)) item.kind = FolderEntry::Kind::kFile;
+      if (S_ISDIR(target.st_mode) && !S_ISLNK(own.st_mode)) item.kind = FolderEntry::Kind::kFolder;
+    }
+    entries->push_back(std::move(item));
+  }
+  ::closedir(folder);
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return error;
+}
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 std::string ErrorText(int error) { return std::strerror(error); }
 

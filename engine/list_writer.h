@@ -1,0 +1,26 @@
+// The writer behind a listing: writes nothing, describes each message.
+#pragma once
+
+#include <functional>
+
+#include "message_headers.h"
+#include "message_writer.h"
+#include "velmora/export.h"
+
+namespace velmora {
+
+class ListWriter final : public MessageWriter {
+ public:
+  explicit ListWriter(const std::function<void(const MessageInfo&)>& on_message) : on_message_(on_message) {}
+
+  int BeginMessage(std::uint64_t mailbox_offset) override;
+  int Append(const char* data, std::size_t n) override;
+  int EndMessage(bool terminated) override;
+
+ private:
+  const std::function<void(const MessageInfo&)>& on_message_;
+  MessageInfo info_;
+  HeaderCollector headers_;
+};
+
+}  // namespace velmora

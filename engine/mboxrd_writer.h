@@ -1,0 +1,58 @@
+// The standard UNIX mailbox ("mboxrd") that mail readers open: each message
+// behind "From SENDER DATE", lines ending in LF, every line that matches
+// ">*From " given one more ">", and an empty line after each message.
+#pragma once
+
+#include <string>
+
+#include "message_headers.h"
+#include "message_writer.h"
+
+namespace velmora {
+
+class OutputBuffer;
+
+// Rewrites one message's lines: CR LF becomes LF (a lone CR stays) and
+// ">*From " lines are quoted. Lines may arrive cut anywhere.
+class MboxrdLines {
+ public:
+  explicit MboxrdLines(OutputBuffer& out) : out_(out) {}
+  int Write(const char* data, std::size_t n);
+  // Ends the message: whatever is held back goes out, then a line break if
+  // the text did not end with one, then the empty line.
+  int Finish();
+
+ private:
+  int Emit(const char* data, std::size_t n);
+  int EmitPrefix(bool quote);
+
+  OutputBuffer& out_;
+  bool line_start_ = true;   // the next byte begins a line
+  std::size_t quotes_ = 0;   // ">" seen so far at the start of the current line
+  std::size_t matched_ = 0;  // bytes of "From " matched after them
+  bool held_cr_ = false;     // the last byte was a CR, not yet known to end a line
+  bool ends_in_lf_ = true;
+};
+
+class MboxrdWriter final : public MessageWriter {
+ public:
+  explicit MboxrdWriter(OutputBuffer& out) : out_(out), lines_(out) {}
+
+  int BeginMessage(std::uint64_t mailbox_offset) override;
+  int Append(const char* data, std::size_t n) override;
+  int EndMessage(bool terminated) override;
+
+ private:
+  // Writes the separator from the collected headers, then the headers.
+  int StartOutput();
+
+  OutputBuffer& out_;
+  MboxrdLines lines_;
+  HeaderCollector headers_;
+  bool started_ = false;
+};
+
+// The separator line, with its LF, for a message with these headers.
+std::string MboxrdSeparator(std::string_view headers);
+
+}  // namespace velmora

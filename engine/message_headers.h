@@ -1,0 +1,48 @@
+// The header section of a message, gathered while the message streams past,
+// and the few fields the output formats look at.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Collects the bytes of a message up to and including the empty line that
+// ends its header section. A header section longer than kLimit is cut
+// there: the fields wanted are near the top, and memory stays bounded.
+class HeaderCollector {
+ public:
+  static constexpr std::size_t kLimit = 256 * 1024;
+
+  void Reset();
+  // Takes bytes of the message in order. Returns how many of the n were
+  // part of the header section; the rest follow it.
+  std::size_t Feed(const char* data, std::size_t n);
+  // True once the empty line (or the limit) has been reached.
+  bool complete() const { return complete_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::size_t line_begin_ = 0;  // where the line being collected starts in text_
+  bool complete_ = false;
+};
+
+// The value of the first field called `name` (ASCII case ignored), unfolded
+// (line breaks removed) and without surrounding blanks; nothing when the
+// headers have no such field.
+std::optional<std::string> HeaderField(std::string_view headers, std::string_view name);
+
+// The date of a message from its headers: the Date field, else the date
+// after the last ";" of the first Received field.
+std::optional<std::int64_t> MessageDate(std::string_view headers);
+
+// The envelope sender for a mailbox separator line: the address of the
+// first Return-Path field without its angle brackets, or "MAILER-DAEMON"
+// when there is none, or it is empty or holds blanks or control bytes.
+std::string EnvelopeSender(std::string_view headers);
+
+}  // namespace velmora
