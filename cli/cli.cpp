@@ -2,66 +2,72 @@
 
 #include <ostream>
 
+#include "cli/batch.h"
+#include "cli/listing.h"
+#include "cli/options.h"
+#include "cli/progress_line.h"
+#include "cli/summary.h"
 #include "core/export_checks.h"
-#include "core/extension.h"
 #include "core/messages.h"
 #include "velmora/export.h"
 
 namespace velmora::cli {
 namespace {
 
-constexpr char kProgram[] = "velmora-export";
-
 constexpr char kUsage[] =
-    "Usage: velmora-export [-q] MAILBOX [OUTPUT]\n"
-    "Export the mail of a Velmora mailbox file (.mbx) into one UNIX mailbox text file,\n"
-    "without the mailbox's index file (.idx).\n"
-    "Without OUTPUT, the output is MAILBOX with its extension replaced by \".txt\".\n"
-    "An existing OUTPUT is overwritten; the mailbox itself is never written.\n"
+    "Usage: velmora-export [-q] [--format FORMAT] MAILBOX [OUTPUT]\n"
+    "       velmora-export --list MAILBOX\n"
+    "       velmora-export --batch [-q] [--format FORMAT] [-o OUTDIR] PATH...\n"
+    "Export the mail of a Velmora mailbox file (.mbx) without the mailbox's index file (.idx).\n"
+    "Without OUTPUT, the output is MAILBOX with its extension replaced: \".txt\" (classic),\n"
+    "\".mbox\" (mboxrd), or no extension, a folder (eml).\n"
+    "An existing OUTPUT is overwritten; a mailbox is never written.\n"
     "\n"
-    "  -q, --quiet    print nothing after a successful export\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "  --format FORMAT  classic: \"From export\" before each message, lines as stored (default)\n"
+    "                   mboxrd:  the standard UNIX mailbox that mail readers open\n"
+    "                   eml:     OUTPUT is a folder, one file per message: 00001.eml, ...\n"
+    "  --list           list the messages found (offset, size, end, date, from, subject)\n"
+    "                   and write nothing\n"
+    "  --batch          export each PATH: a mailbox, or a folder searched for *.mbx files\n"
+    "  -o, --output-dir OUTDIR\n"
+    "                   with --batch: write the outputs under OUTDIR, keeping the folders\n"
+    "  -q, --quiet      print nothing after a successful export\n"
+    "      --progress   show progress even when standard error is not a terminal\n"
+    "  -h, --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
     "\n"
-    "Exit status: 0 exported, 1 refused or failed, 2 usage error.\n";
+    "Exit status: 0 exported, 1 refused or failed (in a batch: any), 2 usage error.\n";
 
-struct Options {
-  bool quiet = false;
-  bool help = false;
-  bool version = false;
-  std::vector<std::string> paths;
-};
-
-// Returns an empty string on success, else what was wrong with the words.
-std::string Parse(const std::vector<std::string>& args, Options* options) {
-  bool only_paths = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (only_paths || arg.size() < 2 || arg[0] != '-') {
-      options->paths.push_back(arg);
-    } else if (arg == "--") {
-      only_paths = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      options->quiet = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options->help = true;
-    } else if (arg == "--version") {
-      options->version = true;
-    } else {
-      return "unknown option '" + arg + "'";
-    }
+int ExportOne(const Options& options, std::ostream& err, ProgressLine* progress) {
+  const std::string& source = options.paths[0];
+  const std::string destination =
+      options.paths.size() == 2 ? options.paths[1] : DerivedOutputName(source, options.format);
+  if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination))) {
+    err << kProgram << ": " << refusal << "\n";
+    return kExitFailure;
   }
-  if (options->help || options->version) return "";
-  if (options->paths.empty()) return "no mailbox named";
-  if (options->paths.size() > 2) return "too many arguments";
-  return "";
+
+  ExportOptions export_options;
+  export_options.format = options.format;
+  if (progress != nullptr) {
+    progress->Start(source);
+    export_options.progress = [progress](const Progress& p) { progress->Update(p); };
+  }
+  const ExportResult result = Export(source.c_str(), destination.c_str(), export_options);
+  if (progress != nullptr) progress->Clear();
+  if (!result.ok()) {
+    err << kProgram << ": " << result.Diagnostic() << "\n";
+    return kExitFailure;
+  }
+  if (!options.quiet) err << kProgram << ": " << Summary(result.stats, destination) << "\n";
+  return kExitSuccess;
 }
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal) {
   Options options;
-  if (const std::string problem = Parse(args, &options); !problem.empty()) {
+  if (const std::string problem = ParseOptions(args, &options); !problem.empty()) {
     err << kProgram << ": " << problem << "\n"
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
@@ -74,25 +80,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << kProgram << " " << VELMORA_VERSION << "\n";
     return kExitSuccess;
   }
+  if (options.list) return ListMessages(options.paths[0], out, err);
 
-  const std::string& source = options.paths[0];
-  const std::string destination = options.paths.size() == 2 ? options.paths[1] : DerivedOutputName(source);
-  if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination))) {
-    err << kProgram << ": " << refusal << "\n";
-    return kExitFailure;
-  }
-
-  const ExportResult result = Export(source.c_str(), destination.c_str());
-  if (!result.ok()) {
-    err << kProgram << ": " << result.Diagnostic() << "\n";
-    return kExitFailure;
-  }
-  if (!options.quiet) {
-    err << kProgram << ": " << result.stats.messages << (result.stats.messages == 1 ? " message, " : " messages, ")
-        << result.stats.bytes_read << " bytes read, " << result.stats.bytes_written << " bytes written to "
-        << destination << "\n";
-  }
-  return kExitSuccess;
+  ProgressLine line(err);
+  ProgressLine* progress = (err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
+  return options.batch ? RunBatch(options, err, progress) : ExportOne(options, err, progress);
 }
 
 }  // namespace velmora::cli

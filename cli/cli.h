@@ -8,13 +8,17 @@
 
 namespace velmora::cli {
 
+inline constexpr char kProgram[] = "velmora-export";
+
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // a check refused the names, or the export failed
 inline constexpr int kExitUsage = 2;
 
 // Runs `velmora-export` with args (args[0] is the program's own name).
-// Help and version go to out; diagnostics and the closing summary to err,
-// each line starting with "velmora-export: ". Returns the exit status.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Help, version and listings go to out; diagnostics, summaries and progress
+// to err, each line starting with "velmora-export: ". Progress is shown
+// when err_is_terminal (or when asked for), never with -q. Returns the
+// exit status.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal = false);
 
 }  // namespace velmora::cli

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
-  return velmora::cli::Run(args, std::cout, std::cerr);
+  return velmora::cli::Run(args, std::cout, std::cerr, velmora::platform::StandardErrorIsTerminal());
 }

@@ -134,7 +134,8 @@ class DateReader {
     }
   }
 
-  std::string_view PeekWord() const {
+  std::string_view PeekWord() {
+    SkipBlanks();
     std::size_t end = pos_;
     while (end < text_.size() && IsAlpha(text_[end])) ++end;
     return text_.substr(pos_, end - pos_);

@@ -11,16 +11,31 @@ packages=(
   qt6-base-dev            # the dialog and its tests
   fonts-ipafont-gothic    # Japanese text in the dialog
   time bc                 # the benchmark: peak memory, arithmetic
+  mutt procmail python3   # mail readers that must open the mboxrd output
+  locales                 # non-English locales for the date tests
 )
+
+# The locales the date tests run under.
+locales_wanted=(ja_JP de_DE)
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+make_locales() {
+  for l in "${locales_wanted[@]}"; do
+    locale -a 2>/dev/null | grep -qix "$l.utf8" && continue
+    echo "Generating locale $l.UTF-8"
+    $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  done
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing missing packages: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+make_locales

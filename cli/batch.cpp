@@ -1,0 +1,148 @@
+#include "cli/batch.h"
+
+#include <ostream>
+#include <set>
+
+#include "cli/cli.h"
+#include "cli/progress_line.h"
+#include "cli/summary.h"
+#include "platform/file_system.h"
+
+namespace velmora::cli {
+namespace {
+
+bool HasMailboxExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return tail == ".mbx";
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class Planner {
+ public:
+  Planner(Format format, const std::string& output_folder) : format_(format), output_folder_(output_folder) {}
+
+  void AddPath(const std::string& path) {
+    if (platform::IsFolder(path.c_str())) {
+      Walk(path, "");
+    } else {
+      // A named file is taken whatever its name; a missing one is reported
+      // when its export fails.
+      Add(path, BaseName(path));
+    }
+  }
+
+  std::vector<BatchItem> TakeItems() { return std::move(items_); }
+
+ private:
+  void Walk(const std::string& folder, const std::string& relative) {
+    std::vector<platform::FolderEntry> entries;
+    if (const int error = platform::ListFolder(folder.c_str(), &entries)) {
+      items_.push_back({folder, "", platform::ErrorText(error)});
+      return;
+    }
+    for (const platform::FolderEntry& entry : entries) {
+      const std::string path = Join(folder, entry.name);
+      const std::string below = relative.empty() ? entry.name : relative + "/" + entry.name;
+      if (entry.kind == platform::FolderEntry::Kind::kFolder) {
+        Walk(path, below);
+      } else if (entry.kind == platform::FolderEntry::Kind::kFile && HasMailboxExtension(entry.name)) {
+        Add(path, below);
+      }
+    }
+  }
+
+  void Add(const std::string& mailbox, const std::string& relative) {
+    // The same mailbox reached twice (named twice, or a folder and a file
+    // in it) is exported once.
+    platform::FileId id;
+    if (platform::IdentifyPath(mailbox.c_str(), &id) == 0) {
+      for (const platform::FileId& seen : seen_) {
+        if (seen == id) return;
+      }
+      seen_.push_back(id);
+    }
+    BatchItem item{mailbox, "", ""};
+    item.output = output_folder_.empty() ? DerivedOutputName(mailbox, format_)
+                                         : Join(output_folder_, DerivedOutputName(relative, format_));
+    if (!outputs_.insert(item.output).second) {
+      item.problem = "its output " + item.output + " is that of another mailbox of this batch";
+    }
+    items_.push_back(std::move(item));
+  }
+
+  Format format_;
+  const std::string& output_folder_;
+  std::vector<BatchItem> items_;
+  std::vector<platform::FileId> seen_;
+  std::set<std::string> outputs_;
+};
+
+std::string ParentFolder(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? "" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format,
+                                 const std::string& output_folder) {
+  Planner planner(format, output_folder);
+  for (const std::string& path : paths) planner.AddPath(path);
+  return planner.TakeItems();
+}
+
+int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) {
+  const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder);
+  ExportOptions export_options;
+  export_options.format = options.format;
+  for (const BatchItem& item : items) export_options.protected_paths.push_back(item.mailbox);
+
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const BatchItem& item = items[i];
+    const std::string position = "[" + std::to_string(i + 1) + "/" + std::to_string(items.size()) + "] ";
+    std::string problem = item.problem;
+    ExportResult result;
+    if (problem.empty() && !options.output_folder.empty()) {
+      const std::string parent = ParentFolder(item.output);
+      if (!parent.empty()) {
+        if (const int error = platform::MakeFolders(parent.c_str())) problem = parent + ": " + platform::ErrorText(error);
+      }
+    }
+    if (problem.empty()) {
+      if (progress != nullptr) {
+        progress->Start(position + item.mailbox);
+        export_options.progress = [progress](const Progress& p) { progress->Update(p); };
+      }
+      result = Export(item.mailbox.c_str(), item.output.c_str(), export_options);
+      if (progress != nullptr) progress->Clear();
+      if (!result.ok()) problem = result.Diagnostic();
+    }
+    if (!problem.empty()) {
+      ++failed;
+      err << kProgram << ": " << position << item.mailbox << ": failed: " << problem << "\n";
+    } else if (!options.quiet) {
+      err << kProgram << ": " << position << item.mailbox << ": " << Summary(result.stats, item.output) << "\n";
+    }
+  }
+  if (!options.quiet || failed > 0) {
+    err << kProgram << ": " << items.size() - failed << " of " << items.size()
+        << (items.size() == 1 ? " mailbox" : " mailboxes") << " exported";
+    if (failed > 0) err << ", " << failed << " failed";
+    err << "\n";
+  }
+  return failed == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,31 @@
+// `velmora-export --batch`: many mailboxes in one run, each to its own
+// output; one failing does not stop the others.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace velmora::cli {
+
+class ProgressLine;
+
+struct BatchItem {
+  std::string mailbox;
+  std::string output;
+  std::string problem;  // set when the item cannot be exported (an unreadable folder, a name clash)
+};
+
+// The mailboxes that the paths name: each file as it is, and in each
+// folder, recursively, every file whose name ends in ".mbx" (any case),
+// in name order. Outputs are derived beside each mailbox, or placed under
+// output_folder keeping the folders below the named path.
+std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format,
+                                 const std::string& output_folder);
+
+// Exports every item, one line each on err. Returns the exit status.
+int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress);
+
+}  // namespace velmora::cli

@@ -1,0 +1,40 @@
+#include "cli/listing.h"
+
+#include <ostream>
+
+#include "cli/cli.h"
+#include "core/header_text.h"
+#include "velmora/export.h"
+
+namespace velmora::cli {
+
+std::string PrintableText(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\r' || c == '\n') {
+      c = ' ';
+    } else if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7f) {
+      c = '?';
+    }
+  }
+  return text;
+}
+
+int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err) {
+  std::uint64_t run_on = 0;
+  out << "offset\tsize\tend\tdate\tfrom\tsubject\n";
+  const ExportResult result = ListMailbox(mailbox.c_str(), [&](const MessageInfo& message) {
+    if (!message.terminated) ++run_on;
+    out << message.offset << '\t' << message.size << '\t' << (message.terminated ? "end" : "run-on") << '\t'
+        << PrintableText(message.date) << '\t' << PrintableText(DecodeHeaderText(message.from)) << '\t'
+        << PrintableText(DecodeHeaderText(message.subject)) << '\n';
+  });
+  out << result.stats.messages << (result.stats.messages == 1 ? " message" : " messages") << ", " << run_on
+      << " without an end line, " << result.stats.bytes_read << " bytes scanned\n";
+  if (!result.ok()) {
+    err << kProgram << ": " << result.Diagnostic() << "\n";
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,18 @@
+// `velmora-export --list`: what an export would find, without writing.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace velmora::cli {
+
+// One tab-separated line per message: offset, size, "end" or "run-on",
+// Date, From, Subject (encoded words decoded to UTF-8); a heading line
+// first and a total last. Returns the exit status.
+int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err);
+
+// A header value made safe to print on one line of a terminal: tabs and
+// line breaks become blanks, other control bytes "?".
+std::string PrintableText(std::string text);
+
+}  // namespace velmora::cli

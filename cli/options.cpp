@@ -1,0 +1,85 @@
+#include "cli/options.h"
+
+#include "core/extension.h"
+
+namespace velmora::cli {
+namespace {
+
+bool ReadFormat(const std::string& name, Format* format) {
+  if (name == "classic") *format = Format::kClassic;
+  else if (name == "mboxrd") *format = Format::kMboxrd;
+  else if (name == "eml") *format = Format::kEml;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+std::string ParseOptions(const std::vector<std::string>& args, Options* options) {
+  bool only_paths = false;
+  bool format_given = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // An option's value: "--name=value", or the next word.
+    auto value_of = [&](const std::string& name, std::string* value) {
+      if (arg.rfind(name + "=", 0) == 0) {
+        *value = arg.substr(name.size() + 1);
+        return true;
+      }
+      if (arg != name || i + 1 >= args.size()) return false;
+      *value = args[++i];
+      return true;
+    };
+    std::string value;
+    if (only_paths || arg.size() < 2 || arg[0] != '-') {
+      options->paths.push_back(arg);
+    } else if (arg == "--") {
+      only_paths = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      options->quiet = true;
+    } else if (arg == "-h" || arg == "--help") {
+      options->help = true;
+    } else if (arg == "--version") {
+      options->version = true;
+    } else if (arg == "--list") {
+      options->list = true;
+    } else if (arg == "--batch") {
+      options->batch = true;
+    } else if (arg == "--progress") {
+      options->progress = true;
+    } else if (arg.rfind("--format", 0) == 0 && value_of("--format", &value)) {
+      if (!ReadFormat(value, &options->format)) return "unknown format '" + value + "' (classic, mboxrd or eml)";
+      format_given = true;
+    } else if ((arg == "-o" || arg.rfind("--output-dir", 0) == 0) &&
+               (value_of("-o", &value) || value_of("--output-dir", &value))) {
+      if (value.empty()) return "-o needs a folder";
+      options->output_folder = value;
+    } else if (arg == "--format" || arg == "-o" || arg == "--output-dir") {
+      return "option '" + arg + "' needs a value";
+    } else {
+      return "unknown option '" + arg + "'";
+    }
+  }
+  if (options->help || options->version) return "";
+  if (options->list && options->batch) return "--list and --batch cannot be combined";
+  if (options->list && format_given) return "--list writes nothing; --format does not apply";
+  if (!options->output_folder.empty() && !options->batch) return "-o is for --batch; name the OUTPUT instead";
+  if (options->paths.empty()) return "no mailbox named";
+  if (options->list && options->paths.size() > 1) return "--list takes one mailbox";
+  if (!options->batch && options->paths.size() > 2) return "too many arguments";
+  return "";
+}
+
+std::string DerivedOutputName(const std::string& mailbox, Format format) {
+  switch (format) {
+    case Format::kMboxrd:
+      return ReplaceExtension(mailbox, ".mbox");
+    case Format::kEml:
+      return ReplaceExtension(mailbox, "");
+    case Format::kClassic:
+      break;
+  }
+  return velmora::DerivedOutputName(mailbox);
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,13 @@
+// The words that tell what an export did.
+#pragma once
+
+#include <string>
+
+#include "velmora/export.h"
+
+namespace velmora::cli {
+
+// "3 messages, 4608 bytes read, 1234 bytes written to OUTPUT"
+std::string Summary(const ExportStats& stats, const std::string& output);
+
+}  // namespace velmora::cli
