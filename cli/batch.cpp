@@ -117,7 +117,8 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
     if (problem.empty() && !options.output_folder.empty()) {
       const std::string parent = ParentFolder(item.output);
       if (!parent.empty()) {
-        if (const int error = platform::MakeFolders(parent.c_str())) problem = parent + ": " + platform::ErrorText(error);
+        if (const int error = platform::MakeFolders(parent.c_str()))
+          problem = parent + ": " + platform::ErrorText(error);
       }
     }
     if (problem.empty()) {

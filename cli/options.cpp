@@ -6,10 +6,14 @@ namespace velmora::cli {
 namespace {
 
 bool ReadFormat(const std::string& name, Format* format) {
-  if (name == "classic") *format = Format::kClassic;
-  else if (name == "mboxrd") *format = Format::kMboxrd;
-  else if (name == "eml") *format = Format::kEml;
-  else return false;
+  if (name == "classic")
+    *format = Format::kClassic;
+  else if (name == "mboxrd")
+    *format = Format::kMboxrd;
+  else if (name == "eml")
+    *format = Format::kEml;
+  else
+    return false;
   return true;
 }
 
@@ -72,12 +76,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
 
 std::string DerivedOutputName(const std::string& mailbox, Format format) {
   switch (format) {
-    case Format::kMboxrd:
-      return ReplaceExtension(mailbox, ".mbox");
-    case Format::kEml:
-      return ReplaceExtension(mailbox, "");
-    case Format::kClassic:
-      break;
+    case Format::kMboxrd: return ReplaceExtension(mailbox, ".mbox");
+    case Format::kEml: return ReplaceExtension(mailbox, "");
+    case Format::kClassic: break;
   }
   return velmora::DerivedOutputName(mailbox);
 }

@@ -6,8 +6,8 @@
 
 namespace velmora::cli {
 namespace {
-constexpr double kQuietStart = 1.0;     // seconds before the line appears
-constexpr double kShortestGap = 0.1;    // seconds between two updates
+constexpr double kQuietStart = 1.0;   // seconds before the line appears
+constexpr double kShortestGap = 0.1;  // seconds between two updates
 }  // namespace
 
 ProgressLine::ProgressLine(std::ostream& err, Clock clock) : err_(err), clock_(std::move(clock)) {}
@@ -26,10 +26,9 @@ void ProgressLine::Update(const Progress& progress) {
   const double now = clock_();
   if (now - started_ < kQuietStart || now - last_shown_ < kShortestGap) return;
   last_shown_ = now;
-  const double percent = progress.mailbox_size == 0
-                             ? 100.0
-                             : 100.0 * static_cast<double>(progress.bytes_scanned) /
-                                   static_cast<double>(progress.mailbox_size);
+  const double percent = progress.mailbox_size == 0 ? 100.0
+                                                    : 100.0 * static_cast<double>(progress.bytes_scanned) /
+                                                          static_cast<double>(progress.mailbox_size);
   const double mib_per_second = static_cast<double>(progress.bytes_scanned) / (now - started_) / (1 << 20);
   char numbers[96];
   std::snprintf(numbers, sizeof numbers, "%3.0f%% %.1f MiB/s %llu messages", percent > 100 ? 100 : percent,

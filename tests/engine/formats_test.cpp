@@ -1,0 +1,176 @@
+// The output formats, the listing and the progress reports, over real
+// files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "temp_dir.h"
+#include "velmora/export.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Block(std::string text) {
+  text.resize((text.size() + 511) / 512 * 512, '~');
+  return text;
+}
+
+// Three messages: dated, dated only by Received, undated and run on.
+const std::string kFirst = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nSubject: one\r\n\r\n..dot\r\n";
+const std::string kSecond = "Received: from a; Wed, 6 Mar 2024 00:00:00 +0000\r\nFrom: b@example.org\r\n\r\nFrom b\r\n";
+const std::string kThird = "Return-Path: <c@example.org>\r\nSubject: three\r\n\r\nno end";
+const std::string kMailbox = Block(kFirst + "..\r\n.\r\n") + Block(kSecond + ".\r\n") + kThird;
+const std::string kFirstText = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nSubject: one\r\n\r\n.dot\r\n.\r\n";
+
+class Formats : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(src_, kMailbox); }
+
+  ExportResult Run(Format format, const std::string& dst, ProgressCallback progress = {}) {
+    ExportOptions options;
+    options.format = format;
+    options.progress = std::move(progress);
+    return Export(src_.c_str(), dst.c_str(), options);
+  }
+
+  TempDir dir_;
+  const std::string src_ = dir_.File("box.mbx");
+};
+
+TEST_F(Formats, ClassicThroughOptionsIsTheClassicExport) {
+  ASSERT_TRUE(Export(src_.c_str(), dir_.File("a.txt").c_str()).ok());
+  ASSERT_TRUE(Run(Format::kClassic, dir_.File("b.txt")).ok());
+  EXPECT_EQ(ReadFile(dir_.File("b.txt")), ReadFile(dir_.File("a.txt")));
+  EXPECT_EQ(ReadFile(dir_.File("a.txt")), "From export\r\n" + kFirstText + "From export\r\n" + kSecond +
+                                              "From export\r\n" + kThird);
+}
+
+TEST_F(Formats, MboxrdFileHasDatedSeparatorsAndQuoting) {
+  const std::string dst = dir_.File("box.mbox");
+  const ExportResult result = Run(Format::kMboxrd, dst);
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  const std::string expected =
+      "From MAILER-DAEMON Tue Mar  5 00:15:00 2024\n"
+      "Date: Tue, 5 Mar 2024 09:15:00 +0900\nSubject: one\n\n.dot\n.\n\n"
+      "From MAILER-DAEMON Wed Mar  6 00:00:00 2024\n"
+      "Received: from a; Wed, 6 Mar 2024 00:00:00 +0000\nFrom: b@example.org\n\n>From b\n\n"
+      "From c@example.org Thu Jan  1 00:00:00 1970\n"
+      "Return-Path: <c@example.org>\nSubject: three\n\nno end\n\n";
+  EXPECT_EQ(ReadFile(dst), expected);
+  EXPECT_EQ(result.stats.messages, 3u);
+  EXPECT_EQ(result.stats.bytes_written, expected.size());
+  EXPECT_EQ(ReadFile(src_), kMailbox);
+}
+
+std::int64_t ModificationTime(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mtime;
+}
+
+TEST_F(Formats, EmlWritesOneDatedFilePerMessage) {
+  const std::string folder = dir_.File("out/eml");  // two levels created
+  const ExportResult result = Run(Format::kEml, folder);
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"00001.eml", "00002.eml", "00003.eml"}));
+  EXPECT_EQ(ReadFile(folder + "/00001.eml"), kFirstText);
+  EXPECT_EQ(ReadFile(folder + "/00002.eml"), kSecond);
+  EXPECT_EQ(ReadFile(folder + "/00003.eml"), kThird);
+  EXPECT_EQ(ModificationTime(folder + "/00001.eml"), 1709597700);  // Date
+  EXPECT_EQ(ModificationTime(folder + "/00002.eml"), 1709683200);  // Received
+  EXPECT_GT(ModificationTime(folder + "/00003.eml"), 1709683200);  // no date: left at now
+  EXPECT_EQ(result.stats.bytes_written, kFirstText.size() + kSecond.size() + kThird.size());
+}
+
+TEST_F(Formats, EmlReplacesItsOwnNamesAndSparesTheMailbox) {
+  const std::string folder = dir_.File("eml");
+  std::filesystem::create_directory(folder);
+  WriteFile(folder + "/00001.eml", std::string(5000, 'z'));
+  WriteFile(folder + "/notes.txt", "mine");
+  ASSERT_TRUE(Run(Format::kEml, folder).ok());
+  EXPECT_EQ(ReadFile(folder + "/00001.eml"), kFirstText);
+  EXPECT_EQ(ReadFile(folder + "/notes.txt"), "mine");
+
+  // A mailbox that sits in the folder under a name the export would write.
+  const std::string inside = folder + "/00002.eml";
+  WriteFile(inside, kMailbox);
+  ExportOptions options;
+  options.format = Format::kEml;
+  const ExportResult result = Export(inside.c_str(), folder.c_str(), options);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.Diagnostic(), inside + ": the output file is the mailbox itself");
+  EXPECT_EQ(ReadFile(inside), kMailbox);
+}
+
+TEST_F(Formats, EmlFailures) {
+  WriteFile(dir_.File("file"), "x");
+  const ExportResult on_file = Run(Format::kEml, dir_.File("file"));
+  EXPECT_EQ(on_file.Diagnostic(), dir_.File("file") + ": Not a directory");
+  const ExportResult below_file = Run(Format::kEml, dir_.File("file/eml"));
+  EXPECT_EQ(below_file.Diagnostic(), dir_.File("file/eml") + ": Not a directory");
+}
+
+TEST_F(Formats, ProtectedPathsAreNeverOverwritten) {
+  const std::string other = dir_.File("other.mbx");
+  WriteFile(other, kMailbox);
+  ExportOptions options;
+  options.protected_paths = {other};
+  const ExportResult result = Export(src_.c_str(), other.c_str(), options);
+  EXPECT_EQ(result.Diagnostic(), other + ": the output file is one of the mailboxes being exported");
+  EXPECT_EQ(ReadFile(other), kMailbox);
+}
+
+TEST_F(Formats, ProgressRisesToTheWholeMailboxAndChangesNothing) {
+  // Big enough for several reports: 12 MiB of blocks, one message in four.
+  std::string big;
+  for (int i = 0; big.size() < (std::size_t{12} << 20); ++i) big += i % 4 == 0 ? Block("Date: 1\r\nx\r\n.\r\n") : std::string(512, '~');
+  WriteFile(src_, big);
+  std::vector<Progress> reports;
+  ASSERT_TRUE(Run(Format::kClassic, dir_.File("with.txt"), [&](const Progress& p) { reports.push_back(p); }).ok());
+  ASSERT_TRUE(Run(Format::kClassic, dir_.File("without.txt")).ok());
+  EXPECT_EQ(ReadFile(dir_.File("with.txt")), ReadFile(dir_.File("without.txt")));
+  ASSERT_GE(reports.size(), 3u);
+  for (std::size_t i = 1; i < reports.size(); ++i) {
+    EXPECT_GE(reports[i].bytes_scanned, reports[i - 1].bytes_scanned);
+    EXPECT_GE(reports[i].messages, reports[i - 1].messages);
+  }
+  EXPECT_LE(reports.size(), big.size() / (std::size_t{4} << 20) + 2);  // every 4 MiB at most, plus the end
+  EXPECT_EQ(reports.back().bytes_scanned, big.size());
+  EXPECT_EQ(reports.back().mailbox_size, big.size());
+  EXPECT_EQ(reports.back().messages, (big.size() / 512 + 3) / 4);
+}
+
+TEST_F(Formats, ListDescribesEachMessageAndWritesNothing) {
+  std::vector<MessageInfo> listed;
+  const ExportResult result = ListMailbox(src_.c_str(), [&](const MessageInfo& m) { listed.push_back(m); });
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].offset, 0u);
+  EXPECT_EQ(listed[0].size, kFirstText.size());
+  EXPECT_TRUE(listed[0].terminated);
+  EXPECT_EQ(listed[0].date, "Tue, 5 Mar 2024 09:15:00 +0900");
+  EXPECT_EQ(listed[0].subject, "one");
+  EXPECT_EQ(listed[1].offset, 512u);
+  EXPECT_EQ(listed[1].from, "b@example.org");
+  EXPECT_EQ(listed[1].date, "");
+  EXPECT_EQ(listed[2].offset, 1024u);
+  EXPECT_FALSE(listed[2].terminated);
+  EXPECT_EQ(listed[2].size, kThird.size());
+  EXPECT_EQ(result.stats.bytes_written, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+
+  const ExportResult missing = ListMailbox(dir_.File("none.mbx").c_str(), [](const MessageInfo&) {});
+  EXPECT_EQ(missing.Diagnostic(), dir_.File("none.mbx") + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace velmora

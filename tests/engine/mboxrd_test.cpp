@@ -1,0 +1,107 @@
+// The mboxrd output: separator, line endings, quoting, and the empty line
+// after each message, whatever pieces the text arrives in.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "mboxrd_writer.h"
+#include "memory_stream.h"
+#include "output_buffer.h"
+
+namespace velmora {
+namespace {
+
+using testing::MemorySink;
+
+// Feeds `text` as one message, cut at `cut`, and returns the output.
+std::string WriteMessage(const std::string& text, std::size_t cut) {
+  MemorySink sink;
+  OutputBuffer out(sink, 64);
+  MboxrdWriter writer(out);
+  EXPECT_EQ(writer.BeginMessage(0), 0);
+  EXPECT_EQ(writer.Append(text.data(), cut), 0);
+  EXPECT_EQ(writer.Append(text.data() + cut, text.size() - cut), 0);
+  EXPECT_EQ(writer.EndMessage(true), 0);
+  EXPECT_EQ(out.Flush(), 0);
+  return sink.bytes;
+}
+
+// What a reader does to get the message back: drop the separator and the
+// empty line after the message, take one ">" off each ">>*From " line.
+std::string Unquote(std::string body) {
+  return std::regex_replace(body, std::regex("^>(>*From )", std::regex::multiline), "$1");
+}
+
+TEST(Mboxrd, QuotingThenUnquotingGivesTheLinesBack) {
+  const char* kLines[] = {
+      "From here on",   ">From here on", ">>From here on", ">>>>>>>>>>>>>>>>>>>>From deep",
+      "From",           "From:",         "Fromage",        ">From",
+      ">",              ">>",            "> From x",       " From x",
+      "FROM x",         "From  x",       "xFrom x",        "",
+      "F",              "Fro",           ">F",             ">>Fro",
+  };
+  for (const char* line : kLines) {
+    const std::string message = std::string("Date: 1\r\n\r\n") + line + "\r\n" + line + "\r\nend\r\n";
+    const std::string lf = std::string("Date: 1\n\n") + line + "\n" + line + "\nend\n";
+    for (std::size_t cut = 0; cut <= message.size(); ++cut) {
+      SCOPED_TRACE(std::string(line) + " cut at " + std::to_string(cut));
+      const std::string written = WriteMessage(message, cut);
+      const std::size_t body = written.find('\n') + 1;
+      ASSERT_EQ(written.substr(0, 5), "From ");
+      ASSERT_EQ(written.substr(written.size() - 2), "\n\n");
+      const std::string text = written.substr(body, written.size() - body - 1);
+      // Nothing a reader splits on is left in the text.
+      EXPECT_EQ(text.find("\nFrom "), std::string::npos);
+      EXPECT_EQ(Unquote(text), lf);
+    }
+  }
+}
+
+TEST(Mboxrd, LineEndingsBecomeLfAndALoneCrStays) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;  // without the separator line
+  } kCases[] = {
+      {"CR LF", "Date: 1\r\n\r\nab\r\n", "Date: 1\n\nab\n\n"},
+      {"LF alone", "Date: 1\n\nab\n", "Date: 1\n\nab\n\n"},
+      {"lone CR", "Date: 1\r\n\r\na\rb\r\n", "Date: 1\n\na\rb\n\n"},
+      {"CR CR LF", "Date: 1\r\n\r\nab\r\r\n", "Date: 1\n\nab\r\n\n"},
+      {"CR at the very end", "Date: 1\r\n\r\nab\r", "Date: 1\n\nab\r\n\n"},
+      {"no line end at the end", "Date: 1\r\n\r\nab", "Date: 1\n\nab\n\n"},
+      {"ends in an empty line", "Date: 1\r\n\r\nab\r\n\r\n", "Date: 1\n\nab\n\n\n"},
+      {"no header end", "Date: 1\r\nX: 2\r\n", "Date: 1\nX: 2\n\n"},
+      {"NUL bytes", std::string("Date: 1\r\n\r\na\0b\r\n", 16), std::string("Date: 1\n\na\0b\n\n", 14)},
+  };
+  for (const auto& c : kCases) {
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+      const std::string written = WriteMessage(c.text, cut);
+      EXPECT_EQ(written, "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\n" + c.expected);
+    }
+  }
+}
+
+TEST(Mboxrd, SeparatorCarriesSenderAndDate) {
+  EXPECT_EQ(MboxrdSeparator("Return-Path: <a@example.jp>\r\nDate: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\n"),
+            "From a@example.jp Tue Mar  5 00:15:00 2024\n");
+  EXPECT_EQ(MboxrdSeparator("Received: from x; Tue, 5 Mar 2024 09:15:00 +0900\r\nDate: never\r\n\r\n"),
+            "From MAILER-DAEMON Tue Mar  5 00:15:00 2024\n");
+  EXPECT_EQ(MboxrdSeparator("Subject: none\r\n\r\n"), "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\n");
+}
+
+TEST(Mboxrd, AWriteErrorIsPassedOn) {
+  MemorySink sink(10);
+  OutputBuffer out(sink, 4);
+  MboxrdWriter writer(out);
+  const std::string text = "Date: 1\r\n\r\nbody\r\n";
+  int error = writer.BeginMessage(0);
+  if (error == 0) error = writer.Append(text.data(), text.size());
+  if (error == 0) error = writer.EndMessage(true);
+  if (error == 0) error = out.Flush();
+  EXPECT_EQ(error, ENOSPC);
+}
+
+}  // namespace
+}  // namespace velmora
