@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "blocks.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
 
@@ -16,10 +17,7 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::string Block(std::string text) {
-  text.resize((text.size() + 511) / 512 * 512, '~');
-  return text;
-}
+using testing::Block;
 
 // Three messages: dated, dated only by Received, undated and run on.
 const std::string kFirst = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nSubject: one\r\n\r\n..dot\r\n";
@@ -47,8 +45,8 @@ TEST_F(Formats, ClassicThroughOptionsIsTheClassicExport) {
   ASSERT_TRUE(Export(src_.c_str(), dir_.File("a.txt").c_str()).ok());
   ASSERT_TRUE(Run(Format::kClassic, dir_.File("b.txt")).ok());
   EXPECT_EQ(ReadFile(dir_.File("b.txt")), ReadFile(dir_.File("a.txt")));
-  EXPECT_EQ(ReadFile(dir_.File("a.txt")), "From export\r\n" + kFirstText + "From export\r\n" + kSecond +
-                                              "From export\r\n" + kThird);
+  EXPECT_EQ(ReadFile(dir_.File("a.txt")),
+            "From export\r\n" + kFirstText + "From export\r\n" + kSecond + "From export\r\n" + kThird);
 }
 
 TEST_F(Formats, MboxrdFileHasDatedSeparatorsAndQuoting) {
@@ -132,7 +130,8 @@ TEST_F(Formats, ProtectedPathsAreNeverOverwritten) {
 TEST_F(Formats, ProgressRisesToTheWholeMailboxAndChangesNothing) {
   // Big enough for several reports: 12 MiB of blocks, one message in four.
   std::string big;
-  for (int i = 0; big.size() < (std::size_t{12} << 20); ++i) big += i % 4 == 0 ? Block("Date: 1\r\nx\r\n.\r\n") : std::string(512, '~');
+  for (int i = 0; big.size() < (std::size_t{12} << 20); ++i)
+    big += i % 4 == 0 ? Block("Date: 1\r\nx\r\n.\r\n") : std::string(512, '~');
   WriteFile(src_, big);
   std::vector<Progress> reports;
   ASSERT_TRUE(Run(Format::kClassic, dir_.File("with.txt"), [&](const Progress& p) { reports.push_back(p); }).ok());

@@ -35,11 +35,26 @@ std::string Unquote(std::string body) {
 
 TEST(Mboxrd, QuotingThenUnquotingGivesTheLinesBack) {
   const char* kLines[] = {
-      "From here on",   ">From here on", ">>From here on", ">>>>>>>>>>>>>>>>>>>>From deep",
-      "From",           "From:",         "Fromage",        ">From",
-      ">",              ">>",            "> From x",       " From x",
-      "FROM x",         "From  x",       "xFrom x",        "",
-      "F",              "Fro",           ">F",             ">>Fro",
+      "From here on",
+      ">From here on",
+      ">>From here on",
+      ">>>>>>>>>>>>>>>>>>>>From deep",
+      "From",
+      "From:",
+      "Fromage",
+      ">From",
+      ">",
+      ">>",
+      "> From x",
+      " From x",
+      "FROM x",
+      "From  x",
+      "xFrom x",
+      "",
+      "F",
+      "Fro",
+      ">F",
+      ">>Fro",
   };
   for (const char* line : kLines) {
     const std::string message = std::string("Date: 1\r\n\r\n") + line + "\r\n" + line + "\r\nend\r\n";

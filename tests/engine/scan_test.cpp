@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 
+#include "blocks.h"
 #include "classic_writer.h"
 #include "memory_stream.h"
 #include "output_buffer.h"
@@ -18,11 +19,7 @@ using testing::MemorySource;
 
 constexpr char kSep[] = "From export\r\n";
 
-// Pads `text` with filler up to the next block boundary.
-std::string Block(std::string text, char filler = '~') {
-  text.resize((text.size() + 511) / 512 * 512, filler);
-  return text;
-}
+using testing::Block;
 
 struct Scanned {
   std::string output;

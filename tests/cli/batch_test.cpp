@@ -1,0 +1,121 @@
+// `--batch`: a tree of mailboxes, outputs beside them or under -o, and
+// failures that stop nothing.
+#include "cli/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+const std::string kMailbox = "Date: 1\r\nx\r\n.\r\n";
+const std::string kExported = "From export\r\nDate: 1\r\nx\r\n";
+
+class Batch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.path() / "tree/sub/deeper");
+    std::filesystem::create_directories(dir_.path() / "tree/empty");
+    WriteFile(File("tree/a.mbx"), kMailbox);
+    WriteFile(File("tree/sub/B.MBX"), kMailbox);
+    WriteFile(File("tree/sub/deeper/c.Mbx"), kMailbox);
+    WriteFile(File("tree/sub/notes.txt"), "not a mailbox");
+    std::filesystem::create_symlink("/proc/self/mem", File("tree/sub/broken.mbx"));        // reads fail
+    std::filesystem::create_symlink(dir_.path() / "tree", dir_.path() / "tree/sub/loop");  // not followed
+  }
+
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "velmora-export");
+    std::ostringstream out;
+    std::ostringstream captured;
+    const int status = cli::Run(args, out, captured);
+    err_ = captured.str();
+    return status;
+  }
+
+  testing::TempDir dir_;
+  std::string err_;
+};
+
+TEST_F(Batch, ExportsEveryMailboxBesideItAndGoesOnAfterAFailure) {
+  EXPECT_EQ(Run({"--batch", File("tree")}), 1);
+  EXPECT_EQ(ReadFile(File("tree/a.txt")), kExported);
+  EXPECT_EQ(ReadFile(File("tree/sub/B.txt")), kExported);
+  EXPECT_EQ(ReadFile(File("tree/sub/deeper/c.txt")), kExported);
+  const std::string t = File("tree");
+  const std::string counts = "1 message, " + std::to_string(kMailbox.size()) + " bytes read, " +
+                             std::to_string(kExported.size()) + " bytes written to ";
+  EXPECT_EQ(err_, "velmora-export: [1/4] " + t + "/a.mbx: " + counts + t + "/a.txt\n" + "velmora-export: [2/4] " + t +
+                      "/sub/B.MBX: " + counts + t + "/sub/B.txt\n" + "velmora-export: [3/4] " + t +
+                      "/sub/broken.mbx: failed: " + t + "/sub/broken.mbx: Input/output error\n" +
+                      "velmora-export: [4/4] " + t + "/sub/deeper/c.Mbx: " + counts + t + "/sub/deeper/c.txt\n" +
+                      "velmora-export: 3 of 4 mailboxes exported, 1 failed\n");
+  EXPECT_EQ(ReadFile(File("tree/a.mbx")), kMailbox);
+}
+
+TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
+  std::filesystem::remove(File("tree/sub/broken.mbx"));
+  WriteFile(File("single.mbx"), kMailbox);
+  EXPECT_EQ(Run({"--batch", "-q", "--format", "mboxrd", "-o", File("out"), File("tree"), File("single.mbx")}), 0)
+      << err_;
+  EXPECT_EQ(err_, "");
+  const std::string mboxrd = "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nDate: 1\nx\n\n";
+  EXPECT_EQ(ReadFile(File("out/a.mbox")), mboxrd);
+  EXPECT_EQ(ReadFile(File("out/sub/B.mbox")), mboxrd);
+  EXPECT_EQ(ReadFile(File("out/sub/deeper/c.mbox")), mboxrd);
+  EXPECT_EQ(ReadFile(File("out/single.mbox")), mboxrd);
+  EXPECT_FALSE(std::filesystem::exists(File("tree/a.mbox")));
+  EXPECT_FALSE(std::filesystem::exists(File("out/empty")));
+
+  EXPECT_EQ(Run({"--batch", "-q", "--format", "eml", "-o", File("eml"), File("tree")}), 0) << err_;
+  EXPECT_EQ(ReadFile(File("eml/sub/deeper/c/00001.eml")), "Date: 1\r\nx\r\n");
+}
+
+TEST_F(Batch, NoOutputOverwritesAnInputMailbox) {
+  // "a.txt" is named as a mailbox too: the output of a.mbx would be it.
+  WriteFile(File("tree/a.txt"), kMailbox);
+  EXPECT_EQ(Run({"--batch", File("tree/a.mbx"), File("tree/a.txt")}), 1);
+  EXPECT_NE(err_.find("[1/2] " + File("tree/a.mbx") + ": failed: " + File("tree/a.txt") +
+                      ": the output file is one of the mailboxes being exported\n"),
+            std::string::npos)
+      << err_;
+  EXPECT_NE(err_.find("[2/2] " + File("tree/a.txt") + ": failed: "), std::string::npos) << err_;
+  EXPECT_EQ(ReadFile(File("tree/a.txt")), kMailbox);
+  EXPECT_EQ(ReadFile(File("tree/a.mbx")), kMailbox);
+}
+
+TEST_F(Batch, TwoMailboxesNeverShareAnOutputAndOneMailboxIsExportedOnce) {
+  WriteFile(File("tree/a.MBX"), kMailbox + kMailbox);  // derives the same name as a.mbx
+  const std::vector<cli::BatchItem> items =
+      cli::PlanBatch({File("tree/a.mbx"), File("tree"), File("tree/a.MBX")}, Format::kClassic, File("out"));
+  std::vector<std::string> mailboxes;
+  for (const cli::BatchItem& item : items) mailboxes.push_back(item.mailbox);
+  EXPECT_EQ(mailboxes, (std::vector<std::string>{File("tree/a.mbx"), File("tree/a.MBX"), File("tree/sub/B.MBX"),
+                                                 File("tree/sub/broken.mbx"), File("tree/sub/deeper/c.Mbx")}));
+  EXPECT_EQ(items[0].output, File("out/a.txt"));
+  EXPECT_EQ(items[0].problem, "");
+  EXPECT_EQ(items[1].problem, "its output " + File("out/a.txt") + " is that of another mailbox of this batch");
+  EXPECT_EQ(items[4].output, File("out/sub/deeper/c.txt"));
+}
+
+TEST_F(Batch, MissingPathsAndUnreadableFoldersAreFailures) {
+  std::filesystem::remove(File("tree/sub/broken.mbx"));
+  EXPECT_EQ(Run({"--batch", File("none.mbx"), File("tree")}), 1);
+  EXPECT_NE(err_.find("[1/4] " + File("none.mbx") + ": failed: " + File("none.mbx") + ": No such file or directory"),
+            std::string::npos)
+      << err_;
+  EXPECT_NE(err_.find("3 of 4 mailboxes exported, 1 failed"), std::string::npos) << err_;
+}
+
+}  // namespace
+}  // namespace velmora

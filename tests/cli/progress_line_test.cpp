@@ -1,0 +1,62 @@
+// The progress line on a clock the test moves by hand.
+#include "cli/progress_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace velmora::cli {
+namespace {
+
+class ProgressLineTest : public ::testing::Test {
+ protected:
+  ProgressLine line_{err_, [this] { return now_; }};
+  std::ostringstream err_;
+  double now_ = 1000.0;
+};
+
+Progress At(std::uint64_t scanned, std::uint64_t messages = 0) { return {scanned, 100u << 20, messages}; }
+
+TEST_F(ProgressLineTest, StaysSilentForTheFirstSecond) {
+  line_.Start("box.mbx");
+  for (; now_ < 1000.99; now_ += 0.05) line_.Update(At(1 << 20));
+  line_.Clear();
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(ProgressLineTest, ShowsPercentRateAndMessagesAtMostTenTimesASecond) {
+  line_.Start("[2/5] box.mbx");
+  now_ = 1002.0;
+  line_.Update(At(50u << 20, 7));
+  EXPECT_EQ(err_.str(), "\r[2/5] box.mbx:  50% 25.0 MiB/s 7 messages");
+
+  // 3 s of updates every 10 ms: no more than 31 lines.
+  for (int i = 0; i < 300; ++i) {
+    now_ += 0.01;
+    line_.Update(At(60u << 20, 8));
+  }
+  const std::string shown = err_.str();
+  const auto lines = std::count(shown.begin(), shown.end(), '\r');
+  EXPECT_GE(lines, 20);
+  EXPECT_LE(lines, 31);
+}
+
+TEST_F(ProgressLineTest, ClearErasesTheLineAndShorterLinesCoverLongerOnes) {
+  line_.Start("box.mbx");
+  now_ = 1001.0;
+  line_.Update(At(100u << 20, 123456));
+  now_ = 1002.0;
+  line_.Update(At(0, 0));
+  const std::string first = "box.mbx: 100% 100.0 MiB/s 123456 messages";
+  const std::string second = "box.mbx:   0% 0.0 MiB/s 0 messages";
+  EXPECT_EQ(err_.str(), "\r" + first + "\r" + second + std::string(first.size() - second.size(), ' '));
+  err_.str("");
+  line_.Clear();
+  EXPECT_EQ(err_.str(), "\r" + std::string(second.size(), ' ') + "\r");
+  err_.str("");
+  line_.Clear();  // nothing shown any more
+  EXPECT_EQ(err_.str(), "");
+}
+
+}  // namespace
+}  // namespace velmora::cli
