@@ -10,6 +10,8 @@ constexpr std::array<std::string_view, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kFirstSecond = -2208988800;  // 1900-01-01 00:00:00 UTC
+constexpr std::int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -95,8 +97,13 @@ class DateReader {
     if (year < 1900 || year > 9999) return std::nullopt;
     if (day < 1 || static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month))) return std::nullopt;
     if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
-    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kSecondsPerDay +
-           hour * 3600 + minute * 60 + second - *zone;
+    const std::int64_t seconds =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kSecondsPerDay + hour * 3600 +
+        minute * 60 + second - *zone;
+    // The year is checked again in UTC, so that the asctime form keeps its
+    // four-digit year.
+    if (seconds < kFirstSecond || seconds > kLastSecond) return std::nullopt;
+    return seconds;
   }
 
  private:

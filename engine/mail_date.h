@@ -14,7 +14,8 @@ namespace velmora {
 // forms: a missing day name or seconds, two- and three-digit years, named
 // zones (UT, GMT, EST ... PDT, JST, military letters), comments and
 // folding, and the asctime form "Tue Mar  5 09:15:00 2024". Returns nothing
-// for text that is not such a date, or a year outside 1900..9999.
+// for text that is not such a date, or a time outside the years
+// 1900..9999 (in UTC).
 // Independent of the locale and of the local time zone.
 std::optional<std::int64_t> ParseMailDate(std::string_view text);
 

@@ -66,6 +66,9 @@ const DateCase kDates[] = {
     {"Tue, 5 Mar 2024 09:15:00 +0975", nullptr},
     {"Tue, 5 Mar 12024 09:15:00 +0900", nullptr},
     {"Tue, 5 Mar 1899 09:15:00 +0000", nullptr},
+    {"Mon, 1 Jan 1900 00:30:00 +0100", nullptr},  // 1899 in UTC
+    {"Mon, 1 Jan 1900 00:30:00 +0000", "Mon Jan  1 00:30:00 1900"},
+    {"Fri, 31 Dec 9999 23:59:59 -1400", nullptr},  // 10000 in UTC
     {"Tue, 5 Mar 2024 09:15:00 +0900 (unclosed", "Tue Mar  5 00:15:00 2024"},
     {"(((((((((", nullptr},
     {"=?UTF-8?B?5pel5pys?=", nullptr},
