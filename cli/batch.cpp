@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include <cstdio>
 #include <ostream>
 #include <set>
 
@@ -111,7 +112,8 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
   std::size_t failed = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const BatchItem& item = items[i];
-    const std::string position = "[" + std::to_string(i + 1) + "/" + std::to_string(items.size()) + "] ";
+    char position[48];  // "[2/5] "
+    std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, items.size());
     std::string problem = item.problem;
     ExportResult result;
     if (problem.empty() && !options.output_folder.empty()) {
@@ -123,7 +125,7 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
     }
     if (problem.empty()) {
       if (progress != nullptr) {
-        progress->Start(position + item.mailbox);
+        progress->Start(std::string(position) + item.mailbox);
         export_options.progress = [progress](const Progress& p) { progress->Update(p); };
       }
       result = Export(item.mailbox.c_str(), item.output.c_str(), export_options);
