@@ -9,6 +9,11 @@ namespace {
 constexpr std::array<std::string_view, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 7> kFullDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                           "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 12> kFullMonthNames = {"January",   "February", "March",    "April",
+                                                              "May",       "June",     "July",     "August",
+                                                              "September", "October",  "November", "December"};
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kFirstSecond = -2208988800;  // 1900-01-01 00:00:00 UTC
 constexpr std::int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
@@ -67,7 +72,7 @@ class DateReader {
   std::optional<std::int64_t> Read() {
     SkipBlanks();
     std::string_view word = PeekWord();
-    if (NameIndex(kDayNames, word) >= 0) {
+    if (DayIndex(word) >= 0) {
       pos_ += word.size();
       SkipBlanks();
       if (Take(',')) SkipBlanks();
@@ -78,7 +83,7 @@ class DateReader {
     int hour = 0;
     int minute = 0;
     int second = 0;
-    if (const int m = NameIndex(kMonthNames, PeekWord()); m >= 0) {
+    if (const int m = MonthIndex(PeekWord()); m >= 0) {
       // asctime order: Mmm dd hh:mm[:ss] yyyy
       month = m + 1;
       pos_ += PeekWord().size();
@@ -86,7 +91,7 @@ class DateReader {
     } else {
       if (!Number(1, 2, &day)) return std::nullopt;
       const std::string_view name = PeekWord();
-      const int m2 = NameIndex(kMonthNames, name);
+      const int m2 = MonthIndex(name);
       if (m2 < 0) return std::nullopt;
       month = m2 + 1;
       pos_ += name.size();
@@ -148,20 +153,20 @@ class DateReader {
     return text_.substr(pos_, end - pos_);
   }
 
-  // A day or month name: its three-letter form or the full English name.
+  // The index of a day or month name, written short or in full; -1 for
+  // any other word.
   template <std::size_t N>
-  static int NameIndex(const std::array<std::string_view, N>& names, std::string_view word) {
-    static constexpr std::string_view kFullDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                     "Thursday", "Friday", "Saturday"};
-    static constexpr std::string_view kFullMonths[] = {"January",   "February", "March",    "April",
-                                                       "May",       "June",     "July",     "August",
-                                                       "September", "October",  "November", "December"};
+  static int NameIndex(const std::array<std::string_view, N>& short_names,
+                       const std::array<std::string_view, N>& full_names, std::string_view word) {
     for (std::size_t i = 0; i < N; ++i) {
-      const std::string_view full = N == 7 ? kFullDays[i] : kFullMonths[i];
-      if (EqualsIgnoringCase(word, names[i]) || EqualsIgnoringCase(word, full)) return static_cast<int>(i);
+      if (EqualsIgnoringCase(word, short_names[i]) || EqualsIgnoringCase(word, full_names[i])) {
+        return static_cast<int>(i);
+      }
     }
     return -1;
   }
+  static int DayIndex(std::string_view word) { return NameIndex(kDayNames, kFullDayNames, word); }
+  static int MonthIndex(std::string_view word) { return NameIndex(kMonthNames, kFullMonthNames, word); }
 
   // Digits, min_digits..max_digits of them, after blanks.
   bool Number(std::size_t min_digits, std::size_t max_digits, int* value, std::size_t* digits = nullptr) {
