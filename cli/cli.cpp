@@ -65,7 +65,7 @@ int ExportOne(const Options& options, std::ostream& err, ProgressLine* progress)
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
   Options options;
   if (const std::string problem = ParseOptions(args, &options); !problem.empty()) {
     err << kProgram << ": " << problem << "\n"
@@ -82,8 +82,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (options.list) return ListMessages(options.paths[0], out, err);
 
-  ProgressLine line(err);
-  ProgressLine* progress = (err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
+  ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds));
+  ProgressLine* progress = (console.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
   return options.batch ? RunBatch(options, err, progress) : ExportOne(options, err, progress);
 }
 

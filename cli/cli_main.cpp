@@ -7,5 +7,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
-  return velmora::cli::Run(args, std::cout, std::cerr, velmora::platform::StandardErrorIsTerminal());
+  velmora::cli::Console console;
+  console.err_is_terminal = velmora::platform::StandardErrorIsTerminal();
+  return velmora::cli::Run(args, std::cout, std::cerr, console);
 }

@@ -116,6 +116,36 @@ TEST_F(Cli, DoubleDashEndsOptions) {
   EXPECT_EQ(ReadFile(dir_.File("-q.txt")), kExported);
 }
 
+// A clock that moves a second on every look, so that every progress
+// report of even a tiny export is due.
+TEST_F(Cli, ProgressOnlyOnATerminalOrWhenAskedAndNeverWhenQuiet) {
+  const struct {
+    std::vector<std::string> args;
+    bool terminal;
+    bool shown;
+  } kCases[] = {
+      {{"velmora-export", "box.mbx"}, true, true},
+      {{"velmora-export", "box.mbx"}, false, false},
+      {{"velmora-export", "-q", "box.mbx"}, true, false},
+      {{"velmora-export", "--progress", "box.mbx"}, false, true},
+      {{"velmora-export", "--batch", "box.mbx"}, true, true},
+  };
+  for (const auto& c : kCases) {
+    double now = 0;
+    cli::Console console;
+    console.err_is_terminal = c.terminal;
+    console.clock = [&now] { return now += 1; };
+    std::vector<std::string> args = c.args;
+    args.back() = box_;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::Run(args, out, err, console), 0) << err.str();
+    const std::string label = (c.args[1] == "--batch" ? "[1/1] " : "") + box_;
+    EXPECT_EQ(err.str().find("\r" + label + ": 100% "), c.shown ? 0 : std::string::npos) << err.str();
+    EXPECT_EQ(ReadFile(dir_.File("box.txt")), kExported);
+  }
+}
+
 TEST(CliInfo, HelpAndVersionGoToStandardOutput) {
   const Outcome help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
