@@ -1,6 +1,6 @@
 // The export engine: turns one Velmora mailbox file (".mbx") into one UNIX
-// mailbox text file, without the client's index. Both file formats are
-// described in docs/formats.md.
+// mailbox text file (or a folder of message files), without the client's
+// index. The file formats are described in docs/formats.md.
 //
 // Every call is complete in itself: it opens both files, scans the whole
 // mailbox, closes both files and returns. Nothing is kept between calls,
