@@ -19,16 +19,6 @@ bool HasMailboxExtension(const std::string& name) {
   return tail == ".mbx";
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 class Planner {
  public:
   Planner(Format format, const std::string& output_folder) : format_(format), output_folder_(output_folder) {}
@@ -39,7 +29,7 @@ class Planner {
     } else {
       // A named file is taken whatever its name; a missing one is reported
       // when its export fails.
-      Add(path, BaseName(path));
+      Add(path, platform::BaseName(path));
     }
   }
 
@@ -53,8 +43,8 @@ class Planner {
       return;
     }
     for (const platform::FolderEntry& entry : entries) {
-      const std::string path = Join(folder, entry.name);
-      const std::string below = relative.empty() ? entry.name : relative + "/" + entry.name;
+      const std::string path = platform::JoinPath(folder, entry.name);
+      const std::string below = platform::JoinPath(relative, entry.name);
       if (entry.kind == platform::FolderEntry::Kind::kFolder) {
         Walk(path, below);
       } else if (entry.kind == platform::FolderEntry::Kind::kFile && HasMailboxExtension(entry.name)) {
@@ -75,7 +65,7 @@ class Planner {
     }
     BatchItem item{mailbox, "", ""};
     item.output = output_folder_.empty() ? DerivedOutputName(mailbox, format_)
-                                         : Join(output_folder_, DerivedOutputName(relative, format_));
+                                         : platform::JoinPath(output_folder_, DerivedOutputName(relative, format_));
     if (!outputs_.insert(item.output).second) {
       item.problem = "its output " + item.output + " is that of another mailbox of this batch";
     }
@@ -88,11 +78,6 @@ class Planner {
   std::vector<platform::FileId> seen_;
   std::set<std::string> outputs_;
 };
-
-std::string ParentFolder(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos || slash == 0 ? "" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -117,19 +102,15 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
     std::string problem = item.problem;
     ExportResult result;
     if (problem.empty() && !options.output_folder.empty()) {
-      const std::string parent = ParentFolder(item.output);
+      const std::string parent = platform::ParentFolder(item.output);
       if (!parent.empty()) {
         if (const int error = platform::MakeFolders(parent.c_str()))
           problem = parent + ": " + platform::ErrorText(error);
       }
     }
     if (problem.empty()) {
-      if (progress != nullptr) {
-        progress->Start(std::string(position) + item.mailbox);
-        export_options.progress = [progress](const Progress& p) { progress->Update(p); };
-      }
-      result = Export(item.mailbox.c_str(), item.output.c_str(), export_options);
-      if (progress != nullptr) progress->Clear();
+      result = ExportShowingProgress(item.mailbox, item.output, export_options, progress,
+                                     std::string(position) + item.mailbox);
       if (!result.ok()) problem = result.Diagnostic();
     }
     if (!problem.empty()) {

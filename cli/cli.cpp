@@ -49,12 +49,7 @@ int ExportOne(const Options& options, std::ostream& err, ProgressLine* progress)
 
   ExportOptions export_options;
   export_options.format = options.format;
-  if (progress != nullptr) {
-    progress->Start(source);
-    export_options.progress = [progress](const Progress& p) { progress->Update(p); };
-  }
-  const ExportResult result = Export(source.c_str(), destination.c_str(), export_options);
-  if (progress != nullptr) progress->Clear();
+  const ExportResult result = ExportShowingProgress(source, destination, export_options, progress, source);
   if (!result.ok()) {
     err << kProgram << ": " << result.Diagnostic() << "\n";
     return kExitFailure;

@@ -17,6 +17,23 @@ bool ReadFormat(const std::string& name, Format* format) {
   return true;
 }
 
+enum class Value { kNotThisOption, kTaken, kMissing };
+
+// Reads option `name` at args[*i] with its value: "name value", or for long
+// names also "name=value".
+Value TakeValue(const std::vector<std::string>& args, std::size_t* i, const std::string& name, std::string* value) {
+  const std::string& arg = args[*i];
+  if (name.size() > 2 && arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+      arg[name.size()] == '=') {
+    *value = arg.substr(name.size() + 1);
+    return Value::kTaken;
+  }
+  if (arg != name) return Value::kNotThisOption;
+  if (*i + 1 >= args.size()) return Value::kMissing;
+  *value = args[++*i];
+  return Value::kTaken;
+}
+
 }  // namespace
 
 std::string ParseOptions(const std::vector<std::string>& args, Options* options) {
@@ -24,17 +41,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
   bool format_given = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // An option's value: "--name=value", or the next word.
-    auto value_of = [&](const std::string& name, std::string* value) {
-      if (arg.rfind(name + "=", 0) == 0) {
-        *value = arg.substr(name.size() + 1);
-        return true;
-      }
-      if (arg != name || i + 1 >= args.size()) return false;
-      *value = args[++i];
-      return true;
-    };
     std::string value;
+    Value taken = Value::kNotThisOption;
     if (only_paths || arg.size() < 2 || arg[0] != '-') {
       options->paths.push_back(arg);
     } else if (arg == "--") {
@@ -51,15 +59,15 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
       options->batch = true;
     } else if (arg == "--progress") {
       options->progress = true;
-    } else if (arg.rfind("--format", 0) == 0 && value_of("--format", &value)) {
+    } else if ((taken = TakeValue(args, &i, "--format", &value)) != Value::kNotThisOption) {
+      if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
       if (!ReadFormat(value, &options->format)) return "unknown format '" + value + "' (classic, mboxrd or eml)";
       format_given = true;
-    } else if ((arg == "-o" || arg.rfind("--output-dir", 0) == 0) &&
-               (value_of("-o", &value) || value_of("--output-dir", &value))) {
+    } else if ((taken = TakeValue(args, &i, "-o", &value)) != Value::kNotThisOption ||
+               (taken = TakeValue(args, &i, "--output-dir", &value)) != Value::kNotThisOption) {
+      if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
       if (value.empty()) return "-o needs a folder";
       options->output_folder = value;
-    } else if (arg == "--format" || arg == "-o" || arg == "--output-dir") {
-      return "option '" + arg + "' needs a value";
     } else {
       return "unknown option '" + arg + "'";
     }

@@ -34,4 +34,9 @@ class ProgressLine {
   std::size_t shown_length_ = 0;  // 0: nothing shown
 };
 
+// Runs one export, with its progress on `progress` under `label` when
+// progress is not null, and the line erased afterwards.
+ExportResult ExportShowingProgress(const std::string& src, const std::string& dst, ExportOptions options,
+                                   ProgressLine* progress, std::string label);
+
 }  // namespace velmora::cli

@@ -14,9 +14,7 @@ std::string EmlWriter::FileName(std::uint64_t number) {
 }
 
 int EmlWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
-  path_ = folder_;
-  if (!path_.empty() && path_.back() != '/') path_ += '/';
-  path_ += FileName(++count_);
+  path_ = platform::JoinPath(folder_, FileName(++count_));
   headers_.Reset();
   return OpenOutputFile(path_.c_str(), keep_, &sink_.file);
 }

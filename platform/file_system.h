@@ -84,6 +84,15 @@ int IdentifyPath(const char* path, FileId* id);
 // An empty path never does.
 bool IsExistingFile(const char* path);
 
+// Path names in the system's spelling: the separator lives here only.
+// `name` joined below `folder` ("" leaves name alone).
+std::string JoinPath(const std::string& folder, const std::string& name);
+// The last component of a path: "a/b/c.mbx" -> "c.mbx".
+std::string BaseName(const std::string& path);
+// The path without its last component: "a/b/c.mbx" -> "a/b"; "" when
+// there is no folder part, or it is the root.
+std::string ParentFolder(const std::string& path);
+
 // True when the path names a folder (following symbolic links).
 bool IsFolder(const char* path);
 

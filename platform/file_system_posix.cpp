@@ -116,6 +116,21 @@ bool IsExistingFile(const char* path) {
   return path[0] != '\0' && ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ParentFolder(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? "" : path.substr(0, slash);
+}
+
 bool IsFolder(const char* path) {
   struct stat st;
   return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -140,7 +155,6 @@ int ListFolder(const char* path, std::vector<FolderEntry>* entries) {
   entries->clear();
   DIR* folder = ::opendir(path);
   if (folder == nullptr) return errno;
-  const std::string prefix = std::string(path) + "/";
   int error = 0;
   for (;;) {
     errno = 0;
@@ -155,7 +169,7 @@ int ListFolder(const char* path, std::vector<FolderEntry>* entries) {
     item.name = name;
     struct stat own;
     struct stat target;
-    const std::string full = prefix + name;
+    const std::string full = JoinPath(path, name);
     if (::lstat(full.c_str(), &own) == 0 && ::stat(full.c_str(), &target) == 0) {
       if (S_ISREG(target.st_mode)) item.kind = FolderEntry::Kind::kFile;
       if (S_ISDIR(target.st_mode) && !S_ISLNK(own.st_mode)) item.kind = FolderEntry::Kind::kFolder;
