@@ -132,7 +132,7 @@ class DateReader {
         for (; !AtEnd(); ++pos_) {
           const char k = text_[pos_];
           if (k == '\\') {
-            ++pos_;
+            if (pos_ + 1 < text_.size()) ++pos_;  // the quoted byte, if there is one
           } else if (k == '(') {
             ++depth;
           } else if (k == ')' && --depth == 0) {

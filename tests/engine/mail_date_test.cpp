@@ -71,6 +71,9 @@ const DateCase kDates[] = {
     {"Fri, 31 Dec 9999 23:59:59 -1400", nullptr},  // 10000 in UTC
     {"Tue, 5 Mar 2024 09:15:00 +0900 (unclosed", "Tue Mar  5 00:15:00 2024"},
     {"(((((((((", nullptr},
+    {"(\\", nullptr},  // a comment that ends in its quoting backslash
+    {"Tue, 5 Mar 2024 09:15:00 +0900 (a\\", "Tue Mar  5 00:15:00 2024"},
+    {"(a\\) Tue, 5 Mar 2024 09:15:00 +0900", nullptr},  // the ")" is quoted: all is comment
     {"=?UTF-8?B?5pel5pys?=", nullptr},
 };
 
