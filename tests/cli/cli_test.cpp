@@ -165,7 +165,8 @@ int RunBinary(const std::string& arguments) {
 TEST_F(Cli, TheProgramExportsAndSetsItsExitStatus) {
   EXPECT_EQ(RunBinary("-q '" + box_ + "'"), 0);
   EXPECT_EQ(ReadFile(dir_.File("box.txt")), kExported);
-  EXPECT_EQ(RunBinary("'" + dir_.File("none.mbx") + "' 2>/dev/null"), 1);
+  const std::string missing = dir_.File("none.mbx");
+  EXPECT_EQ(RunBinary("'" + missing + "' 2>/dev/null"), 1);
   EXPECT_EQ(RunBinary("2>/dev/null"), 2);
 }
 

@@ -52,7 +52,8 @@ TEST_F(ProgressLineTest, ClearErasesTheLineAndShorterLinesCoverLongerOnes) {
   EXPECT_EQ(err_.str(), "\r" + first + "\r" + second + std::string(first.size() - second.size(), ' '));
   err_.str("");
   line_.Clear();
-  EXPECT_EQ(err_.str(), "\r" + std::string(second.size(), ' ') + "\r");
+  const std::string blank(second.size(), ' ');
+  EXPECT_EQ(err_.str(), "\r" + blank + "\r");
   err_.str("");
   line_.Clear();  // nothing shown any more
   EXPECT_EQ(err_.str(), "");

@@ -54,7 +54,7 @@ class Maker {
     for (int l = 0; l < lines; ++l) {
       switch (Pick(0, 9)) {
         case 0: *box += std::string(Pick(1018, 1030), 'L') + "\r\n"; break;
-        case 1: *box += "." + std::string(Pick(1018, 1030), 'M') + (Chance(2) ? ".\r\n" : "\r\n"); break;
+        case 1: box->append(".").append(Pick(1018, 1030), 'M').append(Chance(2) ? ".\r\n" : "\r\n"); break;
         case 2: *box += Chance(2) ? "..\r\n" : ".\n"; break;
         case 3: {  // a header-like line that starts exactly at a block boundary
           const std::size_t to_boundary = (512 - (box->size() + 2) % 512) % 512;
