@@ -12,7 +12,7 @@ packages=(
   fonts-ipafont-gothic    # Japanese text in the dialog
   time bc                 # the benchmark: peak memory, arithmetic
   mutt procmail python3   # mail readers that must open the mboxrd output
-  locales                 # non-English locales for the date tests
+  locales tzdata          # non-English locales and a summer-time zone for the date tests
 )
 
 # The locales the date tests run under.

@@ -93,14 +93,22 @@ void ExpectAllDates() {
 TEST(MailDate, ReadsCurrentAndObsoleteForms) { ExpectAllDates(); }
 
 // Neither the locale's names nor the local zone and its summer time may
-// leak into the result.
+// leak into the result. A missing locale or zone fails by name rather than
+// letting the test pass untried.
 TEST(MailDate, IgnoresTheLocaleAndTheLocalZone) {
-  const char* kLocales[] = {"ja_JP.UTF-8", "de_DE.UTF-8"};
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
-  for (const char* locale : kLocales) {
+  const std::time_t summer_noon = 1719835200;  // 2024-07-01 12:00 UTC, 14:00 in Berlin
+  std::tm local{};
+  localtime_r(&summer_noon, &local);
+  EXPECT_EQ(local.tm_hour, 14) << "time zone Europe/Berlin is not installed (package tzdata); "
+                                  "scripts/install-deps.sh installs it";
+  for (const char* locale : {"ja_JP.UTF-8", "de_DE.UTF-8"}) {
     SCOPED_TRACE(locale);
-    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << "locale missing: run scripts/install-deps.sh";
+    if (std::setlocale(LC_ALL, locale) == nullptr) {
+      ADD_FAILURE() << "locale " << locale << " is not installed; scripts/install-deps.sh generates it";
+      continue;
+    }
     ExpectAllDates();
   }
   std::setlocale(LC_ALL, "C");

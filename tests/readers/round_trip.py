@@ -118,17 +118,22 @@ MUTT_SEPARATOR = b"\n=====velmora-export round trip=====\n"
 
 def mutt(path, work):
     """mutt pipes every message, raw, to one file. It wants a terminal, so
-    it gets a pseudo-terminal from script(1); nothing is shown."""
+    it gets a pseudo-terminal from script(1); nothing is shown. Its mail
+    folder, spool and mbox are inside the work folder, so it has nothing to
+    ask (a missing ~/Mail makes it ask, and the question eats the keys)."""
     out = os.path.join(work, "mutt.out")
     muttrc = os.path.join(work, "muttrc")
+    folder = os.path.join(work, "Mail")
+    os.mkdir(folder)
     with open(muttrc, "w") as rc:
         rc.write("set pipe_split=yes pipe_decode=no wait_key=no auto_tag=yes read_only=yes quit=yes\n")
+        rc.write(f"set folder='{folder}' spoolfile='{path}' mbox='{path}' record='' postponed='{folder}/postponed'\n")
         rc.write('set pipe_sep="%s"\n' % MUTT_SEPARATOR.decode().replace("\n", "\\n"))
         rc.write("set mbox_type=mbox sort=mailbox-order\n")
     command = (f"mutt -n -F '{muttrc}' -f '{path}' -e "
                f"'push \"<tag-pattern>~A<enter><pipe-entry>cat >> {out}<enter><quit>\"'")
     subprocess.run(["script", "-qec", command, "/dev/null"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   env=dict(os.environ, TERM="vt100"), check=True, timeout=60)
+                   env=dict(os.environ, TERM="vt100", MAIL=path), check=True, timeout=60)
     pieces = open(out, "rb").read().split(MUTT_SEPARATOR)
     if pieces and pieces[-1] == b"":
         pieces.pop()
@@ -139,6 +144,13 @@ def main():
     exporter, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    # The readers see a home of their own: no dotfiles of the account, and
+    # nothing they create lands in the account's home.
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    os.environ["HOME"] = home
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        os.environ.pop(name, None)
     box = os.path.join(work, "box.mbx")
     with open(box, "wb") as f:
         f.write(b"".join(stored(m) for m in MESSAGES) + RUN_ON)
