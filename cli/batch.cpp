@@ -1,13 +1,13 @@
-#include "cli/batch.h"
+#include "batch.h"
 
 #include <cstdio>
 #include <ostream>
 #include <set>
 
-#include "cli/cli.h"
-#include "cli/progress_line.h"
-#include "cli/summary.h"
-#include "platform/file_system.h"
+#include "cli.h"
+#include "progress_line.h"
+#include "summary.h"
+#include "velmora/platform/file_system.h"
 
 namespace velmora::cli {
 namespace {

@@ -1,14 +1,14 @@
-#include "cli/cli.h"
+#include "cli.h"
 
 #include <ostream>
 
-#include "cli/batch.h"
-#include "cli/listing.h"
-#include "cli/options.h"
-#include "cli/progress_line.h"
-#include "cli/summary.h"
-#include "core/export_checks.h"
-#include "core/messages.h"
+#include "batch.h"
+#include "listing.h"
+#include "options.h"
+#include "progress_line.h"
+#include "summary.h"
+#include "velmora/core/export_checks.h"
+#include "velmora/core/messages.h"
 #include "velmora/export.h"
 
 namespace velmora::cli {

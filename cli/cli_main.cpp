@@ -2,12 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
-#include "platform/file_system.h"
+#include "cli.h"
+#include "velmora/platform/console.h"
+#include "velmora/platform/process.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv, argv + argc);
+  const std::vector<std::string> args = velmora::platform::ProgramArguments(argc, argv);
+  velmora::platform::PrepareConsole();
   velmora::cli::Console console;
-  console.err_is_terminal = velmora::platform::StandardErrorIsTerminal();
+  console.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);
   return velmora::cli::Run(args, std::cout, std::cerr, console);
 }

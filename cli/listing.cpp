@@ -1,9 +1,9 @@
-#include "cli/listing.h"
+#include "listing.h"
 
 #include <ostream>
 
-#include "cli/cli.h"
-#include "core/header_text.h"
+#include "cli.h"
+#include "velmora/core/header_text.h"
 #include "velmora/export.h"
 
 namespace velmora::cli {

@@ -1,6 +1,6 @@
-#include "cli/options.h"
+#include "options.h"
 
-#include "core/extension.h"
+#include "velmora/core/extension.h"
 
 namespace velmora::cli {
 namespace {

@@ -1,6 +1,6 @@
-#include "core/dialog_logic.h"
+#include "velmora/core/dialog_logic.h"
 
-#include "core/extension.h"
+#include "velmora/core/extension.h"
 
 namespace velmora {
 

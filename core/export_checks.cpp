@@ -1,6 +1,6 @@
-#include "core/export_checks.h"
+#include "velmora/core/export_checks.h"
 
-#include "platform/file_system.h"
+#include "velmora/platform/file_system.h"
 
 namespace velmora {
 

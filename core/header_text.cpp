@@ -1,8 +1,8 @@
-#include "core/header_text.h"
+#include "velmora/core/header_text.h"
 
 #include <optional>
 
-#include "platform/charset.h"
+#include "velmora/platform/charset.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/messages.h"
+#include "velmora/core/messages.h"
 
 namespace velmora::messages {
 

@@ -10,9 +10,9 @@
 #include "mboxrd_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
-#include "platform/file_system.h"
 #include "progress_tracking.h"
 #include "scanner.h"
+#include "velmora/platform/file_system.h"
 
 namespace velmora {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/file_system.h"
 #include "stream.h"
+#include "velmora/platform/file_system.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "velmora/platform/file_system.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ui/Main.h"
+#include "Main.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/dialog_logic.h"
-#include "core/export_checks.h"
-#include "core/extension.h"
-#include "core/messages.h"
-#include "ui/glyphs.h"
-#include "ui/message_box.h"
+#include "glyphs.h"
+#include "message_box.h"
+#include "velmora/core/dialog_logic.h"
+#include "velmora/core/export_checks.h"
+#include "velmora/core/extension.h"
+#include "velmora/core/messages.h"
 #include "velmora/export.h"
 
 namespace velmora::ui {

@@ -1,11 +1,11 @@
-#include "ui/application.h"
+#include "application.h"
 
 #include <cstdio>
 
-#include "core/dialog_logic.h"
-#include "ui/Main.h"
-#include "ui/glyphs.h"
-#include "ui/message_box.h"
+#include "Main.h"
+#include "glyphs.h"
+#include "message_box.h"
+#include "velmora/core/dialog_logic.h"
 
 namespace velmora::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/glyphs.h"
+#include "glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

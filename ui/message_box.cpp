@@ -1,4 +1,4 @@
-#include "ui/message_box.h"
+#include "message_box.h"
 
 #include <QMessageBox>
 #include <QPushButton>

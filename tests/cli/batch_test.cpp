@@ -1,13 +1,13 @@
 // `--batch`: a tree of mailboxes, outputs beside them or under -o, and
 // failures that stop nothing.
-#include "cli/batch.h"
+#include "batch.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "cli/cli.h"
+#include "cli.h"
 #include "temp_dir.h"
 
 namespace velmora {

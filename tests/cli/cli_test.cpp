@@ -1,6 +1,6 @@
 // The console edition in-process with its streams captured, and a few runs
 // of the real program.
-#include "cli/cli.h"
+#include "cli.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "blocks.h"
-#include "cli/cli.h"
+#include "cli.h"
 #include "temp_dir.h"
 
 namespace velmora {

@@ -1,5 +1,5 @@
 // The console edition's command line: what it accepts and what it refuses.
-#include "cli/options.h"
+#include "options.h"
 
 #include <gtest/gtest.h>
 

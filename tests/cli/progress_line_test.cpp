@@ -1,5 +1,5 @@
 // The progress line on a clock the test moves by hand.
-#include "cli/progress_line.h"
+#include "progress_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/dialog_logic.h"
+#include "velmora/core/dialog_logic.h"
 
 #include <gtest/gtest.h>
 
-#include "core/extension.h"
+#include "velmora/core/extension.h"
 
 namespace velmora {
 namespace {

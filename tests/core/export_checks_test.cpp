@@ -1,11 +1,11 @@
-#include "core/export_checks.h"
+#include "velmora/core/export_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/messages.h"
 #include "temp_dir.h"
+#include "velmora/core/messages.h"
 
 namespace velmora {
 namespace {

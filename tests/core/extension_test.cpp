@@ -1,4 +1,4 @@
-#include "core/extension.h"
+#include "velmora/core/extension.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Encoded words in header values, decoded for people to read.
-#include "core/header_text.h"
+#include "velmora/core/header_text.h"
 
 #include <gtest/gtest.h>
 

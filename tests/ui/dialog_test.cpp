@@ -9,9 +9,9 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "Main.h"
+#include "message_box.h"
 #include "temp_dir.h"
-#include "ui/Main.h"
-#include "ui/message_box.h"
 
 using velmora::testing::ReadFile;
 using velmora::testing::TempDir;

@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "ui/application.h"
-#include "ui/message_box.h"
+#include "application.h"
+#include "message_box.h"
 
 class ShellTest : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "velmora/platform/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -181,8 +181,6 @@ int ListFolder(const char* path, std::vector<FolderEntry>* entries) {
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return error;
 }
-
-bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 std::string ErrorText(int error) { return std::strerror(error); }
 

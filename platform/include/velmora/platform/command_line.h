@@ -1,13 +1,13 @@
 // Splitting a raw command line into arguments, for systems that hand a
-// program one line of text (Windows). Where the shell has split it already
-// (POSIX), the program's argv is used as it is.
+// program one line of text (Windows; see ProgramArguments in process.h).
+// Built on every system, so that its rules are tested everywhere.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace velmora {
+namespace velmora::platform {
 
 // Returns the arguments of a UTF-8 command line; the first is the program's
 // own path. Blanks and tabs separate arguments; a double quote opens a
@@ -17,4 +17,4 @@ namespace velmora {
 // backslash stays. "" alone makes an empty argument. Wildcards stay.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
-}  // namespace velmora
+}  // namespace velmora::platform

@@ -1,4 +1,4 @@
-#include "platform/charset.h"
+#include "velmora/platform/charset.h"
 
 #include <iconv.h>
 

@@ -111,9 +111,6 @@ struct FolderEntry {
 // The entries of a folder, without "." and "..", sorted by name.
 int ListFolder(const char* path, std::vector<FolderEntry>* entries);
 
-// True when the standard error stream goes to a terminal.
-bool StandardErrorIsTerminal();
-
 // The system's text for an error number ("No such file or directory").
 std::string ErrorText(int error);
 

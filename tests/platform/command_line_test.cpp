@@ -1,8 +1,8 @@
-#include "core/command_line.h"
+#include "velmora/platform/command_line.h"
 
 #include <gtest/gtest.h>
 
-namespace velmora {
+namespace velmora::platform {
 namespace {
 
 TEST(SplitCommandLine, Table) {
@@ -34,4 +34,4 @@ TEST(SplitCommandLine, Table) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace velmora::platform

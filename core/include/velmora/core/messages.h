@@ -2,7 +2,7 @@
 // message boxes; the console edition prints them.
 #pragma once
 
-#include "core/export_checks.h"
+#include "velmora/core/export_checks.h"
 
 namespace velmora::messages {
 

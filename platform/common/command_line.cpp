@@ -1,6 +1,6 @@
-#include "core/command_line.h"
+#include "velmora/platform/command_line.h"
 
-namespace velmora {
+namespace velmora::platform {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -45,4 +45,4 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
-}  // namespace velmora
+}  // namespace velmora::platform

@@ -1,0 +1,18 @@
+// The console the program was started from: whether a standard stream goes
+// to a terminal, and how text reaches it.
+#pragma once
+
+namespace velmora::platform {
+
+enum class StandardStream { kOutput, kError };
+
+// True when the stream goes to a terminal (a console window on Windows),
+// not to a file or a pipe.
+bool IsTerminal(StandardStream stream);
+
+// Makes a terminal show the UTF-8 text the program writes to its standard
+// streams. Call once, before the first write; does nothing where terminals
+// take UTF-8 already (POSIX with a UTF-8 locale).
+void PrepareConsole();
+
+}  // namespace velmora::platform
