@@ -5,6 +5,8 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+BENCH_RUNS ?= 5
+BENCH_BASELINE ?=
 
 .PHONY: run test deps build release check-format format bench fuzz clean
 
@@ -39,7 +41,7 @@ fuzz: deps
 	@tail -n 1 build/fuzz/fuzz.log
 
 bench: release
-	bench/run-bench.sh build/release
+	bench/run-bench.sh build/release $(BENCH_RUNS) $(BENCH_BASELINE)
 
 check-format: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')

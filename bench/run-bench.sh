@@ -1,60 +1,163 @@
 #!/usr/bin/env bash
-# Times the console edition against dd copying the same mailbox, page cache
-# warm, alternating runs, and prints the medians, the ratios and the peak
-# memory of the export at two mailbox sizes. The export is timed plain,
-# with progress reports on (--progress: the engine reports every few MiB
-# and the line is drawn, here into /dev/null), and in the mboxrd format.
+# Times the console edition against the floor of plain copying, page cache
+# warm, runs of each group alternating, and prints one table: every row
+# with its goal. A ratio is the median time of the export over the median
+# time of `dd bs=1M` copying the same mailbox (of `cp -r` copying the same
+# mailboxes, for the batch) in the same runs. Peak memory is the maximum
+# resident size of the export, classic and mboxrd, at three mailbox sizes.
+# With a second build (an older commit's), its console edition is timed in
+# the same runs and shown in a column of its own, for before and after.
 #
-#   bench/run-bench.sh BUILD_DIR [MIB] [RUNS]
+#   bench/run-bench.sh BUILD_DIR [RUNS [BASELINE_BUILD_DIR]]
 set -euo pipefail
 build=${1:-build/release}
-mib=${2:-512}
-runs=${3:-7}
+runs=${2:-5}
+base=${3:-}
 data=bench/data
 mkdir -p "$data"
-export_bin="$build/cli/velmora-export"
+cli="$build/cli/velmora-export"
+on_path="$build/bench/export_on_path"
+out="$data/out"
 
-make_box() {  # size in MiB
-  local box="$data/mailbox-$1.mbx"
-  [ -f "$box" ] || "$build/bench/make_mailbox" "$box" "$1" 1 >&2
+make_box() {  # name, MiB, seed, shape
+  local box="$data/$1.mbx"
+  [ -f "$box" ] || "$build/bench/make_mailbox" "$box" "$2" "$3" "$4" >/dev/null
+  cat "$box" >/dev/null  # warm the page cache
   echo "$box"
 }
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-box=$(make_box "$mib")
-out="$data/out.txt"
-cat "$box" >/dev/null  # warm the page cache
-dd_times=() export_times=() progress_times=() mboxrd_times=()
-for ((i = 0; i < runs; i++)); do
-  rm -f "$out"; t0=$(now); dd if="$box" of="$out" bs=1M status=none; t1=$(now)
-  dd_times+=("$(echo "$t1 - $t0" | bc -l)")
-  rm -f "$out"; t0=$(now); "$export_bin" -q "$box" "$out"; t1=$(now)
-  export_times+=("$(echo "$t1 - $t0" | bc -l)")
-  rm -f "$out"; t0=$(now); "$export_bin" --progress "$box" "$out" 2>/dev/null; t1=$(now)
-  progress_times+=("$(echo "$t1 - $t0" | bc -l)")
-  rm -f "$out"; t0=$(now); "$export_bin" -q --format mboxrd "$box" "$out"; t1=$(now)
-  mboxrd_times+=("$(echo "$t1 - $t0" | bc -l)")
-done
-rm -f "$out"
-dd_median=$(printf '%s\n' "${dd_times[@]}" | median)
-export_median=$(printf '%s\n' "${export_times[@]}" | median)
-progress_median=$(printf '%s\n' "${progress_times[@]}" | median)
-mboxrd_median=$(printf '%s\n' "${mboxrd_times[@]}" | median)
-bytes=$(stat -c %s "$box")
-printf 'mailbox: %s (%d bytes), %d runs each\n' "$box" "$bytes" "$runs"
-printf 'dd bs=1M:         median %.3f s  (%.0f MiB/s)\n' "$dd_median" "$(echo "$bytes / 1048576 / $dd_median" | bc -l)"
-printf 'velmora-export:   median %.3f s  (%.0f MiB/s)\n' "$export_median" "$(echo "$bytes / 1048576 / $export_median" | bc -l)"
-printf 'with --progress:  median %.3f s  (%.0f MiB/s)\n' "$progress_median" "$(echo "$bytes / 1048576 / $progress_median" | bc -l)"
-printf 'mboxrd format:    median %.3f s  (%.0f MiB/s)\n' "$mboxrd_median" "$(echo "$bytes / 1048576 / $mboxrd_median" | bc -l)"
-printf 'ratio export/dd: %.2f\n' "$(echo "$export_median / $dd_median" | bc -l)"
-printf 'ratio export with progress/dd: %.2f\n' "$(echo "$progress_median / $dd_median" | bc -l)"
-printf 'ratio mboxrd/dd: %.2f\n' "$(echo "$mboxrd_median / $dd_median" | bc -l)"
+# time_run KEY COMMAND...: runs the command once after clearing the output,
+# adds its time to the runs of KEY.
+times="$data/times"
+: >"$times"
+time_run() {
+  local key=$1 t0 t1
+  shift
+  rm -rf "$out" "$out.d"
+  t0=$(now)
+  "$@" >/dev/null
+  t1=$(now)
+  echo "$key $(echo "$t1 - $t0" | bc -l)" >>"$times"
+}
+median_of() { awk -v k="$1" '$1 == k {print $2}' "$times" | median; }
 
-for size in 16 "$mib"; do
-  small=$(make_box "$size")
-  peak=$(/usr/bin/time -f %M "$export_bin" -q "$small" "$out" 2>&1 >/dev/null | tail -1)
-  printf 'peak memory, %4d MiB mailbox: %d KiB\n' "$size" "$peak"
-  rm -f "$out"
+best_path=portable
+if grep -qw avx512bw /proc/cpuinfo; then best_path=avx512; elif grep -qw avx2 /proc/cpuinfo; then best_path=avx2; fi
+
+mixed=$(make_box mixed-512 512 1 mixed)
+dotted=$(make_box dotted-512 512 1 dotted)
+one_line=$(make_box one-line-512 512 1 one-line)
+long_lines=$(make_box long-lines-256 256 1 long-lines)
+batch="$data/batch"
+if [ ! -d "$batch" ]; then
+  mkdir -p "$batch.tmp"
+  for i in $(seq 1 64); do "$build/bench/make_mailbox" "$batch.tmp/box$i.mbx" 8 "$i" mixed >/dev/null; done
+  mv "$batch.tmp" "$batch"
+fi
+cat "$batch"/*.mbx >/dev/null
+
+# The baseline's runs, when there is one, in the same rounds.
+time_base() {
+  [ -n "$base" ] || return 0
+  local key=$1
+  shift
+  time_run "base-$key" "$@"
+}
+base_cli="$base/cli/velmora-export"
+
+for ((i = 0; i < runs; i++)); do
+  time_base classic.mixed "$base_cli" -q "$mixed" "$out"
+  time_base mboxrd.mixed "$base_cli" -q --format mboxrd "$mixed" "$out"
+  time_base classic.dotted "$base_cli" -q "$dotted" "$out"
+  time_base mboxrd.dotted "$base_cli" -q --format mboxrd "$dotted" "$out"
+  time_base mboxrd.one-line "$base_cli" -q --format mboxrd "$one_line" "$out"
+  time_base list.one-line "$base_cli" --list "$one_line"
+  time_base classic.long-lines "$base_cli" -q "$long_lines" "$out"
+  time_base batch.batch "$base_cli" --batch -q -o "$out.d" "$batch"
+  time_run dd.mixed dd if="$mixed" of="$out" bs=1M status=none
+  time_run classic.mixed "$cli" -q "$mixed" "$out"
+  time_run mboxrd.mixed "$cli" -q --format mboxrd "$mixed" "$out"
+  time_run mboxrd-portable.mixed "$on_path" portable mboxrd "$mixed" "$out"
+  time_run dd.dotted dd if="$dotted" of="$out" bs=1M status=none
+  time_run classic.dotted "$cli" -q "$dotted" "$out"
+  time_run mboxrd.dotted "$cli" -q --format mboxrd "$dotted" "$out"
+  time_run dd.one-line dd if="$one_line" of="$out" bs=1M status=none
+  time_run mboxrd.one-line "$cli" -q --format mboxrd "$one_line" "$out"
+  time_run list.one-line "$cli" --list "$one_line"
+  time_run dd.long-lines dd if="$long_lines" of="$out" bs=1M status=none
+  time_run classic.long-lines "$cli" -q "$long_lines" "$out"
+  time_run cp.batch cp -r "$batch" "$out.d"
+  time_run batch.batch "$cli" --batch -q -o "$out.d" "$batch"
 done
+rm -rf "$out" "$out.d"
+
+# row WHAT GOAL KEY FLOOR [BASE_KEY]: the ratio of KEY's median to FLOOR's,
+# beside the goal (and the baseline's ratio).
+row() {
+  local ratio verdict before=""
+  ratio=$(echo "$(median_of "$3") / $(median_of "$4")" | bc -l)
+  verdict=$(echo "$ratio <= $2" | bc -l)
+  if [ -n "$base" ]; then
+    before=$(printf '%.2f | ' "$(echo "$(median_of "base-${5:-$3}") / $(median_of "$4")" | bc -l)")
+  fi
+  printf '| %s | at most %s | %s%.2f | %s |\n' "$1" "$2" "$before" "$ratio" \
+    "$([ "$verdict" = 1 ] && echo met || echo missed)"
+}
+
+echo "velmora-export $("$cli" --version | awk '{print $2}'), $runs runs each, best vector path: $best_path"
+echo
+if [ -n "$base" ]; then
+  echo '| what | goal | before | measured | |'
+  echo '|---|---|---|---|---|'
+else
+  echo '| what | goal | measured | |'
+  echo '|---|---|---|---|'
+fi
+row 'classic, 512 MiB mixed mailbox (× dd)' 1.10 classic.mixed dd.mixed
+row "mboxrd, $best_path path (× dd)" 1.35 mboxrd.mixed dd.mixed
+row 'mboxrd, portable path (× dd)' 1.6 mboxrd-portable.mixed dd.mixed mboxrd.mixed
+row '`--batch`, 64 mailboxes of 8 MiB (× `cp -r`)' 1.1 batch.batch cp.batch
+row 'every line dotted, classic (× dd)' 1.8 classic.dotted dd.dotted
+row 'every line dotted, mboxrd (× dd)' 2.2 mboxrd.dotted dd.dotted
+row 'a million one-line messages, mboxrd (× dd)' 1.6 mboxrd.one-line dd.one-line
+row 'a million one-line messages, `--list` (× dd)' 1.0 list.one-line dd.one-line
+row 'one 256 MiB message of 4 MiB lines, classic (× dd)' 1.2 classic.long-lines dd.long-lines
+
+# Peak memory: the 16 MiB mailbox, the 512 MiB one, and a sparse 2 GiB file
+# that holds the 16 MiB mailbox at its start and at its end.
+small=$(make_box mixed-16 16 1 mixed)
+big="$data/sparse-2048.mbx"
+if [ ! -f "$big" ]; then
+  truncate -s 2G "$big"
+  dd if="$small" of="$big" conv=notrunc status=none
+  dd if="$small" of="$big" bs=1M seek=2032 conv=notrunc status=none
+fi
+# peaks CLI: the three peaks in MiB, the largest of classic and mboxrd each.
+peaks() {
+  local box format kib peak
+  for box in "$small" "$mixed" "$big"; do
+    peak=0
+    for format in classic mboxrd; do
+      kib=$(/usr/bin/time -f %M "$1" -q --format "$format" "$box" "$out" 2>&1 >/dev/null | tail -1)
+      [ "$kib" -gt "$peak" ] && peak=$kib
+      rm -f "$out"
+    done
+    printf '%.1f\n' "$(echo "$peak / 1024" | bc -l)"
+  done
+}
+mapfile -t after < <(peaks "$cli")
+before=""
+if [ -n "$base" ]; then
+  mapfile -t old < <(peaks "$base_cli")
+  before="${old[0]}, ${old[1]}, ${old[2]} MiB | "
+fi
+worst=$(printf '%s\n' "${after[@]}" | sort -g | tail -1)
+printf '| peak memory at 16 MiB, 512 MiB, 2 GiB | flat, under 16 MiB | %s%s, %s, %s MiB | %s |\n' "$before" \
+  "${after[0]}" "${after[1]}" "${after[2]}" "$([ "$(echo "$worst < 16" | bc -l)" = 1 ] && echo met || echo missed)"
+echo
+printf 'dd medians: mixed %.3f s, dotted %.3f s, one-line %.3f s, long lines %.3f s; cp -r of the batch %.3f s\n' \
+  "$(median_of dd.mixed)" "$(median_of dd.dotted)" "$(median_of dd.one-line)" "$(median_of dd.long-lines)" \
+  "$(median_of cp.batch)"
