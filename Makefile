@@ -1,6 +1,8 @@
 # The two commands of the README, and a few more for developers.
 #   make run    build, then export examples/sample.mbx (and open the dialog when there is a display)
-#   make test   build, run every test, a sanitizer build of the toolkit-free tests, and a short fuzz run
+#   make test   build, run every test, check the Debian package, a sanitizer build of the toolkit-free
+#               tests, and a short fuzz run
+#   make package  the Debian package, from the release build, in build/release
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc)
@@ -8,7 +10,7 @@ FUZZ_SECONDS ?= 30
 BENCH_RUNS ?= 5
 BENCH_BASELINE ?=
 
-.PHONY: run test deps build release check-format format bench fuzz clean
+.PHONY: run test deps build release package check-package check-format format bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,8 +26,16 @@ release: deps
 run: release
 	@scripts/run-sample.sh build/release
 
+package: release
+	rm -f build/release/velmora-export_*.deb
+	cd build/release && cpack -G DEB
+
+check-package: package
+	scripts/check-package.sh build/release
+
 test: build check-format
 	ctest --preset dev -j $(JOBS)
+	$(MAKE) --no-print-directory check-package
 	$(MAKE) --no-print-directory fuzz
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)

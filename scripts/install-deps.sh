@@ -13,6 +13,8 @@ packages=(
   time bc                 # the benchmark: peak memory, arithmetic
   mutt procmail python3   # mail readers that must open the mboxrd output
   locales tzdata          # non-English locales and a summer-time zone for the date tests
+  groff-base man-db       # the manual pages, rendered by their test
+  dpkg-dev file lintian   # the Debian package: its dependencies, and its check
 )
 
 # The locales the date tests run under.

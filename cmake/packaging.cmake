@@ -1,0 +1,44 @@
+# The Debian package, made by CPack (`make package`, or `cpack` in a build
+# folder). Its dependencies are read from the programs by dpkg-shlibdeps.
+set(VELMORA_PACKAGE_MAINTAINER "velmora-export developers <velmora-export@example.org>"
+    CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
+set(VELMORA_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the package")
+
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora-export)
+set(CPACK_PACKAGE_VENDOR "The velmora-export developers")
+set(CPACK_PACKAGE_CONTACT "${VELMORA_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rescue the mail of a Velmora mailbox without its index")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The whole install plus the Debian changelog (component "deb", not part of
+# a plain install), in one package.
+set(CPACK_COMPONENTS_ALL Unspecified deb)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VELMORA_PACKAGE_RELEASE})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMORA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The summary line comes first by itself; CPack indents the text.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "The Velmora mail client keeps its mail in mailbox files (.mbx) with an
+index file (.idx) beside each. When the index is lost, velmora-export
+finds every message in the mailbox by itself and writes the mail out as a
+UNIX mailbox that mail readers open (mboxrd), as the client's classic
+export text, or as one .eml file per message. The mailbox is only read.
+
+This package holds the desktop program velmora-export-gui, a dialog
+that opens .mbx files, and the console edition velmora-export, which
+also lists a mailbox's messages and rescues many mailboxes at once.")
+
+include(CPack)
