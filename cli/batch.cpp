@@ -8,6 +8,7 @@
 #include "progress_line.h"
 #include "summary.h"
 #include "velmora/platform/file_system.h"
+#include "velmora/platform/paths.h"
 
 namespace velmora::cli {
 namespace {
@@ -24,7 +25,7 @@ class Planner {
   Planner(Format format, const std::string& output_folder) : format_(format), output_folder_(output_folder) {}
 
   void AddPath(const std::string& path) {
-    if (platform::IsFolder(path.c_str())) {
+    if (platform::SystemFileSystem().IsFolder(path)) {
       Walk(path, "");
     } else {
       // A named file is taken whatever its name; a missing one is reported
@@ -38,8 +39,8 @@ class Planner {
  private:
   void Walk(const std::string& folder, const std::string& relative) {
     std::vector<platform::FolderEntry> entries;
-    if (const int error = platform::ListFolder(folder.c_str(), &entries)) {
-      items_.push_back({folder, "", platform::ErrorText(error)});
+    if (const platform::Error error = platform::SystemFileSystem().ListFolder(folder, &entries); !error.ok()) {
+      items_.push_back({folder, "", error.text()});
       return;
     }
     for (const platform::FolderEntry& entry : entries) {
@@ -57,7 +58,7 @@ class Planner {
     // The same mailbox reached twice (named twice, or a folder and a file
     // in it) is exported once.
     platform::FileId id;
-    if (platform::IdentifyPath(mailbox.c_str(), &id) == 0) {
+    if (platform::SystemFileSystem().IdentifyPath(mailbox, &id).ok()) {
       for (const platform::FileId& seen : seen_) {
         if (seen == id) return;
       }
@@ -104,8 +105,8 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
     if (problem.empty() && !options.output_folder.empty()) {
       const std::string parent = platform::ParentFolder(item.output);
       if (!parent.empty()) {
-        if (const int error = platform::MakeFolders(parent.c_str()))
-          problem = parent + ": " + platform::ErrorText(error);
+        if (const platform::Error error = platform::SystemFileSystem().MakeFolders(parent); !error.ok())
+          problem = parent + ": " + error.text();
       }
     }
     if (problem.empty()) {

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "velmora/platform/paths.h"
+
 namespace velmora {
 
-EmlWriter::EmlWriter(std::string folder, const KeptFiles& keep)
-    : folder_(std::move(folder)), keep_(keep), out_(sink_, 64 * 1024) {}
+EmlWriter::EmlWriter(platform::FileSystem& files, std::string folder, const KeptFiles& keep)
+    : files_(files), folder_(std::move(folder)), keep_(keep), out_(sink_, 64 * 1024) {}
 
 std::string EmlWriter::FileName(std::uint64_t number) {
   char name[32];
@@ -13,28 +15,43 @@ std::string EmlWriter::FileName(std::uint64_t number) {
   return name;
 }
 
+int EmlWriter::Fail(ExportError kind, platform::Error error) {
+  failure_ = {kind, path_, std::move(error)};
+  return kFileFailed;
+}
+
 int EmlWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   path_ = platform::JoinPath(folder_, FileName(++count_));
   headers_.Reset();
-  return OpenOutputFile(path_.c_str(), keep_, &sink_.file);
+  failure_ = OpenOutputFile(files_, path_, keep_, &file_);
+  if (failure_.failed()) return kFileFailed;
+  sink_.Attach(file_.get());
+  return 0;
 }
 
 int EmlWriter::Append(const char* data, std::size_t n) {
   headers_.Feed(data, n);
-  return out_.Append(data, n);
+  if (out_.Append(data, n) != 0) return Fail(ExportError::kOutputWrite, sink_.error());
+  return 0;
 }
 
 int EmlWriter::EndMessage(bool /*terminated*/) {
-  int error = out_.Flush();
-  if (error == 0) {
-    if (const std::optional<std::int64_t> date = MessageDate(headers_.text())) {
-      error = sink_.file.SetModificationTime(*date);
+  Failure failure;
+  if (out_.Flush() != 0) {
+    failure = {ExportError::kOutputWrite, path_, sink_.error()};
+  } else if (const std::optional<std::int64_t> date = MessageDate(headers_.text())) {
+    if (platform::Error error = file_->SetModificationTime(*date); !error.ok()) {
+      failure = {ExportError::kOutputWrite, path_, std::move(error)};
     }
   }
-  const int close_error = sink_.file.Close();
-  return error != 0 ? error : close_error;
+  platform::Error close_error = file_->Close();
+  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, path_, std::move(close_error)};
+  failure_ = std::move(failure);
+  return failure_.failed() ? kFileFailed : 0;
 }
 
-void EmlWriter::Abandon() { sink_.file.Close(); }
+void EmlWriter::Abandon() {
+  if (file_) static_cast<void>(file_->Close());
+}
 
 }  // namespace velmora

@@ -4,20 +4,22 @@
 // message's date as its modification time.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "failure.h"
+#include "file_stream.h"
 #include "message_headers.h"
 #include "message_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
-#include "stream.h"
 
 namespace velmora {
 
 class EmlWriter final : public MessageWriter {
  public:
-  // The folder must exist.
-  EmlWriter(std::string folder, const KeptFiles& keep);
+  // The folder must exist. files and keep must outlive the writer.
+  EmlWriter(platform::FileSystem& files, std::string folder, const KeptFiles& keep);
 
   int BeginMessage(std::uint64_t mailbox_offset) override;
   int Append(const char* data, std::size_t n) override;
@@ -26,30 +28,25 @@ class EmlWriter final : public MessageWriter {
   // Closes a file left open by a failure.
   void Abandon();
 
-  // The file the last error concerns.
-  const std::string& current_path() const { return path_; }
-  std::uint64_t bytes_written() const { return sink_.bytes_written; }
+  // What made the last call fail.
+  const Failure& failure() const { return failure_; }
+  std::uint64_t bytes_written() const { return sink_.bytes_written(); }
 
   static std::string FileName(std::uint64_t number);
 
  private:
-  struct CurrentFileSink final : Sink {
-    platform::File file;
-    std::uint64_t bytes_written = 0;
-    int Write(const char* data, std::size_t n) override {
-      const int error = file.WriteAll(data, n);
-      if (error == 0) bytes_written += n;
-      return error;
-    }
-  };
+  int Fail(ExportError kind, platform::Error error);
 
+  platform::FileSystem& files_;
   std::string folder_;
   const KeptFiles& keep_;
-  CurrentFileSink sink_;
+  std::unique_ptr<platform::File> file_;
+  FileSink sink_;
   OutputBuffer out_;
   HeaderCollector headers_;
   std::uint64_t count_ = 0;
   std::string path_;
+  Failure failure_;
 };
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include "classic_writer.h"
 #include "eml_writer.h"
+#include "failure.h"
 #include "file_stream.h"
 #include "list_writer.h"
 #include "mboxrd_writer.h"
@@ -17,128 +18,170 @@
 namespace velmora {
 namespace {
 
-ExportResult Failure(ExportResult result, const std::string& path, std::string error) {
+platform::FileSystem& FilesOf(platform::FileSystem* files) {
+  return files != nullptr ? *files : platform::SystemFileSystem();
+}
+
+ExportResult Finish(ExportResult result, Failure failure) {
+  if (!failure.failed()) return result;
   result.status = 1;
-  result.failed_path = path;
-  result.error = std::move(error);
+  result.kind = failure.kind;
+  result.failed_path = std::move(failure.path);
+  result.system_error = failure.error.code();
+  result.error = failure.error.ok() ? ExportErrorText(failure.kind) : failure.error.text();
   return result;
 }
 
 // The opened mailbox and what it is.
 struct Mailbox {
-  platform::File file;
+  std::unique_ptr<platform::File> file;
   platform::FileId id;
   std::uint64_t size = 0;
 };
 
-int OpenMailbox(const char* path, Mailbox* mailbox) {
-  int error = 0;
-  mailbox->file = platform::File::Open(path, platform::OpenMode::kRead, &error);
-  if (error == 0) error = mailbox->file.Identify(&mailbox->id);
-  if (error == 0) error = mailbox->file.Size(&mailbox->size);
-  return error;
+Failure OpenMailbox(platform::FileSystem& files, const char* path, Mailbox* mailbox) {
+  platform::Error error = files.Open(path, platform::OpenMode::kRead, &mailbox->file);
+  if (error.ok()) error = mailbox->file->Identify(&mailbox->id);
+  if (error.ok()) error = mailbox->file->Size(&mailbox->size);
+  if (!error.ok()) return {ExportError::kMailboxOpen, path, std::move(error)};
+  return {};
 }
 
+// How a scan ended, with what the mailbox's side of a failure was.
+struct Scanned {
+  ScanOutcome outcome;
+  Failure read_failure;  // kMailboxRead or kStopped, when the reading ended the scan early
+};
+
 // Runs the scan, with progress reports when they are asked for.
-ScanOutcome Scan(Mailbox& mailbox, MessageWriter& writer, const ProgressCallback& progress) {
-  FileSource source(mailbox.file);
-  if (!progress) return ScanMailbox(source, writer);
-  CountingWriter counter(writer);
-  ProgressSource reporting(source, mailbox.size, counter, progress);
-  const ScanOutcome outcome = ScanMailbox(reporting, counter);
-  reporting.Finish();
-  return outcome;
+Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, const ProgressCallback& progress) {
+  FileSource source(*mailbox.file);
+  Scanned scanned;
+  bool stopped = false;
+  if (!progress) {
+    scanned.outcome = ScanMailbox(source, writer);
+  } else {
+    CountingWriter counter(writer);
+    ProgressSource reporting(source, mailbox.size, counter, progress);
+    scanned.outcome = ScanMailbox(reporting, counter);
+    stopped = reporting.stopped();
+    if (!stopped) reporting.Finish();
+  }
+  if (stopped) {
+    scanned.read_failure = {ExportError::kStopped, path, {}};
+  } else if (scanned.outcome.kind == ScanOutcome::Kind::kReadFailed) {
+    scanned.read_failure = {ExportError::kMailboxRead, path, source.error()};
+  }
+  return scanned;
 }
 
 // Where a format's bytes go: one output file, or one file per message.
-struct WriteOutcome {
-  int error = 0;
-  std::string path;  // the file the error concerns
+struct Written {
+  Failure failure;
   std::uint64_t bytes_written = 0;
 };
 
-WriteOutcome ExportToFile(Mailbox& mailbox, const char* dst_path, const KeptFiles& keep, const ExportOptions& options,
-                          ScanOutcome* scan) {
-  WriteOutcome outcome;
-  outcome.path = dst_path;
-  platform::File dst;
-  if ((outcome.error = OpenOutputFile(dst_path, keep, &dst)) != 0) return outcome;
+Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
+                     const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+  Written written;
+  std::unique_ptr<platform::File> dst;
+  if ((written.failure = OpenOutputFile(files, dst_path, keep, &dst)).failed()) return written;
 
-  FileSink sink(dst);
+  FileSink sink(dst.get());
   OutputBuffer out(sink);
   ClassicWriter classic(out);
   MboxrdWriter mboxrd(out);
   MessageWriter& writer = options.format == Format::kMboxrd ? static_cast<MessageWriter&>(mboxrd) : classic;
-  *scan = Scan(mailbox, writer, options.progress);
+  *scanned = Scan(mailbox, src_path, writer, options.progress);
 
   // Whatever was exported before a read failure is still handed over.
-  outcome.error = scan->kind == ScanOutcome::Kind::kWriteFailed ? scan->error : out.Flush();
-  const int close_error = dst.Close();
-  if (outcome.error == 0) outcome.error = close_error;
-  outcome.bytes_written = sink.bytes_written();
-  return outcome;
+  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed || out.Flush() != 0) {
+    written.failure = {ExportError::kOutputWrite, dst_path, sink.error()};
+  }
+  platform::Error close_error = dst->Close();
+  if (!written.failure.failed() && !close_error.ok()) {
+    written.failure = {ExportError::kOutputClose, dst_path, std::move(close_error)};
+  }
+  written.bytes_written = sink.bytes_written();
+  return written;
 }
 
-WriteOutcome ExportToFolder(Mailbox& mailbox, const char* dst_path, const KeptFiles& keep, const ExportOptions& options,
-                            ScanOutcome* scan) {
-  WriteOutcome outcome;
-  outcome.path = dst_path;
-  if ((outcome.error = platform::MakeFolders(dst_path)) != 0) return outcome;
-  EmlWriter writer(dst_path, keep);
-  *scan = Scan(mailbox, writer, options.progress);
-  if (scan->kind == ScanOutcome::Kind::kWriteFailed) {
-    writer.Abandon();
-    outcome.error = scan->error;
-    outcome.path = writer.current_path();
+Written ExportToFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
+                       const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+  Written written;
+  if (platform::Error error = files.MakeFolders(dst_path); !error.ok()) {
+    written.failure = {ExportError::kOutputOpen, dst_path, std::move(error)};
+    return written;
   }
-  outcome.bytes_written = writer.bytes_written();
-  return outcome;
+  EmlWriter writer(files, dst_path, keep);
+  *scanned = Scan(mailbox, src_path, writer, options.progress);
+  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
+    writer.Abandon();
+    written.failure = writer.failure();
+  }
+  written.bytes_written = writer.bytes_written();
+  return written;
 }
 
 }  // namespace
+
+const char* ExportErrorText(ExportError kind) {
+  switch (kind) {
+    case ExportError::kNone: return "no error";
+    case ExportError::kMailboxOpen: return "cannot open the mailbox";
+    case ExportError::kMailboxRead: return "cannot read the mailbox";
+    case ExportError::kOutputOpen: return "cannot open the output";
+    case ExportError::kOutputWrite: return "cannot write the output";
+    case ExportError::kOutputClose: return "cannot close the output";
+    case ExportError::kOutputIsMailbox: return "the output file is the mailbox itself";
+    case ExportError::kOutputIsProtected: return "the output file is one of the mailboxes being exported";
+    case ExportError::kStopped: return "stopped";
+  }
+  return "unknown error";
+}
 
 std::string ExportResult::Diagnostic() const { return failed_path.empty() ? error : failed_path + ": " + error; }
 
 ExportResult Export(const char* src_path, const char* dst_path) { return Export(src_path, dst_path, {}); }
 
 ExportResult Export(const char* src_path, const char* dst_path, const ExportOptions& options) {
+  platform::FileSystem& files = FilesOf(options.file_system);
   ExportResult result;
   Mailbox mailbox;
-  if (const int error = OpenMailbox(src_path, &mailbox)) return Failure(result, src_path, platform::ErrorText(error));
+  if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
+    return Finish(result, std::move(failure));
+  }
 
   KeptFiles keep;
   keep.mailbox = mailbox.id;
   for (const std::string& path : options.protected_paths) {
     platform::FileId id;
-    if (platform::IdentifyPath(path.c_str(), &id) == 0) keep.others.push_back(id);
+    if (files.IdentifyPath(path, &id).ok()) keep.others.push_back(id);
   }
 
-  ScanOutcome scan;
-  const WriteOutcome written = options.format == Format::kEml ? ExportToFolder(mailbox, dst_path, keep, options, &scan)
-                                                              : ExportToFile(mailbox, dst_path, keep, options, &scan);
-  result.stats.messages = scan.messages;
-  result.stats.bytes_read = scan.bytes_read;
+  Scanned scanned;
+  Written written = options.format == Format::kEml
+                        ? ExportToFolder(files, mailbox, src_path, dst_path, keep, options, &scanned)
+                        : ExportToFile(files, mailbox, src_path, dst_path, keep, options, &scanned);
+  result.stats.messages = scanned.outcome.messages;
+  result.stats.bytes_read = scanned.outcome.bytes_read;
   result.stats.bytes_written = written.bytes_written;
-  if (written.error != 0) return Failure(result, written.path, OutputErrorText(written.error));
-  if (scan.kind == ScanOutcome::Kind::kReadFailed) {
-    return Failure(result, src_path, platform::ErrorText(scan.error));
-  }
-  return result;
+  return Finish(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
 }
 
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
-                         const ProgressCallback& progress) {
+                         const ProgressCallback& progress, platform::FileSystem* file_system) {
+  platform::FileSystem& files = FilesOf(file_system);
   ExportResult result;
   Mailbox mailbox;
-  if (const int error = OpenMailbox(src_path, &mailbox)) return Failure(result, src_path, platform::ErrorText(error));
-  ListWriter writer(on_message);
-  const ScanOutcome scan = Scan(mailbox, writer, progress);
-  result.stats.messages = scan.messages;
-  result.stats.bytes_read = scan.bytes_read;
-  if (scan.kind != ScanOutcome::Kind::kComplete) {
-    return Failure(result, src_path, platform::ErrorText(scan.error));
+  if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
+    return Finish(result, std::move(failure));
   }
-  return result;
+  ListWriter writer(on_message);
+  Scanned scanned = Scan(mailbox, src_path, writer, progress);
+  result.stats.messages = scanned.outcome.messages;
+  result.stats.bytes_read = scanned.outcome.bytes_read;
+  return Finish(result, std::move(scanned.read_failure));
 }
 
 }  // namespace velmora

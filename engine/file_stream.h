@@ -1,4 +1,6 @@
-// Source and Sink over open files of the platform layer.
+// Source and Sink over open files of the platform layer. The scan and the
+// writers see only "0 or an error"; the system's error itself (code and
+// text) stays here, for the export's report.
 #pragma once
 
 #include <cstdint>
@@ -8,32 +10,54 @@
 
 namespace velmora {
 
+// The value a file stream returns for any failure; error() says which.
+inline constexpr int kFileFailed = 1;
+
 class FileSource final : public Source {
  public:
+  // file must outlive the source.
   explicit FileSource(platform::File& file) : file_(file) {}
   int ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
-    const platform::ReadResult r = file_.ReadAt(offset, buffer, n);
+    platform::ReadResult r = file_.ReadAt(offset, buffer, n);
     *got = r.bytes;
-    return r.error;
+    if (r.error.ok()) return 0;
+    error_ = std::move(r.error);
+    return kFileFailed;
   }
+  // The last read's failure.
+  const platform::Error& error() const { return error_; }
 
  private:
   platform::File& file_;
+  platform::Error error_;
 };
 
+// Writes to the file it is attached to; the eml format attaches one file
+// after another.
 class FileSink final : public Sink {
  public:
-  explicit FileSink(platform::File& file) : file_(file) {}
+  // file (when not null) must stay open while the sink writes to it.
+  explicit FileSink(platform::File* file = nullptr) : file_(file) {}
+  void Attach(platform::File* file) { file_ = file; }
+
   int Write(const char* data, std::size_t n) override {
-    const int error = file_.WriteAll(data, n);
-    if (error == 0) bytes_written_ += n;
-    return error;
+    platform::Error error = file_->WriteAll(data, n);
+    if (error.ok()) {
+      bytes_written_ += n;
+      return 0;
+    }
+    error_ = std::move(error);
+    return kFileFailed;
   }
+  // Over all the files it was attached to.
   std::uint64_t bytes_written() const { return bytes_written_; }
+  // The last write's failure.
+  const platform::Error& error() const { return error_; }
 
  private:
-  platform::File& file_;
+  platform::File* file_;
   std::uint64_t bytes_written_ = 0;
+  platform::Error error_;
 };
 
 }  // namespace velmora

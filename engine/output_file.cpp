@@ -2,35 +2,29 @@
 
 namespace velmora {
 
-int KeptFiles::Check(const platform::FileId& id) const {
-  if (id == mailbox) return kOutputIsMailbox;
+ExportError KeptFiles::Check(const platform::FileId& id) const {
+  if (id == mailbox) return ExportError::kOutputIsMailbox;
   for (const platform::FileId& other : others) {
-    if (id == other) return kOutputIsProtected;
+    if (id == other) return ExportError::kOutputIsProtected;
   }
-  return 0;
+  return ExportError::kNone;
 }
 
-int OpenOutputFile(const char* path, const KeptFiles& keep, platform::File* file) {
+Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
+                       std::unique_ptr<platform::File>* file) {
+  file->reset();
   platform::FileId id;
-  if (platform::IdentifyPath(path, &id) == 0) {
-    if (const int error = keep.Check(id)) return error;
+  if (files.IdentifyPath(path, &id).ok()) {
+    if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
   }
-  int error = 0;
-  platform::File opened = platform::File::Open(path, platform::OpenMode::kWriteCreate, &error);
-  if (!opened.is_open()) return error;
-  if ((error = opened.Identify(&id)) != 0) return error;
-  if ((error = keep.Check(id)) != 0) return error;
-  if ((error = opened.TruncateIfRegular()) != 0) return error;
+  std::unique_ptr<platform::File> opened;
+  platform::Error error = files.Open(path, platform::OpenMode::kWriteCreate, &opened);
+  if (error.ok()) error = opened->Identify(&id);
+  if (!error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
+  if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
+  if (error = opened->TruncateIfRegular(); !error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   *file = std::move(opened);
-  return 0;
-}
-
-std::string OutputErrorText(int error) {
-  switch (error) {
-    case kOutputIsMailbox: return "the output file is the mailbox itself";
-    case kOutputIsProtected: return "the output file is one of the mailboxes being exported";
-    default: return platform::ErrorText(error);
-  }
+  return {};
 }
 
 }  // namespace velmora

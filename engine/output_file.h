@@ -2,31 +2,28 @@
 // export must keep: above all the mailbox itself, whatever name reaches it.
 #pragma once
 
-#include <string>
+#include <memory>
 #include <vector>
 
+#include "failure.h"
 #include "velmora/platform/file_system.h"
 
 namespace velmora {
-
-// Error values of our own, beside the system's (positive) error numbers.
-inline constexpr int kOutputIsMailbox = -1;    // the output would overwrite the mailbox
-inline constexpr int kOutputIsProtected = -2;  // ... another mailbox of the same batch
 
 struct KeptFiles {
   platform::FileId mailbox;
   std::vector<platform::FileId> others;
 
-  // 0, or the error for a file with this identity.
-  int Check(const platform::FileId& id) const;
+  // kNone, kOutputIsMailbox or kOutputIsProtected for a file with this identity.
+  ExportError Check(const platform::FileId& id) const;
 };
 
 // Opens path for writing and empties it. The name is checked before it is
 // opened, and the open file again before it is emptied, since the name may
-// have been pointed elsewhere in between. Returns 0 or an error.
-int OpenOutputFile(const char* path, const KeptFiles& keep, platform::File* file);
-
-// The text for an error of the engine's outputs: ours or the system's.
-std::string OutputErrorText(int error);
+// have been pointed elsewhere in between. Returns no failure, or one of
+// kOutputOpen, kOutputIsMailbox, kOutputIsProtected; *file is open only
+// on success.
+Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
+                       std::unique_ptr<platform::File>* file);
 
 }  // namespace velmora

@@ -26,9 +26,12 @@ class CountingWriter final : public MessageWriter {
 };
 
 // Reports after every kInterval bytes read, and once more from Finish().
+// When a report asks to stop, the read fails with kStopRequested and
+// returns nothing, so the scan ends there.
 class ProgressSource final : public Source {
  public:
   static constexpr std::uint64_t kInterval = std::uint64_t{4} << 20;
+  static constexpr int kStopRequested = -1;
 
   ProgressSource(Source& inner, std::uint64_t mailbox_size, const CountingWriter& counter,
                  const ProgressCallback& callback)
@@ -41,17 +44,22 @@ class ProgressSource final : public Source {
     if (offset + *got > progress_.bytes_scanned) progress_.bytes_scanned = offset + *got;
     if (progress_.bytes_scanned >= next_report_) {
       next_report_ = progress_.bytes_scanned + kInterval;
-      Report();
+      if (Report() == ProgressReply::kStop) {
+        stopped_ = true;
+        *got = 0;
+        return kStopRequested;
+      }
     }
     return error;
   }
 
-  void Finish() { Report(); }
+  void Finish() { static_cast<void>(Report()); }
+  bool stopped() const { return stopped_; }
 
  private:
-  void Report() {
+  ProgressReply Report() {
     progress_.messages = counter_.messages();
-    callback_(progress_);
+    return callback_(progress_);
   }
 
   Source& inner_;
@@ -59,6 +67,7 @@ class ProgressSource final : public Source {
   const ProgressCallback& callback_;
   Progress progress_;
   std::uint64_t next_report_ = kInterval;
+  bool stopped_ = false;
 };
 
 }  // namespace velmora

@@ -134,7 +134,10 @@ TEST_F(Formats, ProgressRisesToTheWholeMailboxAndChangesNothing) {
     big += i % 4 == 0 ? Block("Date: 1\r\nx\r\n.\r\n") : std::string(512, '~');
   WriteFile(src_, big);
   std::vector<Progress> reports;
-  ASSERT_TRUE(Run(Format::kClassic, dir_.File("with.txt"), [&](const Progress& p) { reports.push_back(p); }).ok());
+  ASSERT_TRUE(Run(Format::kClassic, dir_.File("with.txt"), [&](const Progress& p) {
+                reports.push_back(p);
+                return ProgressReply::kGoOn;
+              }).ok());
   ASSERT_TRUE(Run(Format::kClassic, dir_.File("without.txt")).ok());
   EXPECT_EQ(ReadFile(dir_.File("with.txt")), ReadFile(dir_.File("without.txt")));
   ASSERT_GE(reports.size(), 3u);

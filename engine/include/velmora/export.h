@@ -3,15 +3,25 @@
 // index. The file formats are described in docs/formats.md.
 //
 // Every call is complete in itself: it opens both files, scans the whole
-// mailbox, closes both files and returns. Nothing is kept between calls,
-// nothing is shown, no exception leaves the engine. The mailbox is only
-// ever read.
+// mailbox, closes both files and returns. No exception leaves the engine,
+// and it shows nothing. The mailbox is only ever read.
+//
+// Paths are UTF-8, NUL-terminated, never null, on every system (the
+// platform layer converts them to the system's own form).
+//
+// Threads: the engine holds no global state. Calls may run at once on
+// different threads (for different outputs); the callbacks of a call run on
+// the thread that made it. Error texts are made thread-safely.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace velmora::platform {
+class FileSystem;
+}  // namespace velmora::platform
 
 namespace velmora {
 
@@ -21,13 +31,33 @@ struct ExportStats {
   std::uint64_t bytes_written = 0;  // bytes written to the output
 };
 
-struct ExportResult {
-  int status = 0;           // 0: the whole mailbox was scanned; 1: failure
-  std::string failed_path;  // on failure: the file the failure concerns
-  std::string error;        // on failure: what went wrong, in the system's words
-  ExportStats stats;        // what was done, also on failure
+// What failed, so that a front end can choose its own words.
+enum class ExportError {
+  kNone,
+  kMailboxOpen,        // the mailbox cannot be opened (or its size learnt)
+  kMailboxRead,        // reading the mailbox failed
+  kOutputOpen,         // the output (a file, the eml folder, a message file) cannot be opened or made
+  kOutputWrite,        // writing the output failed (for eml also: setting a file's time)
+  kOutputClose,        // closing the output failed: its data may not have reached the disk
+  kOutputIsMailbox,    // the output names the mailbox itself, by some spelling: nothing was written
+  kOutputIsProtected,  // the output names another mailbox that must be kept (protected_paths)
+  kStopped,            // the progress callback asked the export to stop
+};
+
+// The engine's English words for a kind ("the output file is the mailbox
+// itself"); for kinds the system explains, what the engine was doing.
+const char* ExportErrorText(ExportError kind);
+
+struct [[nodiscard]] ExportResult {
+  int status = 0;  // 0: the whole mailbox was scanned; 1: failure or stopped
+  ExportError kind = ExportError::kNone;
+  std::string failed_path;        // on failure: the file the failure concerns
+  std::string error;              // on failure: the system's words, else ExportErrorText(kind)
+  std::int64_t system_error = 0;  // the system's code (errno, GetLastError()); 0 for the engine's own kinds
+  ExportStats stats;              // what was done, also on failure
 
   bool ok() const { return status == 0; }
+  bool stopped() const { return kind == ExportError::kStopped; }
   // "path: error" (just "error" for an empty path), the line the engine's
   // callers report on the standard error stream.
   std::string Diagnostic() const;
@@ -47,9 +77,14 @@ struct Progress {
   std::uint64_t messages = 0;  // found so far
 };
 
+enum class ProgressReply { kGoOn, kStop };
+
 // Called every few MiB of the mailbox and once when the scan is over. It
-// runs on the caller's thread and must not throw.
-using ProgressCallback = std::function<void(const Progress&)>;
+// runs on the caller's thread and must not throw. kStop (a cancel button,
+// Ctrl-C) ends the export at the next report: the result is kStopped, and
+// what was written until then stays, flushed and closed. The report after
+// the scan is over cannot stop it any more.
+using ProgressCallback = std::function<ProgressReply(const Progress&)>;
 
 struct ExportOptions {
   Format format = Format::kClassic;
@@ -57,10 +92,13 @@ struct ExportOptions {
   // Further files that no output may overwrite (the other mailboxes of a
   // batch), besides the mailbox being exported.
   std::vector<std::string> protected_paths;
+  // Where files are opened; null: the system's. Tests pass one that fails
+  // on purpose. Must outlive the call.
+  platform::FileSystem* file_system = nullptr;
 };
 
 // Exports the mailbox at src_path into dst_path (created, or emptied when it
-// exists). Paths are native NUL-terminated byte strings, never null.
+// exists).
 //
 // Fails, before the output is opened, when dst_path names the mailbox
 // itself by any spelling (a link, a relative form): the mailbox is never
@@ -88,11 +126,11 @@ struct MessageInfo {
 // Scans the mailbox as an export would, writing nothing, and hands each
 // message found to on_message in mailbox order. stats.bytes_written is 0.
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
-                         const ProgressCallback& progress = {});
+                         const ProgressCallback& progress = {}, platform::FileSystem* file_system = nullptr);
 
 }  // namespace velmora
 
 // The classic entry point: the same export, reporting a failure as one
 // line "path: error" on the standard error stream.
 // Returns 0 on success, 1 on failure.
-int ExportMailbox(const char* srcPath, const char* dstPath);
+[[nodiscard]] int ExportMailbox(const char* srcPath, const char* dstPath);

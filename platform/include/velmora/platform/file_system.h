@@ -1,104 +1,80 @@
-// The one place where the program touches the operating system's file API.
-// Everything above this layer (engine, shared checks, front ends) speaks in
-// terms of these few calls, so a port to another system replaces one .cpp.
+// Files, folders and paths: the one place where the program touches the
+// operating system's file API. The engine, the shared checks and the front
+// ends reach files only through FileSystem, so a port to another system
+// implements this header once (platform/posix, platform/win32), and a test
+// can hand any caller a FileSystem that fails wherever it likes.
 //
-// Error codes are the system's error numbers (errno on POSIX); 0 means
-// success. Paths are native byte strings, NUL-terminated.
+// Paths are UTF-8 everywhere above this layer. An implementation converts
+// them to the system's own form (UTF-16 on Windows; on POSIX the bytes are
+// passed on unchanged, so a name that is not UTF-8 still works).
+//
+// Thread safety: the system's FileSystem holds no state and may be used
+// from several threads at once; one File is used by one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "velmora/platform/error.h"
 
 namespace velmora::platform {
 
 // Identity of a file on disk, independent of the name used to reach it:
 // two paths with equal identities name the same file (hard links,
-// symbolic links, relative and absolute spellings).
+// symbolic links, relative and absolute spellings). The volume and a
+// 128-bit number of the file on it (Windows' FILE_ID_INFO; on POSIX the
+// device and the inode number).
 struct FileId {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
+  std::uint64_t volume = 0;
+  std::array<std::uint64_t, 2> file{};
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
 struct ReadResult {
-  std::size_t bytes = 0;  // bytes placed in the buffer; fewer than asked only at end of file
-  int error = 0;          // 0, or the reason the read failed
+  std::size_t bytes = 0;  // bytes placed in the buffer; fewer than asked only at the end or on an error
+  Error error;
 };
 
 enum class OpenMode {
   kRead,         // existing file, read only
-  kWriteCreate,  // write only, created if missing, NOT truncated (see Truncate)
+  kWriteCreate,  // write only, created if missing, NOT truncated (see TruncateIfRegular)
 };
 
-// An open file. Move-only; closes itself when destroyed (ignoring errors:
-// call Close() to learn whether buffered data reached the system).
+// An open file. The system's handle (a descriptor, a Windows HANDLE) stays
+// inside the implementation. Destroying a File closes it and ignores the
+// result: call Close() to learn whether the data reached the system.
 class File {
  public:
-  File() = default;
-  ~File();
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-
-  // Returns an open file, or a closed one with *error set.
-  static File Open(const char* path, OpenMode mode, int* error);
-
-  bool is_open() const { return handle_ >= 0; }
+  virtual ~File() = default;
 
   // Reads up to n bytes at offset, retrying short reads, so that fewer than
-  // n bytes come back only at the end of the file.
-  ReadResult ReadAt(std::uint64_t offset, char* buffer, std::size_t n);
+  // n bytes come back only at the end of the file or with an error.
+  virtual ReadResult ReadAt(std::uint64_t offset, char* buffer, std::size_t n) = 0;
 
-  // Appends all n bytes at the current position. Returns 0 or the error.
-  int WriteAll(const char* data, std::size_t n);
+  // Appends all n bytes at the current position.
+  virtual Error WriteAll(const char* data, std::size_t n) = 0;
 
   // Empties a regular file; leaves devices and pipes alone (they cannot be
   // truncated, and writing to them is what the caller wants).
-  int TruncateIfRegular();
+  virtual Error TruncateIfRegular() = 0;
 
-  int Identify(FileId* id) const;
+  virtual Error Identify(FileId* id) const = 0;
 
   // The size in bytes of the open file.
-  int Size(std::uint64_t* size) const;
+  virtual Error Size(std::uint64_t* size) const = 0;
 
   // Sets the file's modification (and access) time, in seconds since
   // 1970-01-01 UTC.
-  int SetModificationTime(std::int64_t seconds);
+  virtual Error SetModificationTime(std::int64_t seconds) = 0;
 
-  // Closes the file; returns the error the system reported, if any.
-  int Close();
-
- private:
-  explicit File(int handle) : handle_(handle) {}
-  int handle_ = -1;
+  // Closes the file and returns what the system reported. After Close()
+  // the file is closed whatever the result; a second Close() is OK.
+  virtual Error Close() = 0;
 };
-
-// The identity of the file a path names. Returns 0, or the error
-// (ENOENT when nothing by that name exists).
-int IdentifyPath(const char* path, FileId* id);
-
-// True when the path names something that exists and is not a folder.
-// An empty path never does.
-bool IsExistingFile(const char* path);
-
-// Path names in the system's spelling: the separator lives here only.
-// `name` joined below `folder` ("" leaves name alone).
-std::string JoinPath(const std::string& folder, const std::string& name);
-// The last component of a path: "a/b/c.mbx" -> "c.mbx".
-std::string BaseName(const std::string& path);
-// The path without its last component: "a/b/c.mbx" -> "a/b"; "" when
-// there is no folder part, or it is the root.
-std::string ParentFolder(const std::string& path);
-
-// True when the path names a folder (following symbolic links).
-bool IsFolder(const char* path);
-
-// Creates the folder and any missing folders above it. Succeeds when it
-// already exists as a folder.
-int MakeFolders(const char* path);
 
 struct FolderEntry {
   enum class Kind { kFile, kFolder, kOther };
@@ -108,10 +84,34 @@ struct FolderEntry {
                              // walk over folders cannot loop
 };
 
-// The entries of a folder, without "." and "..", sorted by name.
-int ListFolder(const char* path, std::vector<FolderEntry>* entries);
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
-// The system's text for an error number ("No such file or directory").
-std::string ErrorText(int error);
+  // Opens path. On success *file is the open file; on failure it is reset.
+  virtual Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) = 0;
+
+  // The identity of the file a path names (following links). Fails when
+  // nothing by that name exists.
+  virtual Error IdentifyPath(const std::string& path, FileId* id) = 0;
+
+  // True when the path names something that exists and is not a folder.
+  // An empty path never does.
+  virtual bool IsExistingFile(const std::string& path) = 0;
+
+  // True when the path names a folder (following links).
+  virtual bool IsFolder(const std::string& path) = 0;
+
+  // Creates the folder and any missing folders above it. Succeeds when it
+  // already exists as a folder.
+  virtual Error MakeFolders(const std::string& path) = 0;
+
+  // The entries of a folder, without "." and "..", sorted by name. On
+  // failure *entries holds what was read before it.
+  virtual Error ListFolder(const std::string& path, std::vector<FolderEntry>* entries) = 0;
+};
+
+// The system's file system. It lives as long as the process.
+FileSystem& SystemFileSystem();
 
 }  // namespace velmora::platform

@@ -1,0 +1,25 @@
+// Path names in the system's spelling: the separators live here only.
+// Paths are UTF-8; in UTF-8 no byte of a multi-byte character is a
+// separator, so the rules work byte by byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// True for a byte that separates the components of a path: "/" on POSIX;
+// "\", "/" and the ":" of a drive on Windows.
+bool IsPathSeparator(char c);
+
+// `name` joined below `folder` ("" leaves name alone).
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// The last component of a path: "a/b/c.mbx" -> "c.mbx".
+std::string BaseName(const std::string& path);
+
+// The path without its last component: "a/b/c.mbx" -> "a/b"; "" when
+// there is no folder part, or it is the root.
+std::string ParentFolder(const std::string& path);
+
+}  // namespace velmora::platform
