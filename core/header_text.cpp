@@ -71,8 +71,10 @@ std::optional<EncodedWord> ReadEncodedWord(std::string_view text) {
   if (text.substr(0, 2) != "=?") return std::nullopt;
   const std::size_t q1 = text.find('?', 2);
   if (q1 == std::string_view::npos || q1 + 2 >= text.size() || text[q1 + 2] != '?') return std::nullopt;
-  const std::size_t end = text.find("?=", q1 + 3);
-  if (end == std::string_view::npos) return std::nullopt;
+  // Encoded text holds no "?", so the word ends at the next one: looking no
+  // further keeps a value full of unfinished words linear to decode.
+  const std::size_t end = text.find('?', q1 + 3);
+  if (end == std::string_view::npos || end + 1 >= text.size() || text[end + 1] != '=') return std::nullopt;
   EncodedWord word;
   word.charset = std::string(text.substr(2, q1 - 2));
   if (const std::size_t star = word.charset.find('*'); star != std::string::npos) word.charset.resize(star);

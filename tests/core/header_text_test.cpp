@@ -27,6 +27,7 @@ TEST(DecodeHeaderText, DecodesEncodedWordsInTheCommonCharacterSets) {
       {"different sets side by side", "=?shift_jis?B?k/qWe4zq?= =?utf-8?B?5pel?=", "日本語日"},
       {"name and address", "=?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <yamada@example.jp>", "山田 <yamada@example.jp>"},
       {"unencoded ISO-2022-JP", "\x1b$B4A;z\x1b(B", "漢字"},
+      {"an unfinished word before a word", "=?a?B?xx=?utf-8?B?5pel?=", "=?a?B?xx日"},
   };
   for (const auto& c : kCases) EXPECT_EQ(DecodeHeaderText(c.value), c.text) << c.name;
 }
@@ -39,6 +40,7 @@ TEST(DecodeHeaderText, KeepsWhatItCannotDecode) {
       "=?utf-8?B?*&^?=",             // not base64
       "=?utf-8?Q?=ZZ?=",             // bad hex
       "=?utf-8?Q?=A?=",              // cut hex
+      "=?utf-8?Q?a?b?=",             // a "?" inside the encoded text
       "=?utf-8?B?/w==?=",            // decodes, but is not UTF-8
       "=??B?5pel?=",                 // no set named
       "=?",
