@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 30
 BENCH_RUNS ?= 5
 BENCH_BASELINE ?=
 
-.PHONY: run test deps build release package check-package check-format format bench fuzz clean
+.PHONY: run test deps build release package check-package check-format format bench bench-growth fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -52,6 +52,10 @@ fuzz: deps
 
 bench: release
 	bench/run-bench.sh build/release $(BENCH_RUNS) $(BENCH_BASELINE)
+
+# Cost against input size where it once grew faster (size x8, time about x8).
+bench-growth: release
+	build/release/bench/linear_growth
 
 check-format: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')

@@ -58,12 +58,7 @@ class Planner {
     // The same mailbox reached twice (named twice, or a folder and a file
     // in it) is exported once.
     platform::FileId id;
-    if (platform::SystemFileSystem().IdentifyPath(mailbox, &id).ok()) {
-      for (const platform::FileId& seen : seen_) {
-        if (seen == id) return;
-      }
-      seen_.push_back(id);
-    }
+    if (platform::SystemFileSystem().IdentifyPath(mailbox, &id).ok() && !seen_.insert(id).second) return;
     BatchItem item{mailbox, "", ""};
     item.output = output_folder_.empty() ? DerivedOutputName(mailbox, format_)
                                          : platform::JoinPath(output_folder_, DerivedOutputName(relative, format_));
@@ -76,7 +71,7 @@ class Planner {
   Format format_;
   const std::string& output_folder_;
   std::vector<BatchItem> items_;
-  std::vector<platform::FileId> seen_;
+  std::set<platform::FileId> seen_;
   std::set<std::string> outputs_;
 };
 
@@ -93,7 +88,7 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
   const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder);
   ExportOptions export_options;
   export_options.format = options.format;
-  for (const BatchItem& item : items) export_options.protected_paths.push_back(item.mailbox);
+  for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox);
 
   std::size_t failed = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -140,6 +140,13 @@ const char* ExportErrorText(ExportError kind) {
   return "unknown error";
 }
 
+ProtectedFiles::ProtectedFiles() : identities_(std::make_shared<Identities>()) {}
+
+void ProtectedFiles::Add(const std::string& path, platform::FileSystem* file_system) {
+  platform::FileId id;
+  if (FilesOf(file_system).IdentifyPath(path, &id).ok()) identities_->Insert(id);
+}
+
 std::string ExportResult::Diagnostic() const { return failed_path.empty() ? error : failed_path + ": " + error; }
 
 ExportResult Export(const char* src_path, const char* dst_path) { return Export(src_path, dst_path, {}); }
@@ -154,10 +161,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
 
   KeptFiles keep;
   keep.mailbox = mailbox.id;
-  for (const std::string& path : options.protected_paths) {
-    platform::FileId id;
-    if (files.IdentifyPath(path, &id).ok()) keep.others.push_back(id);
-  }
+  keep.others = &options.protected_files.identities();
 
   Scanned scanned;
   Written written = options.format == Format::kEml

@@ -4,9 +4,7 @@ namespace velmora {
 
 ExportError KeptFiles::Check(const platform::FileId& id) const {
   if (id == mailbox) return ExportError::kOutputIsMailbox;
-  for (const platform::FileId& other : others) {
-    if (id == other) return ExportError::kOutputIsProtected;
-  }
+  if (others != nullptr && others->Contains(id)) return ExportError::kOutputIsProtected;
   return ExportError::kNone;
 }
 

@@ -3,16 +3,25 @@
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <set>
 
 #include "failure.h"
 #include "velmora/platform/file_system.h"
 
 namespace velmora {
 
+class ProtectedFiles::Identities {
+ public:
+  void Insert(const platform::FileId& id) { ids_.insert(id); }
+  bool Contains(const platform::FileId& id) const { return ids_.count(id) != 0; }
+
+ private:
+  std::set<platform::FileId> ids_;
+};
+
 struct KeptFiles {
   platform::FileId mailbox;
-  std::vector<platform::FileId> others;
+  const ProtectedFiles::Identities* others = nullptr;  // may be null; outlives the export
 
   // kNone, kOutputIsMailbox or kOutputIsProtected for a file with this identity.
   ExportError Check(const platform::FileId& id) const;

@@ -121,7 +121,7 @@ TEST_F(Formats, ProtectedPathsAreNeverOverwritten) {
   const std::string other = dir_.File("other.mbx");
   WriteFile(other, kMailbox);
   ExportOptions options;
-  options.protected_paths = {other};
+  options.protected_files.Add(other);
   const ExportResult result = Export(src_.c_str(), other.c_str(), options);
   EXPECT_EQ(result.Diagnostic(), other + ": the output file is one of the mailboxes being exported");
   EXPECT_EQ(ReadFile(other), kMailbox);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ enum class ExportError {
   kOutputWrite,        // writing the output failed (for eml also: setting a file's time)
   kOutputClose,        // closing the output failed: its data may not have reached the disk
   kOutputIsMailbox,    // the output names the mailbox itself, by some spelling: nothing was written
-  kOutputIsProtected,  // the output names another mailbox that must be kept (protected_paths)
+  kOutputIsProtected,  // the output names another mailbox that must be kept (protected_files)
   kStopped,            // the progress callback asked the export to stop
 };
 
@@ -86,12 +87,29 @@ enum class ProgressReply { kGoOn, kStop };
 // the scan is over cannot stop it any more.
 using ProgressCallback = std::function<ProgressReply(const Progress&)>;
 
+// Files that no output may overwrite, besides the mailbox being exported:
+// the other mailboxes of a batch. Each file is identified once, when it is
+// added, so that every export of a batch checks its outputs against all of
+// them without looking at their names again. Copies share one set.
+class ProtectedFiles {
+ public:
+  class Identities;  // the engine's own
+
+  ProtectedFiles();
+  // Identifies the file that path names now (through file_system; null:
+  // the system's). A path that names nothing is left out: there is nothing
+  // there to overwrite.
+  void Add(const std::string& path, platform::FileSystem* file_system = nullptr);
+  const Identities& identities() const { return *identities_; }
+
+ private:
+  std::shared_ptr<Identities> identities_;
+};
+
 struct ExportOptions {
   Format format = Format::kClassic;
   ProgressCallback progress;  // may be empty
-  // Further files that no output may overwrite (the other mailboxes of a
-  // batch), besides the mailbox being exported.
-  std::vector<std::string> protected_paths;
+  ProtectedFiles protected_files;
   // Where files are opened; null: the system's. Tests pass one that fails
   // on purpose. Must outlive the call.
   platform::FileSystem* file_system = nullptr;

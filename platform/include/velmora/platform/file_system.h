@@ -31,7 +31,7 @@ namespace velmora::platform {
 struct FileId {
   std::uint64_t volume = 0;
   std::array<std::uint64_t, 2> file{};
-  friend bool operator==(const FileId&, const FileId&) = default;
+  friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 
 struct ReadResult {
