@@ -53,17 +53,25 @@ struct Scanned {
   Failure read_failure;  // kMailboxRead or kStopped, when the reading ended the scan early
 };
 
+// The classic format exports every start; the others take one at a line
+// start inside a message for a line of it, unless asked for every start.
+InnerStarts InnerStartsFor(const ExportOptions& options) {
+  return options.format == Format::kClassic || options.every_start ? InnerStarts::kExportAll
+                                                                   : InnerStarts::kSkipLineStarts;
+}
+
 // Runs the scan, with progress reports when they are asked for.
-Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, const ProgressCallback& progress) {
+Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
+             const ProgressCallback& progress) {
   FileSource source(*mailbox.file);
   Scanned scanned;
   bool stopped = false;
   if (!progress) {
-    scanned.outcome = ScanMailbox(source, writer);
+    scanned.outcome = ScanMailbox(source, writer, inner);
   } else {
     CountingWriter counter(writer);
     ProgressSource reporting(source, mailbox.size, counter, progress);
-    scanned.outcome = ScanMailbox(reporting, counter);
+    scanned.outcome = ScanMailbox(reporting, counter, inner);
     stopped = reporting.stopped();
     if (!stopped) reporting.Finish();
   }
@@ -73,6 +81,16 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, const Pr
     scanned.read_failure = {ExportError::kMailboxRead, path, source.error()};
   }
   return scanned;
+}
+
+ExportStats StatsOf(const ScanOutcome& scan) {
+  ExportStats stats;
+  stats.messages = scan.messages;
+  stats.inner_exports = scan.inner_exports;
+  stats.skipped_starts = scan.skipped_starts;
+  stats.bytes_read = scan.bytes_scanned;
+  stats.bytes_reread = scan.bytes_reread;
+  return stats;
 }
 
 // Where a format's bytes go: one output file, or one file per message.
@@ -92,7 +110,7 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   ClassicWriter classic(out);
   MboxrdWriter mboxrd(out);
   MessageWriter& writer = options.format == Format::kMboxrd ? static_cast<MessageWriter&>(mboxrd) : classic;
-  *scanned = Scan(mailbox, src_path, writer, options.progress);
+  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
 
   // Whatever was exported before a read failure is still handed over.
   if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed || out.Flush() != 0) {
@@ -114,7 +132,7 @@ Written ExportToFolder(platform::FileSystem& files, Mailbox& mailbox, const char
     return written;
   }
   EmlWriter writer(files, dst_path, keep);
-  *scanned = Scan(mailbox, src_path, writer, options.progress);
+  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
   if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
     writer.Abandon();
     written.failure = writer.failure();
@@ -167,8 +185,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
   Written written = options.format == Format::kEml
                         ? ExportToFolder(files, mailbox, src_path, dst_path, keep, options, &scanned)
                         : ExportToFile(files, mailbox, src_path, dst_path, keep, options, &scanned);
-  result.stats.messages = scanned.outcome.messages;
-  result.stats.bytes_read = scanned.outcome.bytes_read;
+  result.stats = StatsOf(scanned.outcome);
   result.stats.bytes_written = written.bytes_written;
   return Finish(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
 }
@@ -182,9 +199,8 @@ ExportResult ListMailbox(const char* src_path, const std::function<void(const Me
     return Finish(result, std::move(failure));
   }
   ListWriter writer(on_message);
-  Scanned scanned = Scan(mailbox, src_path, writer, progress);
-  result.stats.messages = scanned.outcome.messages;
-  result.stats.bytes_read = scanned.outcome.bytes_read;
+  Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress);
+  result.stats = StatsOf(scanned.outcome);
   return Finish(result, std::move(scanned.read_failure));
 }
 

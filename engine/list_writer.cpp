@@ -1,9 +1,16 @@
 #include "list_writer.h"
 
+#include <utility>
+
 namespace velmora {
 
+void ListWriter::NoteInnerStart(bool at_line_start) {
+  next_.inside_previous = true;
+  next_.at_line_start = at_line_start;
+}
+
 int ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
-  info_ = MessageInfo{};
+  info_ = std::exchange(next_, MessageInfo{});
   info_.offset = mailbox_offset;
   headers_.Reset();
   return 0;

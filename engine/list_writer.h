@@ -16,10 +16,12 @@ class ListWriter final : public MessageWriter {
   int BeginMessage(std::uint64_t mailbox_offset) override;
   int Append(const char* data, std::size_t n) override;
   int EndMessage(bool terminated) override;
+  void NoteInnerStart(bool at_line_start) override;
 
  private:
   const std::function<void(const MessageInfo&)>& on_message_;
   MessageInfo info_;
+  MessageInfo next_;  // what is known of the next message before it begins
   HeaderCollector headers_;
 };
 

@@ -19,6 +19,11 @@ class MessageWriter {
   // The message is complete: its end line was found (terminated) or the
   // mailbox ended first (!terminated).
   virtual int EndMessage(bool terminated) = 0;
+
+  // Called just before BeginMessage when the message starts inside the one
+  // before it, which was still being copied; at_line_start tells that a
+  // line of that one starts there too.
+  virtual void NoteInnerStart(bool /*at_line_start*/) {}
 };
 
 }  // namespace velmora

@@ -18,6 +18,7 @@ class CountingWriter final : public MessageWriter {
   }
   int Append(const char* data, std::size_t n) override { return inner_.Append(data, n); }
   int EndMessage(bool terminated) override { return inner_.EndMessage(terminated); }
+  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
   std::uint64_t messages() const { return messages_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "read_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "stream.h"
@@ -22,7 +23,9 @@ int ReadWindow::FillFrom(std::uint64_t from) {
   const std::size_t want = buffer_.size() - keep;
   const int error = source_.ReadAt(from + keep, buffer_.data() + keep, want, &got);
   size_ += got;
-  bytes_read_ += got;
+  const std::uint64_t read_from = from + keep;
+  if (read_from < covered_) reread_ += std::min<std::uint64_t>(got, covered_ - read_from);
+  if (got > 0 && end() > covered_) covered_ = end();
   at_eof_ = got < want;
   return error;
 }

@@ -29,7 +29,10 @@ class ReadWindow {
   bool at_eof() const { return at_eof_; }
   // Valid for offsets in [begin(), end()].
   const char* at(std::uint64_t offset) const { return buffer_.data() + (offset - begin_); }
-  std::uint64_t bytes_read() const { return bytes_read_; }
+  // How far into the source the reads came, and the bytes read again after
+  // a move back to where reads had been.
+  std::uint64_t bytes_covered() const { return covered_; }
+  std::uint64_t bytes_reread() const { return reread_; }
 
  private:
   // Makes the window start at `from`, keeping what it holds from there on.
@@ -40,7 +43,8 @@ class ReadWindow {
   std::uint64_t begin_ = 0;
   std::size_t size_ = 0;
   bool at_eof_ = false;
-  std::uint64_t bytes_read_ = 0;
+  std::uint64_t covered_ = 0;
+  std::uint64_t reread_ = 0;
 };
 
 }  // namespace velmora

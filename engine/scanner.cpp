@@ -20,8 +20,8 @@ constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
 
 class Scan {
  public:
-  Scan(Source& source, MessageWriter& writer, std::size_t window_size)
-      : window_(source, window_size < 4 * kLookahead ? 4 * kLookahead : window_size), writer_(writer) {}
+  Scan(Source& source, MessageWriter& writer, InnerStarts inner, std::size_t window_size)
+      : window_(source, window_size < 4 * kLookahead ? 4 * kLookahead : window_size), writer_(writer), inner_(inner) {}
 
   ScanOutcome Run() {
     std::uint64_t block = 0;
@@ -34,7 +34,8 @@ class Scan {
       }
       if (!CopyMessage(block, &block)) break;
     }
-    outcome_.bytes_read = window_.bytes_read();
+    outcome_.bytes_scanned = window_.bytes_covered();
+    outcome_.bytes_reread = window_.bytes_reread();
     return outcome_;
   }
 
@@ -59,12 +60,18 @@ class Scan {
   // over: the mailbox ended inside the message, or a read or write failed.
   bool CopyMessage(std::uint64_t start, std::uint64_t* resume) {
     ++outcome_.messages;
+    if (next_is_inner_) {
+      next_is_inner_ = false;
+      ++outcome_.inner_exports;
+      writer_.NoteInnerStart(inner_at_line_start_);
+    }
     if (Fail(ScanOutcome::Kind::kWriteFailed, writer_.BeginMessage(start))) return false;
 
     std::uint64_t pos = start;
     bool line_start = true;  // is the byte at pos the first of a line?
     std::uint64_t boundary = start + kBlockSize;
     bool nested = false;
+    std::uint64_t skipped = 0;  // counted once the message has ended with its end line
 
     for (;;) {
       // One byte to process beyond the lookahead, or the end of the source.
@@ -100,11 +107,21 @@ class Scan {
 
       const std::uint64_t done = end_line ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : limit;
       for (; !nested && boundary < done; boundary += kBlockSize) {
-        nested = IsMessageStart(window_.at(boundary), window_.end() - boundary);
-        if (nested) *resume = boundary;
+        if (!IsMessageStart(window_.at(boundary), window_.end() - boundary)) continue;
+        // Every boundary before pos was tested with the chunk before.
+        const bool at_line_start = boundary == pos ? line_start : *window_.at(boundary - 1) == '\n';
+        if (at_line_start && inner_ == InnerStarts::kSkipLineStarts) {
+          ++skipped;
+          continue;
+        }
+        nested = true;
+        *resume = boundary;
+        next_is_inner_ = true;
+        inner_at_line_start_ = at_line_start;
       }
       if (end_line != nullptr) {
         if (!nested) *resume = NextBoundaryAtOrAfter(done);
+        outcome_.skipped_starts += skipped;
         return !Fail(ScanOutcome::Kind::kWriteFailed, writer_.EndMessage(true));
       }
       line_start = stop[-1] == '\n';
@@ -114,13 +131,17 @@ class Scan {
 
   ReadWindow window_;
   MessageWriter& writer_;
+  const InnerStarts inner_;
   ScanOutcome outcome_;
+  // The message the scan goes on with starts inside the one before it.
+  bool next_is_inner_ = false;
+  bool inner_at_line_start_ = false;
 };
 
 }  // namespace
 
-ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, std::size_t window_size) {
-  return Scan(source, writer, window_size).Run();
+ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, InnerStarts inner, std::size_t window_size) {
+  return Scan(source, writer, inner, window_size).Run();
 }
 
 }  // namespace velmora

@@ -5,6 +5,12 @@
 // The same mailbox is also written as mboxrd, and read back the way a mail
 // reader does: it must split into exactly the messages found, each the
 // message's text with LF line ends once unquoted.
+//
+// The scan that skips line starts inside a message must agree with the
+// model of that rule too. And the input, cut into message texts, is stored
+// as an intact mailbox: that scan must give back each text exactly once,
+// whole, plus only the starts that fall inside a line, each a tail of the
+// message it lies in.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +19,7 @@
 #include <vector>
 
 #include "classic_writer.h"
+#include "mailbox_format.h"
 #include "mboxrd_writer.h"
 #include "memory_stream.h"
 #include "output_buffer.h"
@@ -84,6 +91,69 @@ std::vector<std::string> ReadMboxrd(const std::string& mbox, std::size_t window)
   return messages;
 }
 
+// The input cut at each 0x01 byte into texts, each stored as the mail
+// client stores a message: a start line, dot-stuffed lines, the end line,
+// filler up to the next block.
+struct Intact {
+  std::string mailbox;
+  std::vector<std::string> texts;      // as an export gives them back
+  std::vector<std::size_t> mid_lines;  // of each, the starts that fall inside one of its lines
+};
+
+Intact StoreIntact(std::string_view input) {
+  Intact intact;
+  for (std::size_t from = 0; from <= input.size();) {
+    std::size_t cut = input.find('\x01', from);
+    if (cut == std::string_view::npos) cut = input.size();
+    std::string text = "Date: x\r\n" + std::string(input.substr(from, cut - from));
+    if (text.back() != '\n') text += "\r\n";
+    const std::size_t start = intact.mailbox.size();
+    for (std::size_t line = 0; line < text.size();) {
+      const std::size_t end = text.find('\n', line) + 1;
+      if (text[line] == '.') intact.mailbox += '.';
+      intact.mailbox.append(text, line, end - line);
+      line = end;
+    }
+    intact.mailbox += ".\r\n";
+    std::size_t mid_lines = 0;
+    for (std::size_t b = start + 512; b < intact.mailbox.size(); b += 512) {
+      const std::string_view at = std::string_view(intact.mailbox).substr(b);
+      if (velmora::IsMessageStart(at.data(), at.size()) && intact.mailbox[b - 1] != '\n') ++mid_lines;
+    }
+    intact.mailbox.resize((intact.mailbox.size() + 511) / 512 * 512, '~');
+    intact.texts.push_back(std::move(text));
+    intact.mid_lines.push_back(mid_lines);
+    from = cut + 1;
+  }
+  return intact;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return tail.size() <= text.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void CheckEachMessageOnce(std::string_view input, std::size_t window) {
+  const Intact intact = StoreIntact(input);
+  velmora::testing::MemorySource source(intact.mailbox);
+  CollectingWriter found;
+  if (velmora::ScanMailbox(source, found, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+      velmora::ScanOutcome::Kind::kComplete) {
+    Fail("intact mailbox: scan failed", window);
+  }
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < intact.texts.size(); ++i) {
+    if (next >= found.texts.size() || found.texts[next++] != intact.texts[i]) {
+      Fail("intact mailbox: a message is missing or changed", window);
+    }
+    for (std::size_t k = 0; k < intact.mid_lines[i]; ++k) {
+      if (next >= found.texts.size() || !EndsWith(intact.texts[i], found.texts[next++])) {
+        Fail("intact mailbox: a start inside a line is not the tail of its message", window);
+      }
+    }
+  }
+  if (next != found.texts.size()) Fail("intact mailbox: more messages than stored", window);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,6 +170,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sink.bytes != velmora::testing::ReferenceExport(mailbox).output) {
     Fail("engine and reference model disagree", window);
   }
+
+  velmora::testing::MemorySink once_sink;
+  velmora::OutputBuffer once_out(once_sink, 1 + data[0]);
+  velmora::ClassicWriter once_writer(once_out);
+  if (velmora::ScanMailbox(source, once_writer, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+          velmora::ScanOutcome::Kind::kComplete ||
+      once_out.Flush() != 0 || once_sink.bytes != velmora::testing::ReferenceExport(mailbox, true).output) {
+    Fail("skipping line starts: engine and reference model disagree", window);
+  }
+  CheckEachMessageOnce(mailbox, window);
 
   CollectingWriter collected;
   velmora::ScanMailbox(source, collected, window);

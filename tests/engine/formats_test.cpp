@@ -151,6 +151,56 @@ TEST_F(Formats, ProgressRisesToTheWholeMailboxAndChangesNothing) {
   EXPECT_EQ(reports.back().messages, (big.size() / 512 + 3) / 4);
 }
 
+// A bounce whose returned Received line starts the second block, then a
+// message whose second block starts inside a line with "Date:".
+const std::string kBounce = Block(Block("Date: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\n--- returned ---").substr(0, 510) +
+                                  "\r\nReceived: returned\r\n\r\n.\r\n");
+const std::string kMidLine =
+    Block(Block("Date: Wed, 6 Mar 2024 00:00:00 +0000\r\n\r\nsee the") + "Date: here\r\n.\r\n");
+
+TEST_F(Formats, OnlyTheClassicFormatExportsLineStartsInsideAMessage) {
+  WriteFile(src_, kBounce + kMidLine);
+  struct Row {
+    Format format;
+    bool every_start;
+    std::uint64_t messages, inner_exports, skipped_starts;
+  };
+  const Row rows[] = {
+      {Format::kClassic, false, 4, 2, 0}, {Format::kClassic, true, 4, 2, 0}, {Format::kMboxrd, false, 3, 1, 1},
+      {Format::kMboxrd, true, 4, 2, 0},   {Format::kEml, false, 3, 1, 1},    {Format::kEml, true, 4, 2, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(row.format)) + (row.every_start ? " every start" : ""));
+    ExportOptions options;
+    options.format = row.format;
+    options.every_start = row.every_start;
+    const ExportResult result = Export(src_.c_str(), dir_.File("out").c_str(), options);
+    ASSERT_TRUE(result.ok()) << result.Diagnostic();
+    EXPECT_EQ(result.stats.messages, row.messages);
+    EXPECT_EQ(result.stats.inner_exports, row.inner_exports);
+    EXPECT_EQ(result.stats.skipped_starts, row.skipped_starts);
+    EXPECT_EQ(result.stats.bytes_read, kBounce.size() + kMidLine.size());
+    EXPECT_EQ(result.stats.bytes_reread, 0u);
+    std::filesystem::remove_all(dir_.File("out"));
+  }
+}
+
+TEST_F(Formats, ListMarksTheStartsInsideAMessage) {
+  WriteFile(src_, kBounce + kMidLine);
+  std::vector<MessageInfo> listed;
+  ASSERT_TRUE(ListMailbox(src_.c_str(), [&](const MessageInfo& m) { listed.push_back(m); }).ok());
+  ASSERT_EQ(listed.size(), 4u);
+  const std::uint64_t offsets[] = {0, 512, 1024, 1536};
+  const bool inside[] = {false, true, false, true};
+  const bool at_line_start[] = {false, true, false, false};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(listed[i].offset, offsets[i]);
+    EXPECT_EQ(listed[i].inside_previous, inside[i]);
+    EXPECT_EQ(listed[i].at_line_start, at_line_start[i]);
+  }
+}
+
 TEST_F(Formats, ListDescribesEachMessageAndWritesNothing) {
   std::vector<MessageInfo> listed;
   const ExportResult result = ListMailbox(src_.c_str(), [&](const MessageInfo& m) { listed.push_back(m); });

@@ -39,6 +39,15 @@ class Maker {
     return head;
   }
 
+  // The headers of a returned or digested message, as a bounce or a
+  // digest carries them in its body, some lines dot-stuffed.
+  std::string Returned() {
+    std::string part = Chance(2) ? "--- returned message ---\r\n" : "------- digest part -------\r\n";
+    const int fields = Pick(1, 5);
+    for (int f = 0; f < fields; ++f) part += Prefix() + " " + Text(Pick(0, 60)) + "\r\n";
+    return part + "\r\n" + Text(Pick(0, 600)) + "\r\n";
+  }
+
   std::string Text(int n) {
     static constexpr std::string_view kBytes{"abc .\r\n\0xyz:D.\n", 15};
     std::string text;
@@ -52,7 +61,7 @@ class Maker {
     *box += Prefix() + " header\r\n";
     const int lines = Pick(0, 12);
     for (int l = 0; l < lines; ++l) {
-      switch (Pick(0, 9)) {
+      switch (Pick(0, 11)) {
         case 0: *box += std::string(Pick(1018, 1030), 'L') + "\r\n"; break;
         case 1: box->append(".").append(Pick(1018, 1030), 'M').append(Chance(2) ? ".\r\n" : "\r\n"); break;
         case 2: *box += Chance(2) ? "..\r\n" : ".\n"; break;
@@ -62,6 +71,12 @@ class Maker {
           break;
         }
         case 4: *box += std::string(1023 - box->size() % 1023, 'g') + ".\r\n"; break;
+        case 5: {  // a header-like text inside a line, exactly at a block boundary
+          *box += "in a line ";
+          *box += std::string((512 - box->size() % 512) % 512, 'm') + Prefix() + " mid-line\r\n";
+          break;
+        }
+        case 6: *box += Returned(); break;
         default: *box += Text(Pick(0, 90)) + "\r\n"; break;
       }
     }

@@ -40,8 +40,9 @@ bool StartsMessage(std::string_view piece) {
 
 }  // namespace
 
-ModelResult ReferenceExport(std::string_view mailbox) {
+ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts) {
   ModelResult result;
+  std::uint64_t last_end = 0;  // where the message exported last ended, after its end line
   for (std::uint64_t block = 0;; ++block) {
     std::uint64_t pos = block * kBlock;
     const std::optional<std::string_view> first = ReadPiece(mailbox, &pos);
@@ -49,6 +50,12 @@ ModelResult ReferenceExport(std::string_view mailbox) {
     if (!StartsMessage(*first)) continue;
 
     pos = block * kBlock;
+    const bool inside_last = pos < last_end;
+    if (inside_last && skip_line_starts && mailbox[pos - 1] == '\n') {
+      ++result.skipped_starts;
+      continue;
+    }
+    if (inside_last) ++result.inner_exports;
     result.output += "From export\r\n";
     ++result.messages;
     bool continues_line = false;
@@ -57,7 +64,10 @@ ModelResult ReferenceExport(std::string_view mailbox) {
       if (!piece) return result;  // the mailbox ended inside the message
       std::string_view kept = *piece;
       if (!continues_line) {
-        if (kept == ".\r\n") break;
+        if (kept == ".\r\n") {
+          last_end = pos;
+          break;
+        }
         if (kept.front() == '.') kept.remove_prefix(1);
       }
       continues_line = piece->size() == kPieceMax && piece->back() != '\n';

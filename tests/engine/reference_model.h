@@ -13,8 +13,14 @@ namespace velmora::testing {
 struct ModelResult {
   std::string output;
   std::size_t messages = 0;
+  std::size_t inner_exports = 0;   // messages that start before the end of the one exported before
+  std::size_t skipped_starts = 0;  // with skip_line_starts: starts not exported
 };
 
-ModelResult ReferenceExport(std::string_view mailbox);
+// Every block that starts a message is exported (the classic format). With
+// skip_line_starts, a block that starts a message inside the message
+// exported last, where the byte before it is LF, is not: it is a line of
+// that message.
+ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts = false);
 
 }  // namespace velmora::testing

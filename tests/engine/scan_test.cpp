@@ -27,13 +27,14 @@ struct Scanned {
 };
 
 Scanned ScanBytes(std::string_view mailbox, std::size_t window = kDefaultWindowSize,
-                  std::size_t sink_capacity = SIZE_MAX, std::uint64_t fail_read_at = UINT64_MAX) {
+                  std::size_t sink_capacity = SIZE_MAX, std::uint64_t fail_read_at = UINT64_MAX,
+                  InnerStarts inner = InnerStarts::kExportAll) {
   MemorySource source(mailbox, fail_read_at);
   MemorySink sink(sink_capacity);
   OutputBuffer out(sink, 256);
   ClassicWriter writer(out);
   Scanned scanned;
-  scanned.outcome = ScanMailbox(source, writer, window);
+  scanned.outcome = ScanMailbox(source, writer, inner, window);
   if (scanned.outcome.kind != ScanOutcome::Kind::kWriteFailed) {
     if (const int error = out.Flush()) scanned.outcome = {ScanOutcome::Kind::kWriteFailed, error};
   }
@@ -109,11 +110,88 @@ TEST_P(ScanCases, MatchTheExpectedExportAndTheModel) {
 // Small windows make every prefix, dot and end line fall near a refill.
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ScanCases, ::testing::Values(64, 97, 600, kDefaultWindowSize));
 
+Scanned ScanSkippingLineStarts(std::string_view mailbox, std::size_t window) {
+  return ScanBytes(mailbox, window, SIZE_MAX, UINT64_MAX, InnerStarts::kSkipLineStarts);
+}
+
+struct InnerCase {
+  const char* name;
+  std::string mailbox;
+  std::string expected;
+  std::uint64_t inner_exports;
+  std::uint64_t skipped_starts;
+};
+
+// Fills `text` with `filler` up to `size` bytes.
+std::string FilledTo(std::string text, std::size_t size, char filler) {
+  text.resize(size, filler);
+  return text;
+}
+
+// A bounce: the returned message's header lines in the body, one of them
+// starting the second block.
+const std::string kBounce = FilledTo("Date: outer\r\n\r\n--- returned ---\r\n", 510, 'p') +
+                            "\r\nReceived: inner\r\nReturn-Path: <x>\r\n\r\nbody\r\n";
+// A header-like text inside a line, starting the second block.
+const std::string kMidLine = FilledTo("Date: outer\r\n", 512, 'p') + "Received: no line start\r\n";
+const std::string kLostEnd = Block("Date: 1\r\nlost its end line\r\n");
+
+const InnerCase kInnerCases[] = {
+    {"a line start inside a message is its body", Block(kBounce + ".\r\n") + Block("Date: 2\r\n.\r\n"),
+     std::string(kSep) + kBounce + kSep + "Date: 2\r\n", 0, 1},
+    {"a start inside a line is kept as a message", Block(kMidLine + ".\r\n"),
+     std::string(kSep) + kMidLine + kSep + "Received: no line start\r\n", 1, 0},
+    {"the message after a lost end line is found again", kLostEnd + Block("Date: 2\r\nb\r\n.\r\n"),
+     std::string(kSep) + kLostEnd + "Date: 2\r\nb\r\n" + kSep + "Date: 2\r\nb\r\n", 1, 0},
+    {"... unless the lost end line leaves it at a line start",
+     FilledTo("Date: 1\r\n", 510, 'q') + "\r\n" + Block("Date: 2\r\nb\r\n.\r\n"),
+     std::string(kSep) + FilledTo("Date: 1\r\n", 510, 'q') + "\r\nDate: 2\r\nb\r\n", 0, 1},
+    {"starts inside a message that runs to the end are not counted", Block(kBounce) + "no end",
+     std::string(kSep) + Block(kBounce) + "no end", 0, 0},
+    {"skipped, then kept, inside one message", Block(FilledTo(kBounce, 1024, 'z') + "Date: mid-line\r\n.\r\n"),
+     std::string(kSep) + FilledTo(kBounce, 1024, 'z') + "Date: mid-line\r\n" + kSep + "Date: mid-line\r\n", 1, 1},
+};
+
+TEST(InnerStarts, SkippingLineStartsKeepsEveryOtherStart) {
+  ASSERT_EQ(kBounce.find("Received:"), 512u);
+  for (const std::size_t window : {std::size_t{64}, std::size_t{97}, std::size_t{600}, kDefaultWindowSize}) {
+    for (const InnerCase& c : kInnerCases) {
+      SCOPED_TRACE(std::string(c.name) + ", window " + std::to_string(window));
+      const Scanned scanned = ScanSkippingLineStarts(c.mailbox, window);
+      EXPECT_EQ(scanned.outcome.kind, ScanOutcome::Kind::kComplete);
+      EXPECT_EQ(scanned.output, c.expected);
+      EXPECT_EQ(scanned.outcome.inner_exports, c.inner_exports);
+      EXPECT_EQ(scanned.outcome.skipped_starts, c.skipped_starts);
+      const testing::ModelResult model = testing::ReferenceExport(c.mailbox, true);
+      EXPECT_EQ(model.output, c.expected);
+      EXPECT_EQ(model.skipped_starts, c.skipped_starts);
+    }
+  }
+}
+
 TEST(ScanStats, CountsMessagesAndBytesRead) {
   const std::string mailbox = Block("Date: 1\r\n.\r\n") + Block("Date: 2\r\n.\r\n");
   const Scanned scanned = ScanBytes(mailbox);
   EXPECT_EQ(scanned.outcome.messages, 2u);
-  EXPECT_EQ(scanned.outcome.bytes_read, mailbox.size());
+  EXPECT_EQ(scanned.outcome.bytes_scanned, mailbox.size());
+}
+
+TEST(ScanStats, BytesReadAgainAreCountedApartFromTheMailboxSize) {
+  // Every block starts a line "Received:", one end line at the end: the
+  // classic scan goes back to each block and reads the rest again.
+  std::string mailbox;
+  for (int i = 0; i < 16; ++i) mailbox += FilledTo("Received: " + std::to_string(i) + "\r\n", 510, 'x') + "\r\n";
+  mailbox += ".\r\n";
+  const Scanned scanned = ScanBytes(mailbox, 1024);
+  EXPECT_EQ(scanned.outcome.messages, 16u);
+  EXPECT_EQ(scanned.outcome.inner_exports, 15u);
+  EXPECT_EQ(scanned.outcome.bytes_scanned, mailbox.size());
+  EXPECT_GT(scanned.outcome.bytes_reread, mailbox.size());
+  const Scanned once = ScanSkippingLineStarts(mailbox, 1024);
+  EXPECT_EQ(once.outcome.messages, 1u);
+  EXPECT_EQ(once.outcome.skipped_starts, 15u);
+  EXPECT_EQ(once.outcome.bytes_scanned, mailbox.size());
+  EXPECT_EQ(once.outcome.bytes_reread, 0u);
 }
 
 const std::string kTwoMessages =

@@ -27,9 +27,12 @@ class FileSystem;
 namespace velmora {
 
 struct ExportStats {
-  std::uint64_t messages = 0;       // exports written (a message found twice counts twice)
-  std::uint64_t bytes_read = 0;     // bytes read from the mailbox
-  std::uint64_t bytes_written = 0;  // bytes written to the output
+  std::uint64_t messages = 0;        // exports written (a message found twice counts twice)
+  std::uint64_t inner_exports = 0;   // of them, those that started inside the message before
+  std::uint64_t skipped_starts = 0;  // starts inside a message taken for its body, not exported
+  std::uint64_t bytes_read = 0;      // of the mailbox, each byte counted once: how far the scan came
+  std::uint64_t bytes_reread = 0;    // read again after going back to a start inside a message
+  std::uint64_t bytes_written = 0;   // bytes written to the output
 };
 
 // What failed, so that a front end can choose its own words.
@@ -108,6 +111,11 @@ class ProtectedFiles {
 
 struct ExportOptions {
   Format format = Format::kClassic;
+  // Every format but the classic one takes a message start found at a line
+  // start inside the message before it for a line of that message, and
+  // skips it (docs/formats.md). With every_start, each start is exported,
+  // as the classic format always does.
+  bool every_start = false;
   ProgressCallback progress;  // may be empty
   ProtectedFiles protected_files;
   // Where files are opened; null: the system's. Tests pass one that fails
@@ -136,13 +144,18 @@ struct MessageInfo {
   std::uint64_t offset = 0;  // where the message starts in the mailbox
   std::uint64_t size = 0;    // bytes of its text, as the classic format writes it
   bool terminated = false;   // ended with its end line, or ran on to the end of the mailbox
+  // Set when the message starts inside the one listed before it, which was
+  // still being copied: whether a line of that one starts here too, which
+  // makes every format but the classic one skip this start.
+  bool inside_previous = false;
+  bool at_line_start = false;
   std::string date;
   std::string from;
   std::string subject;
 };
 
-// Scans the mailbox as an export would, writing nothing, and hands each
-// message found to on_message in mailbox order. stats.bytes_written is 0.
+// Scans the mailbox as the classic export does, writing nothing, and hands
+// each message found to on_message in mailbox order. stats.bytes_written is 0.
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                          const ProgressCallback& progress = {}, platform::FileSystem* file_system = nullptr);
 
