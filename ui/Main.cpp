@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "form_design.h"
 #include "glyphs.h"
 #include "message_box.h"
 #include "velmora/core/dialog_logic.h"
@@ -19,9 +20,6 @@
 namespace velmora::ui {
 namespace {
 
-constexpr char kOpenFilter[] = "Velmoraメールボックス (*.mbx)|*.mbx|すべてのファイル (*.*)|*.*";
-constexpr char kSaveFilter[] = "UNIXメールボックス形式 (*.txt)|*.txt|すべてのファイル (*.*)|*.*";
-
 QStringList ToQt(const std::vector<std::string>& texts) {
   QStringList list;
   for (const std::string& text : texts) list << QString::fromStdString(text);
@@ -32,26 +30,34 @@ QStringList ToQt(const std::vector<std::string>& texts) {
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 template <typename Widget>
-Widget* Make(QWidget* parent, const char* name, QRect geometry) {
+Widget* Make(QWidget* parent, const form::Control& design) {
   auto* widget = new Widget(parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(geometry);
+  widget->setObjectName(QString::fromLatin1(design.name));
+  widget->setGeometry(design.left, design.top, design.width, design.height);
   return widget;
 }
 
 // The widths are those of the texts in the form's own font; where the font
 // that stands in for it draws a text wider, the label grows to show it whole.
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const char* text) {
-  auto* label = Make<QLabel>(parent, name, geometry);
-  label->setText(QString::fromUtf8(text));
-  if (const int needed = label->sizeHint().width(); needed > geometry.width()) label->resize(needed, geometry.height());
+QLabel* MakeLabel(QWidget* parent, const form::Control& design) {
+  auto* label = Make<QLabel>(parent, design);
+  label->setText(QString::fromUtf8(design.text));
+  if (const int needed = label->sizeHint().width(); needed > design.width) label->resize(needed, design.height);
   return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const char* text) {
-  auto* button = Make<QPushButton>(parent, name, geometry);
-  button->setText(QString::fromUtf8(text));
+QPushButton* MakeButton(QWidget* parent, const form::Control& design) {
+  auto* button = Make<QPushButton>(parent, design);
+  button->setText(QString::fromUtf8(design.text));
   return button;
+}
+
+QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const form::FileDialogDesign& design) {
+  auto* dialog = new QFileDialog(parent, QString::fromUtf8(design.title));
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setNameFilters(ToQt(NameFilters(design.filter)));
+  dialog->setDefaultSuffix(QString::fromLatin1(design.default_suffix));
+  return dialog;
 }
 
 }  // namespace
@@ -60,52 +66,43 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("Export from Velmora"));
-  setFixedSize(351, 232);
+  setWindowTitle(QString::fromUtf8(form::kCaption));
+  setFixedSize(form::kClientWidth, form::kClientHeight);
   setSizeGripEnabled(false);
 
   QFont form_font;
-  form_font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+  form_font.setFamilies({QString::fromUtf8(form::kFontFace), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                          QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
-  form_font.setPixelSize(12);
+  form_font.setPixelSize(form::kFontPixels);
   setFont(form_font);
   QPalette face = palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   setPalette(face);
   setAutoFillBackground(true);
 
-  OpenDialog = new QFileDialog(this, QStringLiteral("エクスポートするメールボックス"));
-  OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+  OpenDialog = MakeFileDialog(this, "OpenDialog", form::kOpenDialog);
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog->setNameFilters(ToQt(NameFilters(kOpenFilter)));
-  OpenDialog->setDefaultSuffix(QStringLiteral("mbx"));
-
-  SaveDialog = new QFileDialog(this, QStringLiteral("出力するファイル"));
-  SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+  SaveDialog = MakeFileDialog(this, "SaveDialog", form::kSaveDialog);
   SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog->setNameFilters(ToQt(NameFilters(kSaveFilter)));
-  // The form's "*.txt" setting would be appended as it stands; the suffix
-  // it means is "txt".
-  SaveDialog->setDefaultSuffix(QStringLiteral("txt"));
 
-  Label1 = MakeLabel(this, "Label1", {8, 16, 327, 12}, ".mbxからUNIX Mailbox形式でエクスポートファイルを出力します。");
-  Label2 = MakeLabel(this, "Label2", {8, 32, 237, 12}, ".idxが失われてしまったときの復旧に使います。");
-  btnExec = MakeButton(this, "btnExec", {140, 198, 97, 25}, "実行");
-  btnCancel = MakeButton(this, "btnCancel", {244, 198, 97, 25}, "キャンセル");
-  lblSrcFile = MakeLabel(this, "lblSrcFile", {8, 64, 174, 12}, "エクスポートする .mbx ファイル(&S):");
-  edtSrcFile = Make<QLineEdit>(this, "edtSrcFile", {12, 80, 261, 20});
-  lblDstFile = MakeLabel(this, "lblDstFile", {8, 120, 179, 12}, "出力する Unix Mailbox ファイル(&D):");
-  edtDstFile = Make<QLineEdit>(this, "edtDstFile", {12, 136, 261, 20});
-  btnSrcFile = MakeButton(this, "btnSrcFile", {284, 79, 57, 22}, "参照(&B)");
-  btnDstFile = MakeButton(this, "btnDstFile", {284, 135, 57, 22}, "参照(&F)");
+  Label1 = MakeLabel(this, form::Find("Label1"));
+  Label2 = MakeLabel(this, form::Find("Label2"));
+  btnExec = MakeButton(this, form::Find("btnExec"));
+  btnCancel = MakeButton(this, form::Find("btnCancel"));
+  lblSrcFile = MakeLabel(this, form::Find("lblSrcFile"));
+  edtSrcFile = Make<QLineEdit>(this, form::Find("edtSrcFile"));
+  lblDstFile = MakeLabel(this, form::Find("lblDstFile"));
+  edtDstFile = Make<QLineEdit>(this, form::Find("edtDstFile"));
+  btnSrcFile = MakeButton(this, form::Find("btnSrcFile"));
+  btnDstFile = MakeButton(this, form::Find("btnDstFile"));
 
   lblSrcFile->setBuddy(edtSrcFile);
   lblDstFile->setBuddy(edtDstFile);
   btnExec->setIcon(OkGlyph());
   btnCancel->setIcon(CancelGlyph());
-  for (QPushButton* button : {btnExec, btnCancel}) button->setIconSize({18, 18});
+  for (QPushButton* button : {btnExec, btnCancel}) button->setIconSize({form::kGlyphPixels, form::kGlyphPixels});
   btnExec->setDefault(true);
   for (QPushButton* button : {btnSrcFile, btnDstFile, btnExec, btnCancel}) button->setAutoDefault(true);
 

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "form_design.h"
+#include "silent_abort.h"
+
 namespace velmora::ui {
 
-inline constexpr char kApplicationTitle[] = "Export from Velmora GUI edition";
-
-// Thrown to end an action quietly: the error display shows nothing for it.
-class SilentAbort : public std::exception {
- public:
-  const char* what() const noexcept override { return "silent abort"; }
-};
+using form::kApplicationTitle;
 
 // Shows an error that reached the top level: the message box with the
 // application title as caption, and the same line on the standard error

@@ -27,11 +27,8 @@ void Run(const QString& caption, QMessageBox::Icon icon, const QString& text) {
 }  // namespace
 
 void ShowMessage(MessageKind kind, const QString& text) {
-  if (kind == MessageKind::kError) {
-    Run(QStringLiteral("エラー"), QMessageBox::Critical, text);
-  } else {
-    Run(QStringLiteral("情報"), QMessageBox::Information, text);
-  }
+  Run(QString::fromUtf8(form::CaptionFor(kind)),
+      kind == MessageKind::kError ? QMessageBox::Critical : QMessageBox::Information, text);
 }
 
 void ShowErrorBox(const QString& caption, const QString& text) { Run(caption, QMessageBox::Critical, text); }

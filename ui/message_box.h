@@ -6,11 +6,13 @@
 #include <QString>
 #include <functional>
 
+#include "form_design.h"
+
 class QMessageBox;
 
 namespace velmora::ui {
 
-enum class MessageKind { kError, kInformation };
+using form::MessageKind;
 
 // Shows the box, centred on the screen, and returns once it is dismissed.
 void ShowMessage(MessageKind kind, const QString& text);

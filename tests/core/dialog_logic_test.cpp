@@ -37,6 +37,16 @@ TEST(NameFilters, TurnsDescriptionPatternPairsIntoFilters) {
   EXPECT_EQ(NameFilters("Lonely description"), (std::vector<std::string>{}));
 }
 
+TEST(FilterPairs, SplitsDescriptionsFromPatterns) {
+  const std::vector<FilterPair> pairs = FilterPairs("Mail (*.mbx)|*.mbx|Text|*.txt;*.eml|Lonely");
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].description, "Mail (*.mbx)");
+  EXPECT_EQ(pairs[0].patterns, "*.mbx");
+  EXPECT_EQ(pairs[1].description, "Text");
+  EXPECT_EQ(pairs[1].patterns, "*.txt;*.eml");
+  EXPECT_TRUE(FilterPairs("").empty());
+}
+
 TEST(PrefillFromArguments, CountDecides) {
   EXPECT_EQ(PrefillFromArguments({"a.mbx"}).destination, "a.txt");
   EXPECT_EQ(PrefillFromArguments({"a.mbx", "b"}).destination, "b");

@@ -25,6 +25,15 @@ Prefill PrefillFromArguments(const std::vector<std::string>& arguments);
 // ")", ",", "-" or "." itself). A text ending in a full-width "．" does get one.
 std::string ErrorDisplayText(std::string message);
 
+struct FilterPair {
+  std::string description;
+  std::string patterns;  // as written: "*.mbx", or several joined by ";"
+};
+
+// Splits "Description|*.ext|All|*.*" into its pairs; a description without
+// a pattern after it is dropped.
+std::vector<FilterPair> FilterPairs(std::string_view filter);
+
 // Turns "Description|*.ext|All|*.*" into one filter per pair, in the form
 // "Description (*.ext)" (the pattern added only when the description does
 // not end with it already); patterns separated by ";" are joined by blanks.

@@ -1,0 +1,81 @@
+// The export dialog as designed, free of any toolkit, so that the Qt and
+// the Win32 dialogs are built from one description: the window, every
+// control with its place at 96 pixels per inch and its text, the two file
+// dialogs, the message box captions and the application title. Texts are
+// UTF-8; an "&" marks the mnemonic letter that follows it.
+#pragma once
+
+#include <string_view>
+
+namespace velmora::ui::form {
+
+inline constexpr char kApplicationTitle[] = "Export from Velmora GUI edition";
+
+inline constexpr char kCaption[] = "Export from Velmora";
+inline constexpr int kClientWidth = 351;
+inline constexpr int kClientHeight = 232;
+inline constexpr int kDesignDpi = 96;
+
+// The form's font, and the height of its characters without internal leading.
+inline constexpr char kFontFace[] = "ＭＳ Ｐゴシック";
+inline constexpr int kFontPixels = 12;
+
+inline constexpr int kGlyphPixels = 18;  // the OK and Cancel glyphs
+
+enum class Kind { kLabel, kEdit, kButton };
+
+struct Control {
+  const char* name;
+  Kind kind;
+  int left;
+  int top;
+  int width;
+  int height;
+  const char* text;
+  int tab_order;  // -1: not a tab stop
+};
+
+// In tab order, each label before the field its mnemonic names.
+inline constexpr Control kControls[] = {
+    {"Label1", Kind::kLabel, 8, 16, 327, 12, ".mbxからUNIX Mailbox形式でエクスポートファイルを出力します。", -1},
+    {"Label2", Kind::kLabel, 8, 32, 237, 12, ".idxが失われてしまったときの復旧に使います。", -1},
+    {"lblSrcFile", Kind::kLabel, 8, 64, 174, 12, "エクスポートする .mbx ファイル(&S):", -1},
+    {"edtSrcFile", Kind::kEdit, 12, 80, 261, 20, "", 0},
+    {"btnSrcFile", Kind::kButton, 284, 79, 57, 22, "参照(&B)", 1},
+    {"lblDstFile", Kind::kLabel, 8, 120, 179, 12, "出力する Unix Mailbox ファイル(&D):", -1},
+    {"edtDstFile", Kind::kEdit, 12, 136, 261, 20, "", 2},
+    {"btnDstFile", Kind::kButton, 284, 135, 57, 22, "参照(&F)", 3},
+    {"btnExec", Kind::kButton, 140, 198, 97, 25, "実行", 4},
+    {"btnCancel", Kind::kButton, 244, 198, 97, 25, "キャンセル", 5},
+};
+
+// The control of that name, or nullptr.
+constexpr const Control* Lookup(std::string_view name) {
+  for (const Control& control : kControls) {
+    if (name == control.name) return &control;
+  }
+  return nullptr;
+}
+
+// The same at compile time: a name that does not exist does not compile.
+consteval const Control& Find(std::string_view name) { return *Lookup(name); }
+
+struct FileDialogDesign {
+  const char* title;
+  // Alternating descriptions and patterns separated by "|".
+  const char* filter;
+  // The extension a typed name without one receives, without a dot or a
+  // wildcard: a file dialog appends the setting as it stands.
+  const char* default_suffix;
+};
+
+inline constexpr FileDialogDesign kOpenDialog = {
+    "エクスポートするメールボックス", "Velmoraメールボックス (*.mbx)|*.mbx|すべてのファイル (*.*)|*.*", "mbx"};
+inline constexpr FileDialogDesign kSaveDialog = {
+    "出力するファイル", "UNIXメールボックス形式 (*.txt)|*.txt|すべてのファイル (*.*)|*.*", "txt"};
+
+enum class MessageKind { kError, kInformation };
+
+constexpr const char* CaptionFor(MessageKind kind) { return kind == MessageKind::kError ? "エラー" : "情報"; }
+
+}  // namespace velmora::ui::form
