@@ -9,6 +9,7 @@
 #include "summary.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
+#include "visible_text.h"
 
 namespace velmora::cli {
 namespace {
@@ -111,9 +112,9 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
     }
     if (!problem.empty()) {
       ++failed;
-      err << kProgram << ": " << position << item.mailbox << ": failed: " << problem << "\n";
+      ReportLine(err, std::string(position) + item.mailbox + ": failed: " + problem);
     } else if (!options.quiet) {
-      err << kProgram << ": " << position << item.mailbox << ": " << Summary(result.stats, item.output) << "\n";
+      ReportLine(err, std::string(position) + item.mailbox + ": " + Summary(result.stats, item.output));
     }
   }
   if (!options.quiet || failed > 0) {

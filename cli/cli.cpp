@@ -10,6 +10,7 @@
 #include "velmora/core/export_checks.h"
 #include "velmora/core/messages.h"
 #include "velmora/export.h"
+#include "visible_text.h"
 
 namespace velmora::cli {
 namespace {
@@ -51,10 +52,10 @@ int ExportOne(const Options& options, std::ostream& err, ProgressLine* progress)
   export_options.format = options.format;
   const ExportResult result = ExportShowingProgress(source, destination, export_options, progress, source);
   if (!result.ok()) {
-    err << kProgram << ": " << result.Diagnostic() << "\n";
+    ReportLine(err, result.Diagnostic());
     return kExitFailure;
   }
-  if (!options.quiet) err << kProgram << ": " << Summary(result.stats, destination) << "\n";
+  if (!options.quiet) ReportLine(err, Summary(result.stats, destination));
   return kExitSuccess;
 }
 
@@ -63,8 +64,8 @@ int ExportOne(const Options& options, std::ostream& err, ProgressLine* progress)
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
   Options options;
   if (const std::string problem = ParseOptions(args, &options); !problem.empty()) {
-    err << kProgram << ": " << problem << "\n"
-        << "Try '" << kProgram << " --help' for more information.\n";
+    ReportLine(err, problem);
+    err << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
   if (options.help) {

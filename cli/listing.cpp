@@ -5,18 +5,15 @@
 #include "cli.h"
 #include "velmora/core/header_text.h"
 #include "velmora/export.h"
+#include "visible_text.h"
 
 namespace velmora::cli {
 
 std::string PrintableText(std::string text) {
   for (char& c : text) {
-    if (c == '\t' || c == '\r' || c == '\n') {
-      c = ' ';
-    } else if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7f) {
-      c = '?';
-    }
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
   }
-  return text;
+  return VisibleText(text);
 }
 
 int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err) {
@@ -31,7 +28,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   out << result.stats.messages << (result.stats.messages == 1 ? " message" : " messages") << ", " << run_on
       << " without an end line, " << result.stats.bytes_read << " bytes scanned\n";
   if (!result.ok()) {
-    err << kProgram << ": " << result.Diagnostic() << "\n";
+    ReportLine(err, result.Diagnostic());
     return kExitFailure;
   }
   return kExitSuccess;

@@ -12,7 +12,8 @@ namespace velmora::cli {
 int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err);
 
 // A header value made safe to print on one line of a terminal: tabs and
-// line breaks become blanks, other control bytes "?".
+// line breaks become blanks, and what else a terminal would act on is
+// shown as an escape (VisibleText).
 std::string PrintableText(std::string text);
 
 }  // namespace velmora::cli

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "visible_text.h"
+
 namespace velmora::cli {
 namespace {
 constexpr double kQuietStart = 1.0;   // seconds before the line appears
@@ -17,7 +19,7 @@ double ProgressLine::SteadySeconds() {
 }
 
 void ProgressLine::Start(std::string label) {
-  label_ = std::move(label);
+  label_ = VisibleText(label);
   started_ = clock_();
   last_shown_ = started_ - kShortestGap;
 }

@@ -105,6 +105,44 @@ TEST_F(Cli, RefusalsAndFailures) {
   }
 }
 
+// Names in a tree that someone else made reach the terminal, in the
+// summary of one export and in every line of a batch.
+TEST_F(Cli, NamesAreShownWithEscapesForWhatATerminalWouldActOn) {
+  const struct {
+    const char* name;
+    std::string stem;
+    std::string shown;
+  } kCases[] = {
+      {"escape sequence", "a\x1b[2Jb", "a\\x1b[2Jb"},
+      {"line feed", "a\nb", "a\\x0ab"},
+      {"C1 control",
+       "a\xc2\x9b"
+       "b",
+       "a\\u009bb"},
+      {"raw byte 0x9b",
+       "a\x9b"
+       "b",
+       "a\\x9bb"},
+      {"right-to-left override",
+       "a\xe2\x80\xae"
+       "b",
+       "a\\u202eb"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    WriteFile(dir.File(c.stem + ".mbx"), kMailbox);
+    const std::string counts = "1 message, " + std::to_string(kMailbox.size()) + " bytes read, " +
+                               std::to_string(kExported.size()) + " bytes written to ";
+    const std::string shown = dir.File(c.shown);
+    const Outcome one = RunCli({dir.File(c.stem + ".mbx")});
+    EXPECT_EQ(one.err, "velmora-export: " + counts + shown + ".txt\n");
+    const Outcome batch = RunCli({"--batch", dir.path().string()});
+    EXPECT_EQ(batch.err, "velmora-export: [1/1] " + shown + ".mbx: " + counts + shown + ".txt\n" +
+                             "velmora-export: 1 of 1 mailbox exported\n");
+  }
+}
+
 TEST_F(Cli, DoubleDashEndsOptions) {
   const std::string dashed = dir_.File("-q.mbx");
   WriteFile(dashed, kMailbox);

@@ -38,11 +38,70 @@ TEST(List, ShowsEachMessageWithDecodedHeadersAndATotal) {
                 "\tend\tTue, 5 Mar 2024 09:15:00 +0900\t山田 <yamada@example.jp>\t会議の資料\n"
                 "1024\t" +
                 std::to_string(kRunOn.size()) +
-                "\trun-on\t\t\ttab here?[2J\n"
+                "\trun-on\t\t\ttab here\\x1b[2J\n"
                 "2 messages, 1 without an end line, " +
                 std::to_string(mailbox.size()) + " bytes scanned\n");
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Header values from someone else's mail reach the terminal: nothing in
+// them may act on it or turn the line around.
+TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
+  const struct {
+    const char* name;
+    std::string subject;
+    std::string shown;
+  } kCases[] = {
+      {"escape sequence",
+       "a\x1b]0;owned\x07"
+       "b",
+       "a\\x1b]0;owned\\x07b"},
+      {"delete",
+       "a\x7f"
+       "b",
+       "a\\x7f"
+       "b"},
+      {"C1 control CSI, encoded",
+       "a\xc2\x9b"
+       "2Jb",
+       "a\\u009b"
+       "2Jb"},
+      {"C1 control NEL, as a word", "=?utf-8?B?YcKFYg==?=", "a\\u0085b"},
+      {"raw byte 0x9b",
+       "a\x9b"
+       "2Jb",
+       "a\\x9b"
+       "2Jb"},
+      {"right-to-left override", "invoice\xe2\x80\xaetxt.exe", "invoice\\u202etxt.exe"},
+      {"left-to-right embedding",
+       "\xe2\x80\xaa"
+       "a",
+       "\\u202a"
+       "a"},
+      {"first isolate",
+       "\xe2\x81\xa6"
+       "a",
+       "\\u2066"
+       "a"},
+      {"pop directional isolate", "a\xe2\x81\xa9", "a\\u2069"},
+      {"sequence cut short", "a\xe6\x97", "a\\xe6\\x97"},
+      {"overlong slash", "a\xc0\xaf", "a\\xc0\\xaf"},
+      {"kept: Japanese, no-break space, narrow no-break space, backslash", "日本\xc2\xa0\xe2\x80\xaf\\x",
+       "日本\xc2\xa0\xe2\x80\xaf\\x"},
+  };
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(box, "Date: 1\r\nSubject: " + c.subject + "\r\n\r\n.\r\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+    const std::string line = out.str().substr(out.str().find('\n') + 1);
+    EXPECT_EQ(line.substr(0, line.find('\n')),
+              "0\t" + std::to_string(22 + c.subject.size()) + "\tend\t1\t\t" + c.shown);
+  }
 }
 
 TEST(List, AnUnreadableMailboxFails) {
