@@ -49,7 +49,7 @@ class Generator {
     while (line.size() < kLine - 2) line += std::string(kWords[Pick(0, 15)]) + " ";
     line.resize(kLine - 2);
     line += "\r\n";
-    while (m.size() + kLine < size) m += line;
+    while (m.size() + kLine + 512 < size) m += line;
     return Padded(m + ".\r\n");
   }
 
@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
   }
   std::size_t written = 0;
   unsigned messages = 0;
-  while (written < target) {
+  // One message of long lines fills the whole size.
+  while (written < target && (shape != "long-lines" || messages == 0)) {
     const std::string m = shape == "dotted"       ? generator.DottedMessage(messages)
                           : shape == "one-line"   ? generator.OneLineMessage()
                           : shape == "long-lines" ? generator.LongLineMessage(target)

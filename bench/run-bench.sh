@@ -17,7 +17,9 @@ data=bench/data
 mkdir -p "$data"
 cli="$build/cli/velmora-export"
 on_path="$build/bench/export_on_path"
-out="$data/out"
+# Outputs go beside the mailboxes, or into BENCH_OUTPUT (a RAM disk keeps
+# the disk's write-back of other work out of the figures).
+out="${BENCH_OUTPUT:-$data}/out"
 
 make_box() {  # name, MiB, seed, shape
   local box="$data/$1.mbx"

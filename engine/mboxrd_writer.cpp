@@ -4,6 +4,7 @@
 
 #include "mail_date.h"
 #include "output_buffer.h"
+#include "text_scan.h"
 
 namespace velmora {
 namespace {
@@ -11,6 +12,8 @@ constexpr char kFrom[] = "From ";
 constexpr std::size_t kFromSize = sizeof kFrom - 1;
 constexpr char kQuotes[] = ">>>>>>>>>>>>>>>>";
 constexpr std::size_t kQuotesSize = sizeof kQuotes - 1;
+constexpr std::size_t kSmallRoom = 256;
+static_assert(kConvertSlack <= OutputBuffer::kSlack);
 }  // namespace
 
 int MboxrdLines::Emit(const char* data, std::size_t n) {
@@ -61,23 +64,29 @@ int MboxrdLines::Write(const char* p, std::size_t n) {
       }
       if (n == 0) break;
     }
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
-    if (lf == nullptr) {
-      std::size_t len = n;
-      if (p[n - 1] == '\r') {
-        held_cr_ = true;
-        --len;
-      }
-      return Emit(p, len);
+    // The bulk of the text goes straight into the output buffer; a little
+    // space left at its end is filled through a small one, so that the
+    // buffer still goes out whole.
+    std::size_t room = 0;
+    char* space = out_.Space(&room);
+    char small[kSmallRoom + kConvertSlack];
+    const bool in_place = room >= kSmallRoom;
+    if (!in_place) {
+      space = small;
+      room = kSmallRoom;
     }
-    std::size_t len = static_cast<std::size_t>(lf - p);
-    const std::size_t consumed = len + 1;
-    if (len > 0 && p[len - 1] == '\r') --len;
-    if (const int error = Emit(p, len)) return error;
-    if (const int error = Emit("\n", 1)) return error;
-    line_start_ = true;
-    p += consumed;
-    n -= consumed;
+    const std::size_t take = n < room ? n : room;
+    const MboxrdRun run = ConvertMboxrdRun(p, take, false, space);
+    if (run.produced > 0) ends_in_lf_ = space[run.produced - 1] == '\n';
+    if (const int error = in_place ? out_.Commit(run.produced) : out_.Append(small, run.produced)) return error;
+    p += run.consumed;
+    n -= run.consumed;
+    line_start_ = run.line_start;
+    if (!run.line_start && n == 1 && *p == '\r') {
+      held_cr_ = true;
+      ++p;
+      --n;
+    }
   }
   return 0;
 }

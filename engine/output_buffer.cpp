@@ -11,11 +11,12 @@ namespace {
 constexpr std::size_t kPage = 4096;
 }  // namespace
 
-OutputBuffer::OutputBuffer(Sink& sink, std::size_t capacity) : sink_(sink), buffer_(capacity) {}
+OutputBuffer::OutputBuffer(Sink& sink, std::size_t capacity)
+    : sink_(sink), capacity_(capacity), buffer_(capacity + kSlack) {}
 
 int OutputBuffer::Append(const char* data, std::size_t n) {
   bytes_appended_ += n;
-  const std::size_t capacity = buffer_.size();
+  const std::size_t capacity = capacity_;
   while (n > 0) {
     // Writes stay whole buffers at buffer-aligned offsets, which the page
     // cache handles fastest; the whole-page bulk of a long run (an

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "buffer_pool.h"
 
 namespace velmora {
 
@@ -12,6 +13,9 @@ class Sink;
 class OutputBuffer {
  public:
   static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
+  // Bytes past the free space that a caller filling it in place may write
+  // as scratch (they are not handed on).
+  static constexpr std::size_t kSlack = 128;
 
   explicit OutputBuffer(Sink& sink, std::size_t capacity = kDefaultCapacity);
   OutputBuffer(const OutputBuffer&) = delete;
@@ -22,12 +26,26 @@ class OutputBuffer {
   int Append(const char* data, std::size_t n);
   int Flush();
 
+  // Filling in place: Space() is the free part of the buffer, at least one
+  // byte, *room bytes followed by kSlack bytes of scratch; Commit(n) hands
+  // on the first n <= *room of them.
+  char* Space(std::size_t* room) {
+    *room = capacity_ - used_;
+    return buffer_.data() + used_;
+  }
+  int Commit(std::size_t n) {
+    used_ += n;
+    bytes_appended_ += n;
+    return used_ == capacity_ ? Flush() : 0;
+  }
+
   // Bytes accepted so far, whether or not they have reached the sink.
   std::uint64_t bytes_appended() const { return bytes_appended_; }
 
  private:
   Sink& sink_;
-  std::vector<char> buffer_;
+  std::size_t capacity_;
+  PooledBuffer buffer_;
   std::size_t used_ = 0;
   std::uint64_t bytes_appended_ = 0;
 };

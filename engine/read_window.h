@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "buffer_pool.h"
 
 namespace velmora {
 
@@ -39,7 +40,7 @@ class ReadWindow {
   int FillFrom(std::uint64_t from);
 
   Source& source_;
-  std::vector<char> buffer_;
+  PooledBuffer buffer_;
   std::uint64_t begin_ = 0;
   std::size_t size_ = 0;
   bool at_eof_ = false;

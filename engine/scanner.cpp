@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "buffer_pool.h"
 #include "mailbox_format.h"
 #include "message_writer.h"
 #include "read_window.h"
+#include "text_scan.h"
 
 namespace velmora {
 namespace {
@@ -13,6 +15,9 @@ namespace {
 // prefix or an end line that starts near its edge can be tested whole.
 constexpr std::size_t kLookahead = 16;
 static_assert(kLookahead >= kLongestPrefix && kLookahead >= kEndLineSize);
+
+constexpr std::size_t kGatherSize = 64 * 1024;
+constexpr std::size_t kDirectRun = 4096;
 
 constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
   return (offset + kBlockSize - 1) / kBlockSize * kBlockSize;
@@ -53,6 +58,23 @@ class Scan {
     return n == 0 || !Fail(ScanOutcome::Kind::kWriteFailed, writer_.Append(data, n));
   }
 
+  // The runs between dropped dots are gathered, so that the writer gets
+  // one call for many short lines; a long run goes to it as it is.
+  bool Collect(const char* data, std::size_t n) {
+    if (n >= kDirectRun) return Hand() && Write(data, n);
+    if (n > gathered_.size() - gathered_size_ && !Hand()) return false;
+    std::memcpy(gathered_.data() + gathered_size_, data, n);
+    gathered_size_ += n;
+    return true;
+  }
+
+  // Hands the gathered runs to the writer.
+  bool Hand() {
+    const std::size_t n = gathered_size_;
+    gathered_size_ = 0;
+    return Write(gathered_.data(), n);
+  }
+
   // Copies the message starting at `start`, undoing the dot-stuffing, up to
   // its end line. While copying, it tests the block boundaries the message
   // covers, and sets *resume to the first one that starts a message, else to
@@ -82,28 +104,25 @@ class Scan {
         return false;
       }
 
-      // Only line starts matter, and only those that begin with a dot: find
-      // the dots and look at the byte before each.
+      // Only line starts matter, and only those that begin with a dot: the
+      // text between them goes to the writer in as few calls as possible.
       const char* chunk = window_.at(pos);
       const char* stop = window_.at(limit);
       const char* span = chunk;
       const char* end_line = nullptr;
       for (const char* p = chunk;;) {
-        const char* dot = static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(stop - p)));
-        if (dot == nullptr) break;
-        const bool at_line_start = dot == chunk ? line_start : dot[-1] == '\n';
-        if (at_line_start) {
-          const std::size_t avail = static_cast<std::size_t>(window_.at(window_.end()) - dot);
-          if (avail >= kEndLineSize && std::memcmp(dot, kEndLine, kEndLineSize) == 0) {
-            end_line = dot;
-            break;
-          }
-          if (!Write(span, static_cast<std::size_t>(dot - span))) return false;
-          span = dot + 1;
+        const char* dot = FindLineStartDot(p, stop, p == chunk ? line_start : false);
+        if (dot == stop) break;
+        const std::size_t avail = static_cast<std::size_t>(window_.at(window_.end()) - dot);
+        if (avail >= kEndLineSize && std::memcmp(dot, kEndLine, kEndLineSize) == 0) {
+          end_line = dot;
+          break;
         }
+        if (!Collect(span, static_cast<std::size_t>(dot - span))) return false;
+        span = dot + 1;
         p = dot + 1;
       }
-      if (!Write(span, static_cast<std::size_t>((end_line ? end_line : stop) - span))) return false;
+      if (!Collect(span, static_cast<std::size_t>((end_line ? end_line : stop) - span)) || !Hand()) return false;
 
       const std::uint64_t done = end_line ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : limit;
       for (; !nested && boundary < done; boundary += kBlockSize) {
@@ -132,6 +151,8 @@ class Scan {
   ReadWindow window_;
   MessageWriter& writer_;
   const InnerStarts inner_;
+  PooledBuffer gathered_{kGatherSize};
+  std::size_t gathered_size_ = 0;
   ScanOutcome outcome_;
   // The message the scan goes on with starts inside the one before it.
   bool next_is_inner_ = false;

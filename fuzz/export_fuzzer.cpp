@@ -1,10 +1,11 @@
 // Fuzz target: the engine must never crash and must always agree with the
-// plain reference model. The first input byte picks the read window size,
-// so that refills land everywhere; the rest is the mailbox.
+// plain reference model, in the classic and the mboxrd format, on every
+// code path the processor can run. The first input byte picks the read
+// window size, so that refills land everywhere; the rest is the mailbox.
 //
-// The same mailbox is also written as mboxrd, and read back the way a mail
-// reader does: it must split into exactly the messages found, each the
-// message's text with LF line ends once unquoted.
+// The mboxrd output is also read back the way a mail reader does: it must
+// split into exactly the messages found, each the message's text with LF
+// line ends once unquoted.
 //
 // The scan that skips line starts inside a message must agree with the
 // model of that rule too. And the input, cut into message texts, is stored
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "classic_writer.h"
+#include "code_path.h"
 #include "mailbox_format.h"
 #include "mboxrd_writer.h"
 #include "memory_stream.h"
@@ -162,38 +164,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view mailbox(reinterpret_cast<const char*>(data + 1), size - 1);
 
   velmora::testing::MemorySource source(mailbox);
-  velmora::testing::MemorySink sink;
-  velmora::OutputBuffer out(sink, 1 + data[0]);
-  velmora::ClassicWriter writer(out);
-  const velmora::ScanOutcome outcome = velmora::ScanMailbox(source, writer, window);
-  if (outcome.kind != velmora::ScanOutcome::Kind::kComplete || out.Flush() != 0 ||
-      sink.bytes != velmora::testing::ReferenceExport(mailbox).output) {
-    Fail("engine and reference model disagree", window);
-  }
+  const velmora::testing::ModelResult expected = velmora::testing::ReferenceExport(mailbox);
+  const velmora::testing::ModelResult expected_once = velmora::testing::ReferenceExport(mailbox, true);
+  const std::string expected_mbox = velmora::testing::ReferenceMboxrd(mailbox);
+  for (const velmora::CodePath path :
+       {velmora::CodePath::kPortable, velmora::CodePath::kAvx2, velmora::CodePath::kAvx512}) {
+    if (!velmora::ForceCodePath(path)) continue;
+    velmora::testing::MemorySink sink;
+    velmora::OutputBuffer out(sink, 1 + data[0]);
+    velmora::ClassicWriter writer(out);
+    const velmora::ScanOutcome outcome = velmora::ScanMailbox(source, writer, window);
+    if (outcome.kind != velmora::ScanOutcome::Kind::kComplete || out.Flush() != 0 || sink.bytes != expected.output) {
+      Fail("engine and reference model disagree", window);
+    }
 
-  velmora::testing::MemorySink once_sink;
-  velmora::OutputBuffer once_out(once_sink, 1 + data[0]);
-  velmora::ClassicWriter once_writer(once_out);
-  if (velmora::ScanMailbox(source, once_writer, velmora::InnerStarts::kSkipLineStarts, window).kind !=
-          velmora::ScanOutcome::Kind::kComplete ||
-      once_out.Flush() != 0 || once_sink.bytes != velmora::testing::ReferenceExport(mailbox, true).output) {
-    Fail("skipping line starts: engine and reference model disagree", window);
-  }
-  CheckEachMessageOnce(mailbox, window);
+    velmora::testing::MemorySink once_sink;
+    velmora::OutputBuffer once_out(once_sink, 1 + data[0]);
+    velmora::ClassicWriter once_writer(once_out);
+    if (velmora::ScanMailbox(source, once_writer, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+            velmora::ScanOutcome::Kind::kComplete ||
+        once_out.Flush() != 0 || once_sink.bytes != expected_once.output) {
+      Fail("skipping line starts: engine and reference model disagree", window);
+    }
+    CheckEachMessageOnce(mailbox, window);
 
-  CollectingWriter collected;
-  velmora::ScanMailbox(source, collected, window);
-  velmora::testing::MemorySink mbox_sink;
-  velmora::OutputBuffer mbox_out(mbox_sink, 1 + data[0]);
-  velmora::MboxrdWriter mboxrd(mbox_out);
-  if (velmora::ScanMailbox(source, mboxrd, window).kind != velmora::ScanOutcome::Kind::kComplete ||
-      mbox_out.Flush() != 0) {
-    Fail("mboxrd export failed", window);
+    velmora::testing::MemorySink mbox_sink;
+    velmora::OutputBuffer mbox_out(mbox_sink, 1 + std::size_t{data[0]} * 9);  // also filled in place
+    velmora::MboxrdWriter mboxrd(mbox_out);
+    if (velmora::ScanMailbox(source, mboxrd, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+            velmora::ScanOutcome::Kind::kComplete ||
+        mbox_out.Flush() != 0 || mbox_sink.bytes != expected_mbox) {
+      Fail("mboxrd export and reference model disagree", window);
+    }
   }
-  const std::vector<std::string> read_back = ReadMboxrd(mbox_sink.bytes, window);
-  if (read_back.size() != collected.texts.size()) Fail("mboxrd: wrong number of messages", window);
+  velmora::UseBestCodePath();
+
+  // What every path wrote, read back as a mail reader does.
+  const std::vector<std::string> read_back = ReadMboxrd(expected_mbox, window);
+  if (read_back.size() != expected_once.texts.size()) Fail("mboxrd: wrong number of messages", window);
   for (std::size_t i = 0; i < read_back.size(); ++i) {
-    if (read_back[i] != AsLfText(collected.texts[i])) Fail("mboxrd: a message changed", window);
+    if (read_back[i] != AsLfText(expected_once.texts[i])) Fail("mboxrd: a message changed", window);
   }
   return 0;
 }

@@ -1,8 +1,11 @@
 // The engine against the plain reference model on seeded random mailboxes,
-// under both rules for the starts found inside a message.
+// under both rules for the starts found inside a message, in the classic
+// and the mboxrd format, on every code path this processor can run.
 #include <gtest/gtest.h>
 
 #include "classic_writer.h"
+#include "code_path.h"
+#include "mboxrd_writer.h"
 #include "memory_stream.h"
 #include "output_buffer.h"
 #include "random_mailbox.h"
@@ -12,12 +15,40 @@
 namespace velmora {
 namespace {
 
+constexpr CodePath kPaths[] = {CodePath::kPortable, CodePath::kAvx2, CodePath::kAvx512};
+
+// Runs the rest of a test on one path, and returns to the best one after.
+class OnPath {
+ public:
+  explicit OnPath(CodePath path) : available_(ForceCodePath(path)) {}
+  ~OnPath() { UseBestCodePath(); }
+  OnPath(const OnPath&) = delete;
+  OnPath& operator=(const OnPath&) = delete;
+  bool available() const { return available_; }
+
+ private:
+  bool available_;
+};
+
+// Calls check(seed, mailbox) for each seeded mailbox on each path.
+template <typename Check>
+void ForEachMailboxOnEachPath(const Check& check) {
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+      SCOPED_TRACE(std::string(CodePathName(path)) + " path, seed " + std::to_string(seed));
+      check(seed, testing::RandomMailbox(seed));
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(Differential, EngineMatchesTheReferenceModel) {
   constexpr std::size_t kWindows[] = {64, 100, 511, 1500, kDefaultWindowSize};
   std::size_t skipped = 0;
   std::size_t inner = 0;
-  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
-    const std::string mailbox = testing::RandomMailbox(seed);
+  ForEachMailboxOnEachPath([&](std::uint32_t seed, const std::string& mailbox) {
     for (const InnerStarts rule : {InnerStarts::kExportAll, InnerStarts::kSkipLineStarts}) {
       const bool skip = rule == InnerStarts::kSkipLineStarts;
       const testing::ModelResult expected = testing::ReferenceExport(mailbox, skip);
@@ -44,10 +75,58 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
         inner += outcome.inner_exports;
       }
     }
-  }
+  });
   // The mailboxes do crowd both kinds of start inside a message.
   EXPECT_GT(skipped, 300u);
   EXPECT_GT(inner, 100u);
+}
+
+TEST(Differential, MboxrdMatchesTheReferenceModel) {
+  constexpr std::size_t kWindows[] = {64, 333, 1500, kDefaultWindowSize};
+  ForEachMailboxOnEachPath([&](std::uint32_t seed, const std::string& mailbox) {
+    testing::MemorySource source(mailbox);
+    testing::MemorySink sink;
+    OutputBuffer out(sink, 1 + seed % 2000);
+    MboxrdWriter writer(out);
+    const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
+    ASSERT_EQ(out.Flush(), 0);
+    ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
+    ASSERT_EQ(sink.bytes, testing::ReferenceMboxrd(mailbox)) << "mailbox of " << mailbox.size() << " bytes";
+  });
+}
+
+// The line conversion alone, on texts crowded with what it must get right
+// (CR before LF or not, ">" and "From " at line starts, lines shorter and
+// longer than a vector block), cut into pieces anywhere.
+TEST(Differential, MboxrdLinesMatchThePlainConversion) {
+  static constexpr std::string_view kPieces[] = {"\r\n", "\r",       "\n",     ">",       "From ", "F",
+                                                 "x",    "abcdefgh", "\r\r\n", ">>From ", "Fro",   " "};
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    std::uint32_t state = 1;
+    const auto next = [&state](std::uint32_t below) {
+      state = state * 1103515245 + 12345;
+      return (state >> 8) % below;
+    };
+    for (int round = 0; round < 4000; ++round) {
+      std::string text = "Date: 1\r\n\r\n";
+      for (std::uint32_t k = next(200); k > 0; --k) text += kPieces[next(std::size(kPieces))];
+      SCOPED_TRACE(std::string(CodePathName(path)) + " path, round " + std::to_string(round));
+      testing::MemorySink sink;
+      OutputBuffer out(sink, 200 + next(900));
+      MboxrdWriter writer(out);
+      ASSERT_EQ(writer.BeginMessage(0), 0);
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t n = std::min<std::size_t>(text.size() - at, 1 + next(300));
+        ASSERT_EQ(writer.Append(text.data() + at, n), 0);
+        at += n;
+      }
+      ASSERT_EQ(writer.EndMessage(true), 0);
+      ASSERT_EQ(out.Flush(), 0);
+      ASSERT_EQ(sink.bytes, MboxrdSeparator(text) + testing::ReferenceMboxrdText(text) + "\n") << text;
+    }
+  }
 }
 
 }  // namespace

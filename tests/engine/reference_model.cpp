@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "mboxrd_writer.h"
+
 namespace velmora::testing {
 namespace {
 
@@ -58,6 +60,7 @@ ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts) {
     if (inside_last) ++result.inner_exports;
     result.output += "From export\r\n";
     ++result.messages;
+    result.texts.emplace_back();
     bool continues_line = false;
     for (;;) {
       const std::optional<std::string_view> piece = ReadPiece(mailbox, &pos);
@@ -72,8 +75,46 @@ ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts) {
       }
       continues_line = piece->size() == kPieceMax && piece->back() != '\n';
       result.output += kept;
+      result.texts.back() += kept;
     }
   }
+}
+
+std::string ReferenceMboxrdText(std::string_view text) {
+  std::string converted;
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t lf = text.find('\n', begin);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    std::string line(text.substr(begin, end - begin));
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.erase(line.size() - 2, 1);
+    const std::size_t quotes = line.find_first_not_of('>');
+    if (quotes != std::string::npos && line.compare(quotes, 5, "From ") == 0) line.insert(0, ">");
+    converted += line;
+    begin = end;
+  }
+  if (!converted.empty() && converted.back() != '\n') converted += '\n';
+  return converted;
+}
+
+std::string ReferenceMboxrd(std::string_view mailbox) {
+  std::string mbox;
+  for (const std::string& text : ReferenceExport(mailbox, true).texts) {
+    // The header section: up to and including the first empty line.
+    std::size_t headers_end = text.size();
+    for (std::size_t begin = 0; begin < text.size();) {
+      const std::size_t lf = text.find('\n', begin);
+      if (lf == std::string::npos) break;
+      if (lf == begin || (lf == begin + 1 && text[begin] == '\r')) {
+        headers_end = lf + 1;
+        break;
+      }
+      begin = lf + 1;
+    }
+    mbox += MboxrdSeparator(std::string_view(text).substr(0, headers_end));
+    mbox += ReferenceMboxrdText(text);
+    mbox += '\n';
+  }
+  return mbox;
 }
 
 }  // namespace velmora::testing

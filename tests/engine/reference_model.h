@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::testing {
 
@@ -15,6 +16,7 @@ struct ModelResult {
   std::size_t messages = 0;
   std::size_t inner_exports = 0;   // messages that start before the end of the one exported before
   std::size_t skipped_starts = 0;  // with skip_line_starts: starts not exported
+  std::vector<std::string> texts;  // each message's text, as the classic format writes it
 };
 
 // Every block that starts a message is exported (the classic format). With
@@ -22,5 +24,14 @@ struct ModelResult {
 // exported last, where the byte before it is LF, is not: it is a line of
 // that message.
 ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts = false);
+
+// The mboxrd export (which skips the starts at line starts inside a
+// message), line by line: the separator from the message's header section,
+// CR LF as LF, ">*From " lines quoted, a line end added where the text has
+// none, and the empty line.
+std::string ReferenceMboxrd(std::string_view mailbox);
+
+// The text part of that for one message: without separator and empty line.
+std::string ReferenceMboxrdText(std::string_view text);
 
 }  // namespace velmora::testing
