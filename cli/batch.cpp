@@ -5,8 +5,10 @@
 #include <set>
 
 #include "cli.h"
+#include "export_runner.h"
 #include "progress_line.h"
 #include "summary.h"
+#include "velmora/core/extension.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
 #include "visible_text.h"
@@ -14,19 +16,14 @@
 namespace velmora::cli {
 namespace {
 
-bool HasMailboxExtension(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return tail == ".mbx";
-}
-
 class Planner {
  public:
-  Planner(Format format, const std::string& output_folder) : format_(format), output_folder_(output_folder) {}
+  // output_folder and files must outlive the planner.
+  Planner(Format format, const std::string& output_folder, platform::FileSystem& files)
+      : format_(format), output_folder_(output_folder), files_(files) {}
 
   void AddPath(const std::string& path) {
-    if (platform::SystemFileSystem().IsFolder(path)) {
+    if (files_.IsFolder(path)) {
       Walk(path, "");
     } else {
       // A named file is taken whatever its name; a missing one is reported
@@ -40,7 +37,7 @@ class Planner {
  private:
   void Walk(const std::string& folder, const std::string& relative) {
     std::vector<platform::FolderEntry> entries;
-    if (const platform::Error error = platform::SystemFileSystem().ListFolder(folder, &entries); !error.ok()) {
+    if (const platform::Error error = files_.ListFolder(folder, &entries); !error.ok()) {
       items_.push_back({folder, "", error.text()});
       return;
     }
@@ -59,7 +56,7 @@ class Planner {
     // The same mailbox reached twice (named twice, or a folder and a file
     // in it) is exported once.
     platform::FileId id;
-    if (platform::SystemFileSystem().IdentifyPath(mailbox, &id).ok() && !seen_.insert(id).second) return;
+    if (files_.IdentifyPath(mailbox, &id).ok() && !seen_.insert(id).second) return;
     BatchItem item{mailbox, "", ""};
     item.output = output_folder_.empty() ? DerivedOutputName(mailbox, format_)
                                          : platform::JoinPath(output_folder_, DerivedOutputName(relative, format_));
@@ -71,6 +68,7 @@ class Planner {
 
   Format format_;
   const std::string& output_folder_;
+  platform::FileSystem& files_;
   std::vector<BatchItem> items_;
   std::set<platform::FileId> seen_;
   std::set<std::string> outputs_;
@@ -78,18 +76,19 @@ class Planner {
 
 }  // namespace
 
-std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format,
-                                 const std::string& output_folder) {
-  Planner planner(format, output_folder);
+std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format, const std::string& output_folder,
+                                 platform::FileSystem& files) {
+  Planner planner(format, output_folder, files);
   for (const std::string& path : paths) planner.AddPath(path);
   return planner.TakeItems();
 }
 
-int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) {
-  const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder);
+int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress) {
+  const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder, files);
   ExportOptions export_options;
   export_options.format = options.format;
-  for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox);
+  export_options.file_system = &files;
+  for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
   std::size_t failed = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -101,8 +100,8 @@ int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress) 
     if (problem.empty() && !options.output_folder.empty()) {
       const std::string parent = platform::ParentFolder(item.output);
       if (!parent.empty()) {
-        if (const platform::Error error = platform::SystemFileSystem().MakeFolders(parent); !error.ok())
-          problem = parent + ": " + error.text();
+        if (const platform::Error error = files.MakeFolders(parent); !error.ok())
+          problem = DiagnosticLine(parent, error.text());
       }
     }
     if (problem.empty()) {

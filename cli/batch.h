@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "options.h"
+#include "velmora/platform/file_system.h"
 
 namespace velmora::cli {
 
@@ -22,10 +23,10 @@ struct BatchItem {
 // folder, recursively, every file whose name ends in ".mbx" (any case),
 // in name order. Outputs are derived beside each mailbox, or placed under
 // output_folder keeping the folders below the named path.
-std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format,
-                                 const std::string& output_folder);
+std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format, const std::string& output_folder,
+                                 platform::FileSystem& files = platform::SystemFileSystem());
 
 // Exports every item, one line each on err. Returns the exit status.
-int RunBatch(const Options& options, std::ostream& err, ProgressLine* progress);
+int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress);
 
 }  // namespace velmora::cli

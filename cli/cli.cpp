@@ -3,13 +3,16 @@
 #include <ostream>
 
 #include "batch.h"
+#include "export_runner.h"
 #include "listing.h"
 #include "options.h"
 #include "progress_line.h"
 #include "summary.h"
 #include "velmora/core/export_checks.h"
+#include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
 #include "velmora/export.h"
+#include "velmora/platform/file_system.h"
 #include "visible_text.h"
 
 namespace velmora::cli {
@@ -39,17 +42,18 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 exported, 1 refused or failed (in a batch: any), 2 usage error.\n";
 
-int ExportOne(const Options& options, std::ostream& err, ProgressLine* progress) {
+int ExportOne(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress) {
   const std::string& source = options.paths[0];
   const std::string destination =
       options.paths.size() == 2 ? options.paths[1] : DerivedOutputName(source, options.format);
-  if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination))) {
+  if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination, &files))) {
     err << kProgram << ": " << refusal << "\n";
     return kExitFailure;
   }
 
   ExportOptions export_options;
   export_options.format = options.format;
+  export_options.file_system = &files;
   const ExportResult result = ExportShowingProgress(source, destination, export_options, progress, source);
   if (!result.ok()) {
     ReportLine(err, result.Diagnostic());
@@ -76,11 +80,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << kProgram << " " << VELMORA_VERSION << "\n";
     return kExitSuccess;
   }
-  if (options.list) return ListMessages(options.paths[0], out, err);
+  platform::FileSystem& files = console.file_system != nullptr ? *console.file_system : platform::SystemFileSystem();
+  if (options.list) return ListMessages(options.paths[0], out, err, files);
 
   ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds));
   ProgressLine* progress = (console.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
-  return options.batch ? RunBatch(options, err, progress) : ExportOne(options, err, progress);
+  return options.batch ? RunBatch(options, files, err, progress) : ExportOne(options, files, err, progress);
 }
 
 }  // namespace velmora::cli

@@ -4,12 +4,16 @@
 #include <iosfwd>
 #include <string>
 
+namespace velmora::platform {
+class FileSystem;
+}  // namespace velmora::platform
+
 namespace velmora::cli {
 
 // One tab-separated line per message: offset, size, "end" or "run-on",
 // Date, From, Subject (encoded words decoded to UTF-8); a heading line
 // first and a total last. Returns the exit status.
-int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err);
+int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files);
 
 // A header value made safe to print on one line of a terminal: tabs and
 // line breaks become blanks, and what else a terminal would act on is

@@ -1,7 +1,5 @@
 #include "options.h"
 
-#include "velmora/core/extension.h"
-
 namespace velmora::cli {
 namespace {
 
@@ -80,15 +78,6 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
   if (options->list && options->paths.size() > 1) return "--list takes one mailbox";
   if (!options->batch && options->paths.size() > 2) return "too many arguments";
   return "";
-}
-
-std::string DerivedOutputName(const std::string& mailbox, Format format) {
-  switch (format) {
-    case Format::kMboxrd: return ReplaceExtension(mailbox, ".mbox");
-    case Format::kEml: return ReplaceExtension(mailbox, "");
-    case Format::kClassic: break;
-  }
-  return velmora::DerivedOutputName(mailbox);
 }
 
 }  // namespace velmora::cli

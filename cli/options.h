@@ -24,8 +24,4 @@ struct Options {
 // what is wrong with the words.
 std::string ParseOptions(const std::vector<std::string>& args, Options* options);
 
-// The output name for a mailbox in this format: "box.txt" (classic),
-// "box.mbox" (mboxrd), the folder "box" (eml).
-std::string DerivedOutputName(const std::string& mailbox, Format format);
-
 }  // namespace velmora::cli

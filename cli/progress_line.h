@@ -15,6 +15,7 @@ class ProgressLine {
  public:
   using Clock = std::function<double()>;  // seconds, never going back
 
+  // err must outlive the line.
   explicit ProgressLine(std::ostream& err, Clock clock = SteadySeconds);
 
   // A new export begins; label names it.
@@ -33,10 +34,5 @@ class ProgressLine {
   double last_shown_ = 0;
   std::size_t shown_length_ = 0;  // 0: nothing shown
 };
-
-// Runs one export, with its progress on `progress` under `label` when
-// progress is not null, and the line erased afterwards.
-ExportResult ExportShowingProgress(const std::string& src, const std::string& dst, ExportOptions options,
-                                   ProgressLine* progress, std::string label);
 
 }  // namespace velmora::cli

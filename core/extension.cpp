@@ -1,15 +1,35 @@
 #include "velmora/core/extension.h"
 
+#include "velmora/platform/ascii.h"
+#include "velmora/platform/paths.h"
+
 namespace velmora {
+namespace {
+
+// The Windows separators end an extension on every system, so that a
+// Windows path gives the same name wherever it is typed.
+bool EndsExtension(char c) { return c == '.' || c == '\\' || c == ':' || platform::IsPathSeparator(c); }
+
+}  // namespace
 
 std::string ReplaceExtension(std::string_view path, std::string_view extension) {
-  const std::size_t found = path.find_last_of(".\\/:");
-  const bool has_extension = found != std::string_view::npos && path[found] == '.';
-  std::string result(has_extension ? path.substr(0, found) : path);
+  std::size_t found = path.size();
+  while (found > 0 && !EndsExtension(path[found - 1])) --found;
+  const bool has_extension = found > 0 && path[found - 1] == '.';
+  std::string result(has_extension ? path.substr(0, found - 1) : path);
   result += extension;
   return result;
 }
 
-std::string DerivedOutputName(std::string_view mailbox) { return ReplaceExtension(mailbox, ".txt"); }
+std::string DerivedOutputName(std::string_view mailbox, Format format) {
+  switch (format) {
+    case Format::kMboxrd: return ReplaceExtension(mailbox, ".mbox");
+    case Format::kEml: return ReplaceExtension(mailbox, "");
+    case Format::kClassic: break;
+  }
+  return ReplaceExtension(mailbox, ".txt");
+}
+
+bool HasMailboxExtension(std::string_view name) { return platform::EndsWithIgnoringAsciiCase(name, ".mbx"); }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "velmora/platform/ascii.h"
 #include "velmora/platform/charset.h"
 
 namespace velmora {
@@ -90,14 +91,6 @@ std::optional<EncodedWord> ReadEncodedWord(std::string_view text) {
   return word;
 }
 
-bool SameCharset(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  }
-  return true;
-}
-
 // Plain text between encoded words. Text with ISO-2022-JP escapes is
 // converted, anything else left alone.
 std::string PlainText(std::string_view text) {
@@ -143,7 +136,7 @@ std::string DecodeHeaderText(std::string_view value) {
     if (!only_blanks) {
       end_run();
       result += PlainText(between);
-    } else if (!SameCharset(run_charset, word->charset)) {
+    } else if (!platform::EqualsIgnoringAsciiCase(run_charset, word->charset)) {
       end_run();
     } else {
       run_raw += between;  // shown again should the run not convert

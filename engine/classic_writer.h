@@ -10,6 +10,7 @@ class OutputBuffer;
 
 class ClassicWriter final : public MessageWriter {
  public:
+  // out must outlive the writer.
   explicit ClassicWriter(OutputBuffer& out) : out_(out) {}
 
   int BeginMessage(std::uint64_t mailbox_offset) override;

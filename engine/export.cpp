@@ -165,7 +165,11 @@ void ProtectedFiles::Add(const std::string& path, platform::FileSystem* file_sys
   if (FilesOf(file_system).IdentifyPath(path, &id).ok()) identities_->Insert(id);
 }
 
-std::string ExportResult::Diagnostic() const { return failed_path.empty() ? error : failed_path + ": " + error; }
+std::string DiagnosticLine(const std::string& path, const std::string& error) {
+  return path.empty() ? error : path + ": " + error;
+}
+
+std::string ExportResult::Diagnostic() const { return DiagnosticLine(failed_path, error); }
 
 ExportResult Export(const char* src_path, const char* dst_path) { return Export(src_path, dst_path, {}); }
 

@@ -11,6 +11,7 @@ namespace velmora {
 
 class ListWriter final : public MessageWriter {
  public:
+  // on_message must outlive the writer.
   explicit ListWriter(const std::function<void(const MessageInfo&)>& on_message) : on_message_(on_message) {}
 
   int BeginMessage(std::uint64_t mailbox_offset) override;

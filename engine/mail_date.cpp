@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "velmora/platform/ascii.h"
+
 namespace velmora {
 namespace {
 
@@ -20,15 +22,6 @@ constexpr std::int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian).
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -159,7 +152,8 @@ class DateReader {
   static int NameIndex(const std::array<std::string_view, N>& short_names,
                        const std::array<std::string_view, N>& full_names, std::string_view word) {
     for (std::size_t i = 0; i < N; ++i) {
-      if (EqualsIgnoringCase(word, short_names[i]) || EqualsIgnoringCase(word, full_names[i])) {
+      if (platform::EqualsIgnoringAsciiCase(word, short_names[i]) ||
+          platform::EqualsIgnoringAsciiCase(word, full_names[i])) {
         return static_cast<int>(i);
       }
     }
@@ -226,7 +220,7 @@ class DateReader {
     static constexpr Named kZones[] = {{"UT", 0},   {"UTC", 0},  {"GMT", 0},  {"EST", -5}, {"EDT", -4}, {"CST", -6},
                                        {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}, {"JST", 9}};
     for (const Named& zone : kZones) {
-      if (EqualsIgnoringCase(name, zone.name)) return zone.hours * 3600;
+      if (platform::EqualsIgnoringAsciiCase(name, zone.name)) return zone.hours * 3600;
     }
     return 0;
   }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "velmora/platform/ascii.h"
+
 namespace velmora {
 
 inline constexpr std::uint64_t kBlockSize = 512;
@@ -26,7 +28,7 @@ bool IsMessageStartSlow(const char* text, std::size_t n);
 // first byte alone: every prefix begins with R or D.
 inline bool IsMessageStart(const char* text, std::size_t n) {
   if (n == 0) return false;
-  const char first = static_cast<char>(text[0] | 0x20);
+  const char first = platform::AsciiLower(text[0]);
   return (first == 'r' || first == 'd') && IsMessageStartSlow(text, n);
 }
 

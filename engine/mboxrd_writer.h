@@ -16,6 +16,7 @@ class OutputBuffer;
 // ">*From " lines are quoted. Lines may arrive cut anywhere.
 class MboxrdLines {
  public:
+  // out must outlive the lines.
   explicit MboxrdLines(OutputBuffer& out) : out_(out) {}
   int Write(const char* data, std::size_t n);
   // Ends the message: whatever is held back goes out, then a line break if
@@ -36,6 +37,7 @@ class MboxrdLines {
 
 class MboxrdWriter final : public MessageWriter {
  public:
+  // out must outlive the writer.
   explicit MboxrdWriter(OutputBuffer& out) : out_(out), lines_(out) {}
 
   int BeginMessage(std::uint64_t mailbox_offset) override;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "mail_date.h"
+#include "velmora/platform/ascii.h"
 
 namespace velmora {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
@@ -62,9 +62,7 @@ std::optional<std::string> HeaderField(std::string_view headers, std::string_vie
     const std::size_t colon = line.find(':');
     if (!IsBlank(line.front()) && colon != std::string_view::npos) {
       const std::string_view field = Trim(line.substr(0, colon));
-      bool same = field.size() == name.size();
-      for (std::size_t i = 0; same && i < name.size(); ++i) same = Lower(field[i]) == Lower(name[i]);
-      if (same) {
+      if (platform::EqualsIgnoringAsciiCase(field, name)) {
         std::string value(line.substr(colon + 1));
         // Continuation lines start with a blank.
         while (next < headers.size() && IsBlank(headers[next])) {

@@ -17,6 +17,7 @@ class OutputBuffer {
   // as scratch (they are not handed on).
   static constexpr std::size_t kSlack = 128;
 
+  // sink must outlive the buffer.
   explicit OutputBuffer(Sink& sink, std::size_t capacity = kDefaultCapacity);
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;

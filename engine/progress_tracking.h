@@ -11,6 +11,7 @@ namespace velmora {
 // Counts the messages on their way to the real writer.
 class CountingWriter final : public MessageWriter {
  public:
+  // inner must outlive the counter.
   explicit CountingWriter(MessageWriter& inner) : inner_(inner) {}
   int BeginMessage(std::uint64_t mailbox_offset) override {
     ++messages_;
@@ -34,6 +35,7 @@ class ProgressSource final : public Source {
   static constexpr std::uint64_t kInterval = std::uint64_t{4} << 20;
   static constexpr int kStopRequested = -1;
 
+  // inner, counter and callback must outlive the source.
   ProgressSource(Source& inner, std::uint64_t mailbox_size, const CountingWriter& counter,
                  const ProgressCallback& callback)
       : inner_(inner), counter_(counter), callback_(callback) {

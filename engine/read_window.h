@@ -13,6 +13,7 @@ class Source;
 
 class ReadWindow {
  public:
+  // source must outlive the window.
   ReadWindow(Source& source, std::size_t capacity);
   ReadWindow(const ReadWindow&) = delete;
   ReadWindow& operator=(const ReadWindow&) = delete;

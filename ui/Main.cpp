@@ -11,10 +11,11 @@
 #include "form_design.h"
 #include "glyphs.h"
 #include "message_box.h"
-#include "velmora/core/dialog_logic.h"
 #include "velmora/core/export_checks.h"
 #include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
+#include "velmora/core/name_filters.h"
+#include "velmora/core/prefill.h"
 #include "velmora/export.h"
 
 namespace velmora::ui {

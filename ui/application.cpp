@@ -5,7 +5,7 @@
 #include "Main.h"
 #include "glyphs.h"
 #include "message_box.h"
-#include "velmora/core/dialog_logic.h"
+#include "velmora/core/error_display.h"
 
 namespace velmora::ui {
 namespace {

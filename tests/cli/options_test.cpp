@@ -57,12 +57,5 @@ TEST(Options, RefusesWordsThatDoNotFit) {
   }
 }
 
-TEST(Options, DerivesTheOutputNameForEachFormat) {
-  EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kClassic), "mail/box.txt");
-  EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kMboxrd), "mail/box.mbox");
-  EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kEml), "mail/box");
-  EXPECT_EQ(DerivedOutputName("mail.d/box", Format::kEml), "mail.d/box");
-}
-
 }  // namespace
 }  // namespace velmora::cli

@@ -32,5 +32,27 @@ TEST(ReplaceExtension, Table) {
   }
 }
 
+TEST(DerivedOutputName, EachFormat) {
+  EXPECT_EQ(DerivedOutputName("mail/box.mbx"), "mail/box.txt");
+  EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kClassic), "mail/box.txt");
+  EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kMboxrd), "mail/box.mbox");
+  EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kEml), "mail/box");
+  EXPECT_EQ(DerivedOutputName("mail.d/box", Format::kEml), "mail.d/box");
+}
+
+TEST(HasMailboxExtension, Table) {
+  struct Row {
+    const char* name;
+    bool expected;
+  };
+  const Row rows[] = {{"box.mbx", true}, {"BOX.MBX", true},        {"a.Mbx", true},    {".mbx", true},
+                      {"mbx", false},    {"box.mbxx", false},      {"box.idx", false}, {"box.txt", false},
+                      {"", false},       {"box.mb\xc3\x98", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HasMailboxExtension(row.name), row.expected);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

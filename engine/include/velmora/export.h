@@ -62,10 +62,13 @@ struct [[nodiscard]] ExportResult {
 
   bool ok() const { return status == 0; }
   bool stopped() const { return kind == ExportError::kStopped; }
-  // "path: error" (just "error" for an empty path), the line the engine's
-  // callers report on the standard error stream.
+  // DiagnosticLine(failed_path, error).
   std::string Diagnostic() const;
 };
+
+// "path: error" (just "error" for an empty path): the line every front end
+// reports for a failure about a file, on the standard error stream.
+std::string DiagnosticLine(const std::string& path, const std::string& error);
 
 // What the output looks like (docs/formats.md).
 enum class Format {

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace velmora::platform {
+class FileSystem;
+}  // namespace velmora::platform
+
 namespace velmora {
 
 enum class PathCheck {
@@ -14,7 +18,8 @@ enum class PathCheck {
 };
 
 // The checks, in this order; the first that fails is the answer. Paths are
-// native byte strings.
-PathCheck CheckExportPaths(const std::string& source, const std::string& destination);
+// UTF-8. files: where to look; null: the system's file system.
+PathCheck CheckExportPaths(const std::string& source, const std::string& destination,
+                           platform::FileSystem* files = nullptr);
 
 }  // namespace velmora

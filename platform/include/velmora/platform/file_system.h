@@ -114,4 +114,8 @@ class FileSystem {
 // The system's file system. It lives as long as the process.
 FileSystem& SystemFileSystem();
 
+// True when both paths name one existing file, by whatever spelling (a
+// link, a relative form): the one identity test of the program.
+bool NameTheSameFile(FileSystem& files, const std::string& a, const std::string& b);
+
 }  // namespace velmora::platform

@@ -1,21 +1,6 @@
-#include "velmora/core/dialog_logic.h"
-
-#include "velmora/core/extension.h"
+#include "velmora/core/name_filters.h"
 
 namespace velmora {
-
-Prefill PrefillFromArguments(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1) return {arguments[0], DerivedOutputName(arguments[0])};
-  if (arguments.size() == 2) return {arguments[0], arguments[1]};
-  return {};
-}
-
-std::string ErrorDisplayText(std::string message) {
-  // Compared as unsigned bytes: in UTF-8 every byte of a non-ASCII character
-  // is above ".", as is the last character of any such text.
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-  return message;
-}
 
 std::vector<FilterPair> FilterPairs(std::string_view filter) {
   std::vector<std::string> parts;
