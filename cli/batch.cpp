@@ -88,6 +88,7 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
   ExportOptions export_options;
   export_options.format = options.format;
   export_options.file_system = &files;
+  export_options.every_start = options.every_start;
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
   std::size_t failed = 0;

@@ -30,8 +30,11 @@ constexpr char kUsage[] =
     "  --format FORMAT  classic: \"From export\" before each message, lines as stored (default)\n"
     "                   mboxrd:  the standard UNIX mailbox that mail readers open\n"
     "                   eml:     OUTPUT is a folder, one file per message: 00001.eml, ...\n"
-    "  --list           list the messages found (offset, size, end, date, from, subject)\n"
-    "                   and write nothing\n"
+    "      --every-start\n"
+    "                   also export each message start found at a line start inside a\n"
+    "                   message, as classic does (the other formats take it for its body)\n"
+    "  --list           list the messages found (offset, size, end, start, date, from,\n"
+    "                   subject) and write nothing\n"
     "  --batch          export each PATH: a mailbox, or a folder searched for *.mbx files\n"
     "  -o, --output-dir OUTDIR\n"
     "                   with --batch: write the outputs under OUTDIR, keeping the folders\n"
@@ -54,6 +57,7 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   ExportOptions export_options;
   export_options.format = options.format;
   export_options.file_system = &files;
+  export_options.every_start = options.every_start;
   const ExportResult result = ExportShowingProgress(source, destination, export_options, progress, source);
   if (!result.ok()) {
     ReportLine(err, result.Diagnostic());

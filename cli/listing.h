@@ -10,9 +10,12 @@ class FileSystem;
 
 namespace velmora::cli {
 
-// One tab-separated line per message: offset, size, "end" or "run-on",
-// Date, From, Subject (encoded words decoded to UTF-8); a heading line
-// first and a total last. Returns the exit status.
+// One tab-separated line per message, every start the classic format
+// exports: offset, size, "end" or "run-on", how it starts ("block"; inside
+// the message before: "in-line", or "skipped" at a line start of it, which
+// every format but classic skips), Date, From, Subject (encoded words
+// decoded to UTF-8); a heading line first and a total last. Returns the
+// exit status.
 int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files);
 
 // A header value made safe to print on one line of a terminal: tabs and

@@ -57,6 +57,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
       options->batch = true;
     } else if (arg == "--progress") {
       options->progress = true;
+    } else if (arg == "--every-start") {
+      options->every_start = true;
     } else if ((taken = TakeValue(args, &i, "--format", &value)) != Value::kNotThisOption) {
       if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
       if (!ReadFormat(value, &options->format)) return "unknown format '" + value + "' (classic, mboxrd or eml)";
@@ -73,6 +75,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
   if (options->help || options->version) return "";
   if (options->list && options->batch) return "--list and --batch cannot be combined";
   if (options->list && format_given) return "--list writes nothing; --format does not apply";
+  if (options->list && options->every_start) return "--list shows every start; --every-start does not apply";
   if (!options->output_folder.empty() && !options->batch) return "-o is for --batch; name the OUTPUT instead";
   if (options->paths.empty()) return "no mailbox named";
   if (options->list && options->paths.size() > 1) return "--list takes one mailbox";

@@ -16,6 +16,7 @@ struct Options {
   bool batch = false;
   bool progress = false;  // show progress even when standard error is no terminal
   Format format = Format::kClassic;
+  bool every_start = false;   // export each start inside a message, as classic does
   std::string output_folder;  // -o, for a batch
   std::vector<std::string> paths;
 };

@@ -1,11 +1,27 @@
 #include "summary.h"
 
 namespace velmora::cli {
+namespace {
+
+std::string Counted(std::uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
 
 std::string Summary(const ExportStats& stats, const std::string& output) {
-  return std::to_string(stats.messages) + (stats.messages == 1 ? " message, " : " messages, ") +
-         std::to_string(stats.bytes_read) + " bytes read, " + std::to_string(stats.bytes_written) +
-         " bytes written to " + output;
+  std::string text = Counted(stats.messages, "message", "messages");
+  // A mailbox that makes exports start inside others says so, and how much
+  // reading that cost (the classic format goes back for each of them).
+  if (stats.inner_exports > 0) {
+    text += " (" + std::to_string(stats.inner_exports) + " of them started inside another message)";
+  }
+  if (stats.skipped_starts > 0) {
+    text += ", " + Counted(stats.skipped_starts, "start inside a message skipped", "starts inside messages skipped");
+  }
+  text += ", " + std::to_string(stats.bytes_read) + " bytes read";
+  if (stats.bytes_reread > 0) text += " (and " + std::to_string(stats.bytes_reread) + " read again)";
+  return text + ", " + std::to_string(stats.bytes_written) + " bytes written to " + output;
 }
 
 }  // namespace velmora::cli

@@ -7,7 +7,9 @@
 
 namespace velmora::cli {
 
-// "3 messages, 4608 bytes read, 1234 bytes written to OUTPUT"
+// "3 messages, 4608 bytes read, 1234 bytes written to OUTPUT", telling also
+// of messages that started inside another one, starts inside messages that
+// were skipped, and bytes read again, when there are any.
 std::string Summary(const ExportStats& stats, const std::string& output);
 
 }  // namespace velmora::cli

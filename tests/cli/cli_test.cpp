@@ -143,6 +143,28 @@ TEST_F(Cli, NamesAreShownWithEscapesForWhatATerminalWouldActOn) {
   }
 }
 
+TEST_F(Cli, TheSummaryTellsOfStartsInsideAMessage) {
+  // A bounce whose returned Date line starts the second block.
+  const std::string bounce = std::string("Date: 1\r\n\r\n").append(499, 'p') + "\r\nDate: returned\r\n.\r\n";
+  WriteFile(box_, bounce);
+  const std::string size = std::to_string(bounce.size());
+  const struct {
+    std::vector<std::string> args;
+    std::string summary;
+  } kRows[] = {
+      {{box_, dir_.File("o.txt")}, "2 messages (1 of them started inside another message), " + size + " bytes read"},
+      {{"--format", "mboxrd", box_, dir_.File("o.mbox")},
+       "1 message, 1 start inside a message skipped, " + size + " bytes read"},
+      {{"--format", "mboxrd", "--every-start", box_, dir_.File("o.mbox")},
+       "2 messages (1 of them started inside another message), " + size + " bytes read"},
+  };
+  for (const auto& row : kRows) {
+    const Outcome run = RunCli(row.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("velmora-export: " + row.summary + ", ", 0), 0u) << run.err;
+  }
+}
+
 TEST_F(Cli, DoubleDashEndsOptions) {
   const std::string dashed = dir_.File("-q.mbx");
   WriteFile(dashed, kMailbox);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "blocks.h"
 #include "cli.h"
@@ -32,13 +33,13 @@ TEST(List, ShowsEachMessageWithDecodedHeadersAndATotal) {
   const int status = cli::Run({"velmora-export", "--list", box}, out, err);
   EXPECT_EQ(status, 0) << err.str();
   EXPECT_EQ(out.str(),
-            "offset\tsize\tend\tdate\tfrom\tsubject\n"
+            "offset\tsize\tend\tstart\tdate\tfrom\tsubject\n"
             "0\t" +
                 std::to_string(kJapanese.size()) +
-                "\tend\tTue, 5 Mar 2024 09:15:00 +0900\t山田 <yamada@example.jp>\t会議の資料\n"
+                "\tend\tblock\tTue, 5 Mar 2024 09:15:00 +0900\t山田 <yamada@example.jp>\t会議の資料\n"
                 "1024\t" +
                 std::to_string(kRunOn.size()) +
-                "\trun-on\t\t\ttab here\\x1b[2J\n"
+                "\trun-on\tblock\t\t\ttab here\\x1b[2J\n"
                 "2 messages, 1 without an end line, " +
                 std::to_string(mailbox.size()) + " bytes scanned\n");
   EXPECT_EQ(err.str(), "");
@@ -100,8 +101,38 @@ TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
     ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
     const std::string line = out.str().substr(out.str().find('\n') + 1);
     EXPECT_EQ(line.substr(0, line.find('\n')),
-              "0\t" + std::to_string(22 + c.subject.size()) + "\tend\t1\t\t" + c.shown);
+              "0\t" + std::to_string(22 + c.subject.size()) + "\tend\tblock\t1\t\t" + c.shown);
   }
+}
+
+TEST(List, MarksTheStartsInsideTheMessageBefore) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  // A returned Received line at a line start on the second block; a "Date:"
+  // inside a line on the fourth.
+  const std::string bounce = std::string("Date: 1\r\n\r\n").append(499, 'p') + "\r\nReceived: returned\r\n.\r\n";
+  const std::string mid_line = std::string("Date: 2\r\n\r\n").append(501, 'q') + "Date: here\r\n.\r\n";
+  WriteFile(box, Block(bounce) + Block(mid_line));
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::vector<std::string> starts;
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line) && line.find('\t') != std::string::npos) {
+    std::istringstream columns(line);
+    std::string offset, size, end, start;
+    std::getline(columns, offset, '\t');
+    std::getline(columns, size, '\t');
+    std::getline(columns, end, '\t');
+    std::getline(columns, start, '\t');
+    starts.push_back(offset + " " + start);
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"0 block", "512 skipped", "1024 block", "1536 in-line"}));
+  EXPECT_EQ(line,
+            "4 messages, 0 without an end line, 2 started inside the message before (1 at a line start of it, "
+            "skipped by every format but classic), 2048 bytes scanned");
 }
 
 TEST(List, AnUnreadableMailboxFails) {

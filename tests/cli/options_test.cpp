@@ -32,6 +32,11 @@ TEST(Options, ReadsFormatsListBatchAndOutputFolder) {
   ASSERT_EQ(Parse({"--list", "box.mbx"}, &l), "");
   EXPECT_TRUE(l.list);
   EXPECT_EQ(l.format, Format::kClassic);
+  EXPECT_FALSE(l.every_start);
+
+  Options every;
+  ASSERT_EQ(Parse({"--format=mboxrd", "--every-start", "box.mbx"}, &every), "");
+  EXPECT_TRUE(every.every_start);
 }
 
 TEST(Options, RefusesWordsThatDoNotFit) {
@@ -47,6 +52,7 @@ TEST(Options, RefusesWordsThatDoNotFit) {
       {{"--list", "--batch", "a"}, "--list and --batch cannot be combined"},
       {{"--list", "--format", "eml", "a"}, "--list writes nothing; --format does not apply"},
       {{"--list", "a", "b"}, "--list takes one mailbox"},
+      {{"--list", "--every-start", "a"}, "--list shows every start; --every-start does not apply"},
       {{"--batch"}, "no mailbox named"},
       {{"a", "b", "c"}, "too many arguments"},
       {{"--formats", "a"}, "unknown option '--formats'"},
