@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -61,11 +63,23 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const form::FileD
   return dialog;
 }
 
+// Shows a file dialog modally; true when the user confirmed a file. Its
+// suggestion list is a window of its own that hiding the dialog leaves up
+// (holding the keyboard), and a folder listing that finishes later would
+// bring it back. Detached from its field it stays away; the field takes it
+// back when it next gets the focus.
+bool RunFileDialog(QFileDialog& dialog) {
+  const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->setWidget(nullptr);
+  return confirmed;
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      export_(ExportMailbox) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(form::kCaption));
   setFixedSize(form::kClientWidth, form::kClientHeight);
@@ -146,7 +160,14 @@ void TfrmMain::btnExecClick() {
   }
   btnExec->setEnabled(false);
   btnCancel->setEnabled(false);
-  if (ExportMailbox(source.c_str(), destination.c_str()) == 0) {
+  // The export holds the only thread until it returns, so the greyed
+  // buttons and the busy cursor go to the screen now, not with the result.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  btnExec->repaint();
+  btnCancel->repaint();
+  const int status = export_(source.c_str(), destination.c_str());
+  QApplication::restoreOverrideCursor();
+  if (status == 0) {
     ShowMessage(MessageKind::kInformation, QString::fromUtf8(messages::kExportSucceeded));
   } else {
     ShowMessage(MessageKind::kError, QString::fromUtf8(messages::kExportFailed));
@@ -158,14 +179,14 @@ void TfrmMain::btnCancelClick() { close(); }
 
 void TfrmMain::btnSrcFileClick() {
   if (!last_opened_.isEmpty()) OpenDialog->selectFile(last_opened_);
-  if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
+  if (!RunFileDialog(*OpenDialog)) return;
   last_opened_ = OpenDialog->selectedFiles().constFirst();
   edtSrcFile->setText(last_opened_);
 }
 
 void TfrmMain::btnDstFileClick() {
   SaveDialog->selectFile(QString::fromStdString(DerivedOutputName(edtSrcFile->text().toStdString())));
-  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
+  if (!RunFileDialog(*SaveDialog)) return;
   edtDstFile->setText(SaveDialog->selectedFiles().constFirst());
 }
 

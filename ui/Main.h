@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,19 @@ class QPushButton;
 
 namespace velmora::ui {
 
+// The export the execute button runs: source and destination path in, 0 for
+// success, anything else for failure.
+using ExportFunction = std::function<int(const char* source, const char* destination)>;
+
 class TfrmMain : public QDialog {
   Q_OBJECT
 
  public:
   // arguments: those after the program's own path; FormCreate reads them.
   explicit TfrmMain(const std::vector<std::string>& arguments, QWidget* parent = nullptr);
+
+  // For tests: runs `run` in place of ExportMailbox.
+  void SetExportFunction(ExportFunction run) { export_ = std::move(run); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -51,6 +59,7 @@ class TfrmMain : public QDialog {
   QPushButton* btnSrcFile;
   QPushButton* btnDstFile;
 
+  ExportFunction export_;
   QString last_opened_;  // what OpenDialog last confirmed
   bool centred_ = false;
 };

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <optional>
 
 #include "Main.h"
 #include "message_box.h"
@@ -31,6 +33,19 @@ const std::string kMailbox = "Date: 1\r\n..x\r\n.\r\n";
 const QString kMissing = QStringLiteral(".mbxファイルがありません．");
 const QString kEmpty = QStringLiteral("出力ファイルを指定してください．");
 const QString kSame = QStringLiteral("出力ファイルと入力ファイルは別の名前を指定してください．");
+
+// Notes whether a widget was enabled the last time it was painted.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+  std::optional<bool> last_painted_enabled;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) last_painted_enabled = static_cast<QWidget*>(watched)->isEnabled();
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -181,6 +196,33 @@ class DialogTest : public QObject {
     if (succeeds) QCOMPARE(ReadFile(out), std::string("From export\r\nDate: 1\r\n.x\r\n"));
   }
 
+  // The export holds the only thread: before it starts, both buttons have
+  // been drawn greyed and the busy cursor is up; the result comes without it.
+  void greyButtonsAndBusyCursorWhileExporting() {
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), kMailbox);
+    TfrmMain form({dir.File("box.mbx")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PaintWatch exec(Button(form, "btnExec"));
+    PaintWatch cancel(Button(form, "btnCancel"));
+    std::optional<bool> exec_drawn_enabled, cancel_drawn_enabled;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    form.SetExportFunction([&](const char*, const char*) {
+      exec_drawn_enabled = exec.last_painted_enabled;
+      cancel_drawn_enabled = cancel.last_painted_enabled;
+      if (const QCursor* shown = QApplication::overrideCursor()) cursor = shown->shape();
+      return 0;
+    });
+    bool cursor_gone_with_result = false;
+    velmora::ui::SetMessageBoxHook([&](QMessageBox&) { cursor_gone_with_result = !QApplication::overrideCursor(); });
+    Button(form, "btnExec")->click();
+    QCOMPARE(exec_drawn_enabled, std::optional<bool>(false));
+    QCOMPARE(cancel_drawn_enabled, std::optional<bool>(false));
+    QCOMPARE(cursor, Qt::WaitCursor);
+    QVERIFY(cursor_gone_with_result);
+  }
+
   void enterInEitherFieldExports_data() {
     QTest::addColumn<QString>("field");
     QTest::newRow("source") << "edtSrcFile";
@@ -262,6 +304,43 @@ class DialogTest : public QObject {
     QCOMPARE(seen, proposed);
     QCOMPARE(Field(form, "edtDstFile")->text(), QString::fromStdString(dir.File("chosen.txt")));
     QCOMPARE(Field(form, "edtSrcFile")->text(), source);
+  }
+
+  // A name typed in a file dialog brings up its suggestion list; once the
+  // dialog has closed, that list must be gone and the keyboard back with
+  // the form, even when the dialog closed while the list was up. The next
+  // time the dialog opens, the list works again.
+  void noSuggestionListOutlivesTheFileDialog() {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("old"));
+    WriteFile(dir.File("old/BACKUP.MBX"), kMailbox);
+    const QString chosen = QString::fromStdString(dir.File("old/BACKUP.MBX"));
+    TfrmMain form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int time = 1; time <= 2; ++time) {
+      bool list_was_up = false;
+      QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        auto close = qScopeGuard([dialog, &chosen] {
+          dialog->selectFile(chosen);
+          static_cast<QDialog*>(dialog)->accept();
+          if (dialog->isVisible()) dialog->reject();
+        });
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), chosen.chopped(1));
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        list_was_up = true;
+      });
+      Button(form, "btnSrcFile")->click();
+      QVERIFY(list_was_up);
+      QCOMPARE(Field(form, "edtSrcFile")->text(), chosen);
+      QCoreApplication::processEvents();  // what the closing dialog left queued
+      QCOMPARE(QApplication::activePopupWidget(), nullptr);
+      QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+      QCOMPARE(shown_.size(), time);
+      QCOMPARE(shown_.last().text, kEmpty);
+    }
   }
 };
 
