@@ -67,9 +67,7 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   return kExitSuccess;
 }
 
-}  // namespace
-
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
   Options options;
   if (const std::string problem = ParseOptions(args, &options); !problem.empty()) {
     ReportLine(err, problem);
@@ -90,6 +88,28 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds));
   ProgressLine* progress = (console.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
   return options.batch ? RunBatch(options, files, err, progress) : ExportOne(options, files, err, progress);
+}
+
+int FinishOutput(int status, std::ostream& out, std::ostream& err, const Console& console) {
+  // Closed first: flushing std::cout flushes stdout, whose error would then
+  // be reported without its reason.
+  platform::Error error = console.close_output ? console.close_output() : platform::Error();
+  out.flush();
+  std::string problem;
+  if (!error.ok()) {
+    problem = "standard output: " + error.text();
+  } else if (!out) {
+    problem = console.output_was_closed ? "standard output is closed" : "cannot write to standard output";
+  }
+  if (problem.empty()) return status;
+  ReportLine(err, problem);
+  return status == kExitSuccess ? kExitFailure : status;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
+  return FinishOutput(RunCommand(args, out, err, console), out, err, console);
 }
 
 }  // namespace velmora::cli

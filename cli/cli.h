@@ -4,8 +4,11 @@
 
 #include <functional>
 #include <iosfwd>
+#include <streambuf>
 #include <string>
 #include <vector>
+
+#include "velmora/platform/error.h"
 
 namespace velmora::platform {
 class FileSystem;
@@ -19,6 +22,13 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // a check refused the names, or the export failed
 inline constexpr int kExitUsage = 2;
 
+// A stream buffer that takes nothing: every write to a stream over it
+// fails, as it would to a closed standard output.
+class RefusingBuffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
 // What the program runs in, beside its streams.
 struct Console {
   bool err_is_terminal = false;
@@ -26,13 +36,20 @@ struct Console {
   // Where mailboxes and outputs are found, read and written; null: the
   // system's. Tests pass one that fails on purpose. Must outlive Run().
   platform::FileSystem* file_system = nullptr;
+  // Standard output was closed when the program started: out is then a
+  // stream that takes nothing, and a failed write is told so.
+  bool output_was_closed = false;
+  // Flushes and closes the stream behind out (platform::CloseStandardOutput);
+  // empty: out is only flushed.
+  std::function<platform::Error()> close_output;
 };
 
 // Runs `velmora-export` with args (args[0] is the program's own name).
 // Help, version and listings go to out; diagnostics, summaries and progress
 // to err, each line starting with "velmora-export: ". Progress is shown
 // when err is a terminal (or when asked for), never with -q. Returns the
-// exit status.
+// exit status, decided only once out is flushed and closed: output that
+// did not arrive makes it 1.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console = {});
 
 }  // namespace velmora::cli

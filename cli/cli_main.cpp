@@ -7,9 +7,14 @@
 #include "velmora/platform/process.h"
 
 int main(int argc, char** argv) {
+  const velmora::platform::StandardStreams closed = velmora::platform::OpenClosedStandardStreams();
   const std::vector<std::string> args = velmora::platform::ProgramArguments(argc, argv);
   velmora::platform::PrepareConsole();
   velmora::cli::Console console;
   console.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);
-  return velmora::cli::Run(args, std::cout, std::cerr, console);
+  console.output_was_closed = closed.output_was_closed;
+  if (!closed.output_was_closed) console.close_output = velmora::platform::CloseStandardOutput;
+  velmora::cli::RefusingBuffer refusing;
+  std::ostream nowhere(&refusing);
+  return velmora::cli::Run(args, closed.output_was_closed ? nowhere : std::cout, std::cerr, console);
 }

@@ -5,6 +5,9 @@
 #include "velmora/platform/process.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the engine's report to standard error must
+  // never land in an output file that took descriptor 2.
+  (void)velmora::platform::OpenClosedStandardStreams();
   // Taken before the toolkit sees them: it would consume options such as -style.
   const std::vector<std::string> arguments = velmora::platform::ProgramArguments(argc, argv);
   return velmora::ui::RunApplication(argc, argv, arguments);

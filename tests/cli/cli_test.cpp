@@ -230,5 +230,34 @@ TEST_F(Cli, TheProgramExportsAndSetsItsExitStatus) {
   EXPECT_EQ(RunBinary("2>/dev/null"), 2);
 }
 
+// Standard output is part of the result: help, version and listings that
+// did not arrive make the exit status 1, with the reason.
+TEST_F(Cli, OutputThatDidNotArriveIsAFailure) {
+  const struct {
+    const char* arguments;
+    int status;
+    std::string err;
+  } kCases[] = {
+      {"--help >/dev/full", 1, "velmora-export: standard output: No space left on device\n"},
+      {"--version >/dev/full", 1, "velmora-export: standard output: No space left on device\n"},
+      {"--list BOX >/dev/full", 1, "velmora-export: standard output: No space left on device\n"},
+      {"--list BOX >&-", 1, "velmora-export: standard output is closed\n"},
+      {"--help >&-", 1, "velmora-export: standard output is closed\n"},
+      {"--list BOX >/dev/null", 0, ""},
+      {"-q BOX OUT >&-", 0, ""},  // an export writes nothing there
+  };
+  const std::string err_file = dir_.File("err");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    std::string arguments = c.arguments;
+    for (const auto& [name, path] : {std::pair{"BOX", box_}, std::pair{"OUT", dir_.File("out.txt")}}) {
+      if (const std::size_t at = arguments.find(name); at != std::string::npos)
+        arguments.replace(at, 3, "'" + path + "'");
+    }
+    EXPECT_EQ(RunBinary(arguments + " 2>'" + err_file + "'"), c.status);
+    EXPECT_EQ(ReadFile(err_file), c.err);
+  }
+}
+
 }  // namespace
 }  // namespace velmora
