@@ -1,10 +1,12 @@
 #include "classic_writer.h"
 
 #include "output_buffer.h"
+#include "text_scan.h"
 
 namespace velmora {
 namespace {
 constexpr char kSeparator[] = "From export\r\n";
+static_assert(kScratchSlack <= OutputBuffer::kSlack);
 }  // namespace
 
 int ClassicWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
@@ -14,5 +16,9 @@ int ClassicWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
 int ClassicWriter::Append(const char* data, std::size_t n) { return out_.Append(data, n); }
 
 int ClassicWriter::EndMessage(bool /*terminated*/) { return 0; }
+
+char* ClassicWriter::Space(std::size_t* room) { return out_.Space(room); }
+
+int ClassicWriter::Commit(std::size_t n) { return out_.Commit(n); }
 
 }  // namespace velmora

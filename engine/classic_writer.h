@@ -16,6 +16,8 @@ class ClassicWriter final : public MessageWriter {
   int BeginMessage(std::uint64_t mailbox_offset) override;
   int Append(const char* data, std::size_t n) override;
   int EndMessage(bool terminated) override;
+  char* Space(std::size_t* room) override;
+  int Commit(std::size_t n) override;
 
  private:
   OutputBuffer& out_;

@@ -13,7 +13,7 @@ constexpr std::size_t kFromSize = sizeof kFrom - 1;
 constexpr char kQuotes[] = ">>>>>>>>>>>>>>>>";
 constexpr std::size_t kQuotesSize = sizeof kQuotes - 1;
 constexpr std::size_t kSmallRoom = 256;
-static_assert(kConvertSlack <= OutputBuffer::kSlack);
+static_assert(kScratchSlack <= OutputBuffer::kSlack);
 }  // namespace
 
 int MboxrdLines::Emit(const char* data, std::size_t n) {
@@ -69,7 +69,7 @@ int MboxrdLines::Write(const char* p, std::size_t n) {
     // buffer still goes out whole.
     std::size_t room = 0;
     char* space = out_.Space(&room);
-    char small[kSmallRoom + kConvertSlack];
+    char small[kSmallRoom + kScratchSlack];
     const bool in_place = room >= kSmallRoom;
     if (!in_place) {
       space = small;

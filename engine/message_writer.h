@@ -24,6 +24,16 @@ class MessageWriter {
   // before it, which was still being copied; at_line_start tells that a
   // line of that one starts there too.
   virtual void NoteInnerStart(bool /*at_line_start*/) {}
+
+  // A writer that gathers its output in a buffer may let the scan fill it
+  // in place: Space() is its free room (nullptr when it has none), *room
+  // bytes followed by kScratchSlack bytes that may be scribbled on, and
+  // Commit(n) then does what Append of its first n bytes would.
+  virtual char* Space(std::size_t* room) {
+    *room = 0;
+    return nullptr;
+  }
+  virtual int Commit(std::size_t /*n*/) { return 0; }
 };
 
 }  // namespace velmora

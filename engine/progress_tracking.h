@@ -20,6 +20,8 @@ class CountingWriter final : public MessageWriter {
   int Append(const char* data, std::size_t n) override { return inner_.Append(data, n); }
   int EndMessage(bool terminated) override { return inner_.EndMessage(terminated); }
   void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
+  char* Space(std::size_t* room) override { return inner_.Space(room); }
+  int Commit(std::size_t n) override { return inner_.Commit(n); }
   std::uint64_t messages() const { return messages_; }
 
  private:

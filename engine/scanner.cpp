@@ -1,6 +1,6 @@
 #include "scanner.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "buffer_pool.h"
 #include "mailbox_format.h"
@@ -16,8 +16,10 @@ namespace {
 constexpr std::size_t kLookahead = 16;
 static_assert(kLookahead >= kLongestPrefix && kLookahead >= kEndLineSize);
 
+// The scan's own buffer for writers without one, and the least room in a
+// writer's buffer worth filling in place.
 constexpr std::size_t kGatherSize = 64 * 1024;
-constexpr std::size_t kDirectRun = 4096;
+constexpr std::size_t kSmallRoom = 256;
 
 constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
   return (offset + kBlockSize - 1) / kBlockSize * kBlockSize;
@@ -58,21 +60,35 @@ class Scan {
     return n == 0 || !Fail(ScanOutcome::Kind::kWriteFailed, writer_.Append(data, n));
   }
 
-  // The runs between dropped dots are gathered, so that the writer gets
-  // one call for many short lines; a long run goes to it as it is.
-  bool Collect(const char* data, std::size_t n) {
-    if (n >= kDirectRun) return Hand() && Write(data, n);
-    if (n > gathered_.size() - gathered_size_ && !Hand()) return false;
-    std::memcpy(gathered_.data() + gathered_size_, data, n);
-    gathered_size_ += n;
+  // Copies [p, stop) to the writer, dropping the dot at each line start,
+  // until an end line: into the writer's own buffer where it has one with
+  // room, else through the scan's. Returns false when a write failed;
+  // *end_line is the end line, or nullptr when the copy reached stop.
+  bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line) {
+    const char* const begin = p;
+    const char* const readable_end = window_.at(window_.end());
+    *end_line = nullptr;
+    while (p < stop) {
+      std::size_t room = 0;
+      char* space = writer_.Space(&room);
+      const bool in_place = space != nullptr && room >= kSmallRoom;
+      if (!in_place) {
+        space = gathered_.data();
+        room = kGatherSize;
+      }
+      const std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
+      const UnstuffRun run = UnstuffDots(p, take, readable_end, p == begin ? line_start : p[-1] == '\n', space);
+      if (in_place ? Fail(ScanOutcome::Kind::kWriteFailed, writer_.Commit(run.produced))
+                   : !Write(space, run.produced)) {
+        return false;
+      }
+      p += run.consumed;
+      if (run.end_line) {
+        *end_line = p;
+        break;
+      }
+    }
     return true;
-  }
-
-  // Hands the gathered runs to the writer.
-  bool Hand() {
-    const std::size_t n = gathered_size_;
-    gathered_size_ = 0;
-    return Write(gathered_.data(), n);
   }
 
   // Copies the message starting at `start`, undoing the dot-stuffing, up to
@@ -104,25 +120,10 @@ class Scan {
         return false;
       }
 
-      // Only line starts matter, and only those that begin with a dot: the
-      // text between them goes to the writer in as few calls as possible.
       const char* chunk = window_.at(pos);
       const char* stop = window_.at(limit);
-      const char* span = chunk;
       const char* end_line = nullptr;
-      for (const char* p = chunk;;) {
-        const char* dot = FindLineStartDot(p, stop, p == chunk ? line_start : false);
-        if (dot == stop) break;
-        const std::size_t avail = static_cast<std::size_t>(window_.at(window_.end()) - dot);
-        if (avail >= kEndLineSize && std::memcmp(dot, kEndLine, kEndLineSize) == 0) {
-          end_line = dot;
-          break;
-        }
-        if (!Collect(span, static_cast<std::size_t>(dot - span))) return false;
-        span = dot + 1;
-        p = dot + 1;
-      }
-      if (!Collect(span, static_cast<std::size_t>((end_line ? end_line : stop) - span)) || !Hand()) return false;
+      if (!CopyUnstuffed(chunk, stop, line_start, &end_line)) return false;
 
       const std::uint64_t done = end_line ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : limit;
       for (; !nested && boundary < done; boundary += kBlockSize) {
@@ -151,8 +152,7 @@ class Scan {
   ReadWindow window_;
   MessageWriter& writer_;
   const InnerStarts inner_;
-  PooledBuffer gathered_{kGatherSize};
-  std::size_t gathered_size_ = 0;
+  PooledBuffer gathered_{kGatherSize + kScratchSlack};
   ScanOutcome outcome_;
   // The message the scan goes on with starts inside the one before it.
   bool next_is_inner_ = false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "code_path.h"
+#include "mailbox_format.h"
 
 #ifdef VELMORA_X86_VECTORS
 #include <immintrin.h>
@@ -21,6 +22,25 @@ const char* FindLineStartDotPortable(const char* p, const char* end, bool line_s
     p = dot + 1;
   }
   return end;
+}
+
+UnstuffRun UnstuffPortable(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out) {
+  const char* p = in;
+  const char* const end = in + n;
+  char* o = out;
+  while (p < end) {
+    const char* dot = FindLineStartDotPortable(p, end, p == in ? line_start : false);
+    std::memcpy(o, p, static_cast<std::size_t>(dot - p));
+    o += dot - p;
+    p = dot;
+    if (dot == end) break;
+    if (readable_end - dot >= static_cast<std::ptrdiff_t>(kEndLineSize) &&
+        std::memcmp(dot, kEndLine, kEndLineSize) == 0) {
+      return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
+    }
+    ++p;
+  }
+  return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), false};
 }
 
 bool MayNeedQuote(char c) { return c == '>' || c == 'F'; }
@@ -69,43 +89,109 @@ MboxrdRun FinishPortably(const char* in, std::size_t n, bool line_start, char* o
 // are in the data (the CR test and the closing-up loads read ahead), and
 // leave the rest to the portable loop, which starts from the same state.
 
-__attribute__((target("avx2,bmi,bmi2"))) const char* FindLineStartDotAvx2(const char* p, const char* end,
-                                                                          bool line_start) {
+// Stores the block v (the bytes at p) at o without the bytes whose bits
+// are set in drop: v is stored whole, then for each dropped byte the rest
+// of the block again, one byte further left. Returns how many were dropped.
+__attribute__((target("avx2,bmi,bmi2"))) unsigned StoreDropping(char* o, const char* p, __m256i v, std::uint32_t drop) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+  unsigned dropped = 0;
+  for (; drop != 0; drop &= drop - 1, ++dropped) {
+    const unsigned k = _tzcnt_u32(drop);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k - dropped),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 1)));
+  }
+  return dropped;
+}
+
+__attribute__((target("avx512f,avx512bw,bmi,bmi2"))) unsigned StoreDropping(char* o, const char* p, __m512i v,
+                                                                            std::uint64_t drop) {
+  _mm512_storeu_si512(o, v);
+  unsigned dropped = 0;
+  for (; drop != 0; drop &= drop - 1, ++dropped) {
+    const auto k = static_cast<unsigned>(_tzcnt_u64(drop));
+    _mm512_storeu_si512(o + k - dropped, _mm512_loadu_si512(p + k + 1));
+  }
+  return dropped;
+}
+
+UnstuffRun FinishUnstuffPortably(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out,
+                                 const char* p, char* o) {
+  UnstuffRun rest =
+      UnstuffPortable(p, n - static_cast<std::size_t>(p - in), readable_end, p == in ? line_start : p[-1] == '\n', o);
+  rest.consumed += static_cast<std::size_t>(p - in);
+  rest.produced += static_cast<std::size_t>(o - out);
+  return rest;
+}
+
+__attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, std::size_t n, const char* readable_end,
+                                                                bool line_start, char* out) {
   const __m256i dots = _mm256_set1_epi8('.');
+  const __m256i crs = _mm256_set1_epi8('\r');
   const __m256i lfs = _mm256_set1_epi8('\n');
+  const char* p = in;
+  const char* const end = in + n;
+  char* o = out;
   std::uint32_t carry = line_start ? 1 : 0;
-  const char* const begin = p;
-  while (end - p >= 32) {
+  while (end - p >= 64) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
-    const auto dot = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, dots)));
-    const std::uint32_t hit = dot & ((lf << 1) | carry);
-    if (hit != 0) return p + _tzcnt_u32(hit);
+    const std::uint32_t stuffed =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, dots))) & ((lf << 1) | carry);
     carry = lf >> 31;
-    p += 32;
+    if (stuffed == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+      o += 32;
+      p += 32;
+      continue;
+    }
+    const std::uint32_t ends =
+        stuffed &
+        static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), crs))) &
+        static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), lfs)));
+    const unsigned take = ends != 0 ? _tzcnt_u32(ends) : 32;
+    const unsigned dropped = StoreDropping(o, p, v, take < 32 ? stuffed & ((std::uint32_t{1} << take) - 1) : stuffed);
+    o += take - dropped;
+    p += take;
+    if (ends != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
   }
-  return FindLineStartDotPortable(p, end, p == begin ? line_start : p[-1] == '\n');
+  return FinishUnstuffPortably(in, n, readable_end, line_start, out, p, o);
 }
 
-__attribute__((target("avx512f,avx512bw,bmi,bmi2"))) const char* FindLineStartDotAvx512(const char* p, const char* end,
-                                                                                        bool line_start) {
+__attribute__((target("avx512f,avx512bw,bmi,bmi2"))) UnstuffRun UnstuffAvx512(const char* in, std::size_t n,
+                                                                              const char* readable_end, bool line_start,
+                                                                              char* out) {
   const __m512i dots = _mm512_set1_epi8('.');
+  const __m512i crs = _mm512_set1_epi8('\r');
   const __m512i lfs = _mm512_set1_epi8('\n');
+  const char* p = in;
+  const char* const end = in + n;
+  char* o = out;
   std::uint64_t carry = line_start ? 1 : 0;
-  const char* const begin = p;
-  while (end - p >= 64) {
+  while (end - p >= 128) {
     const __m512i v = _mm512_loadu_si512(p);
     const std::uint64_t lf = _mm512_cmpeq_epi8_mask(v, lfs);
-    const std::uint64_t hit = _mm512_cmpeq_epi8_mask(v, dots) & ((lf << 1) | carry);
-    if (hit != 0) return p + _tzcnt_u64(hit);
+    const std::uint64_t stuffed = _mm512_cmpeq_epi8_mask(v, dots) & ((lf << 1) | carry);
     carry = lf >> 63;
-    p += 64;
+    if (stuffed == 0) {
+      _mm512_storeu_si512(o, v);
+      o += 64;
+      p += 64;
+      continue;
+    }
+    const std::uint64_t ends = stuffed & _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), crs) &
+                               _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 2), lfs);
+    const unsigned take = ends != 0 ? static_cast<unsigned>(_tzcnt_u64(ends)) : 64;
+    const unsigned dropped = StoreDropping(o, p, v, take < 64 ? stuffed & ((std::uint64_t{1} << take) - 1) : stuffed);
+    o += take - dropped;
+    p += take;
+    if (ends != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
   }
-  return FindLineStartDotPortable(p, end, p == begin ? line_start : p[-1] == '\n');
+  return FinishUnstuffPortably(in, n, readable_end, line_start, out, p, o);
 }
 
-// Each block is stored whole; every CR before LF is then closed up by
-// storing the rest of the block again one byte further left.
+// The CRs before LF are dropped from each block.
 __attribute__((target("avx2,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx2(const char* in, std::size_t n, bool line_start,
                                                                      char* out) {
   const __m256i crs = _mm256_set1_epi8('\r');
@@ -125,15 +211,9 @@ __attribute__((target("avx2,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx2(const char*
     const std::uint32_t starts = (lf << 1) | carry;
     const std::uint32_t quote = starts & static_cast<std::uint32_t>(_mm256_movemask_epi8(
                                              _mm256_or_si256(_mm256_cmpeq_epi8(v, quotes), _mm256_cmpeq_epi8(v, efs))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
     const unsigned take = quote != 0 ? _tzcnt_u32(quote) : 32;
     if (take < 32) drop &= (std::uint32_t{1} << take) - 1;
-    unsigned dropped = 0;
-    for (; drop != 0; drop &= drop - 1, ++dropped) {
-      const unsigned k = _tzcnt_u32(drop);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k - dropped),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 1)));
-    }
+    const unsigned dropped = StoreDropping(o, p, v, drop);
     o += take - dropped;
     p += take;
     if (quote != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
@@ -158,14 +238,9 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx5
     std::uint64_t drop = _mm512_cmpeq_epi8_mask(v, crs) & _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), lfs);
     const std::uint64_t quote =
         ((lf << 1) | carry) & (_mm512_cmpeq_epi8_mask(v, quotes) | _mm512_cmpeq_epi8_mask(v, efs));
-    _mm512_storeu_si512(o, v);
     const unsigned take = quote != 0 ? static_cast<unsigned>(_tzcnt_u64(quote)) : 64;
     if (take < 64) drop &= (std::uint64_t{1} << take) - 1;
-    unsigned dropped = 0;
-    for (; drop != 0; drop &= drop - 1, ++dropped) {
-      const auto k = static_cast<unsigned>(_tzcnt_u64(drop));
-      _mm512_storeu_si512(o + k - dropped, _mm512_loadu_si512(p + k + 1));
-    }
+    const unsigned dropped = StoreDropping(o, p, v, drop);
     o += take - dropped;
     p += take;
     if (quote != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
@@ -178,15 +253,15 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx5
 
 }  // namespace
 
-const char* FindLineStartDot(const char* p, const char* end, bool line_start) {
+UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out) {
 #ifdef VELMORA_X86_VECTORS
   switch (ActiveCodePath()) {
-    case CodePath::kAvx512: return FindLineStartDotAvx512(p, end, line_start);
-    case CodePath::kAvx2: return FindLineStartDotAvx2(p, end, line_start);
+    case CodePath::kAvx512: return UnstuffAvx512(in, n, readable_end, line_start, out);
+    case CodePath::kAvx2: return UnstuffAvx2(in, n, readable_end, line_start, out);
     case CodePath::kPortable: break;
   }
 #endif
-  return FindLineStartDotPortable(p, end, line_start);
+  return UnstuffPortable(in, n, readable_end, line_start, out);
 }
 
 MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, char* out) {

@@ -7,13 +7,21 @@
 
 namespace velmora {
 
-// The first dot at a line start in [p, end), or end when there is none.
-// line_start tells whether p itself begins a line; any other byte does
-// when the byte before it is LF.
-const char* FindLineStartDot(const char* p, const char* end, bool line_start);
+// Bytes the loops below may write past what they produce.
+inline constexpr std::size_t kScratchSlack = 128;
 
-// Bytes the mboxrd conversion may write past what it produces.
-inline constexpr std::size_t kConvertSlack = 128;
+struct UnstuffRun {
+  std::size_t consumed = 0;
+  std::size_t produced = 0;
+  bool end_line = false;  // in[consumed] is the end line
+};
+
+// Copies in[0, n) to out, leaving out the dot at each line start, and stops
+// before an end line ("." CR LF at a line start; its bytes may reach up to
+// readable_end). line_start tells whether in[0] begins a line; any other
+// byte does when the byte before it is LF. out must have room for
+// n + kScratchSlack bytes.
+UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out);
 
 struct MboxrdRun {
   std::size_t consumed = 0;
@@ -25,7 +33,7 @@ struct MboxrdRun {
 // stops before the first line start that begins with ">" or "F" (which
 // may need quoting) and before a CR that is the last of the n bytes (its
 // LF may follow later). line_start tells whether in[0] begins a line.
-// out must have room for n + kConvertSlack bytes.
+// out must have room for n + kScratchSlack bytes.
 MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, char* out);
 
 }  // namespace velmora
