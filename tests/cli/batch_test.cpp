@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli.h"
+#include "faulty_file_system.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -34,11 +35,13 @@ class Batch : public ::testing::Test {
 
   std::string File(const std::string& name) const { return dir_.File(name); }
 
-  int Run(std::vector<std::string> args) {
+  int Run(std::vector<std::string> args, platform::FileSystem* files = nullptr) {
     args.insert(args.begin(), "velmora-export");
     std::ostringstream out;
     std::ostringstream captured;
-    const int status = cli::Run(args, out, captured);
+    cli::Console console;
+    console.file_system = files;
+    const int status = cli::Run(args, out, captured, console);
     err_ = captured.str();
     return status;
   }
@@ -115,6 +118,50 @@ TEST_F(Batch, MissingPathsAndUnreadableFoldersAreFailures) {
             std::string::npos)
       << err_;
   EXPECT_NE(err_.find("3 of 4 mailboxes exported, 1 failed"), std::string::npos) << err_;
+}
+
+// A folder that cannot be listed, an output folder that cannot be made and
+// an output that cannot be written each fail their item, and the rest of
+// the batch goes on.
+TEST_F(Batch, FailingFileOperationsFailTheirItemOnly) {
+  using testing::FaultyFileSystem;
+  using testing::FileOperation;
+  std::filesystem::remove(File("tree/sub/broken.mbx"));
+  struct Row {
+    const char* name;
+    testing::PlantedFault fault;
+    std::vector<std::string> args;
+    std::string failure;   // the line of the failed item, after "velmora-export: "
+    const char* exported;  // one output that is still written
+  };
+  const std::string t = File("tree");
+  const Row rows[] = {
+      {"folder listing",
+       {FileOperation::kListFolder, "tree/sub"},
+       {"--batch", t},
+       "[2/2] " + t + "/sub: failed: planted fault",
+       "tree/a.txt"},
+      {"output folder",
+       {FileOperation::kMakeFolders, "out/sub"},
+       {"--batch", "-o", File("out"), t},
+       "[2/3] " + t + "/sub/B.MBX: failed: " + File("out/sub") + ": planted fault",
+       "out/sub/deeper/c.txt"},
+      {"output write",
+       {FileOperation::kWrite, "B.txt"},
+       {"--batch", t},
+       "[2/3] " + t + "/sub/B.MBX: failed: " + t + "/sub/B.txt: planted fault",
+       "tree/sub/deeper/c.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FaultyFileSystem files(row.fault);
+    EXPECT_EQ(Run(row.args, &files), 1);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_NE(err_.find("velmora-export: " + row.failure + "\n"), std::string::npos) << err_;
+    EXPECT_NE(err_.find(", 1 failed\n"), std::string::npos) << err_;
+    EXPECT_EQ(ReadFile(File(row.exported)), kExported);
+    std::filesystem::remove_all(File("out"));
+  }
 }
 
 }  // namespace

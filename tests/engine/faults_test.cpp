@@ -1,0 +1,169 @@
+// Every file operation of a whole export made to fail in turn, through a
+// file system that fails where the test plants a fault: each failure must
+// be reported with its kind, its file and the system's words, and must
+// never touch the mailbox.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "blocks.h"
+#include "faulty_file_system.h"
+#include "temp_dir.h"
+#include "velmora/export.h"
+
+namespace velmora {
+namespace {
+
+using testing::Block;
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::PlantedFault;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Two dated messages (an eml file takes its message's date), and one whose
+// body is one run longer than the output buffer (written in bulk).
+const std::string kDated = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nSubject: one\r\n\r\nbody\r\n.\r\n";
+const std::string kMailbox = Block(kDated) + Block(kDated);
+const std::string kLong = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\n" + std::string(3 << 20, 'x') + "\r\n.\r\n";
+
+struct FaultCase {
+  const char* name;
+  Format format;
+  PlantedFault fault;
+  ExportError kind;
+  const char* failed_path;  // below the test's folder
+};
+
+class Faults : public ::testing::Test {
+ protected:
+  ExportResult Run(const FaultCase& c, FaultyFileSystem& files) {
+    ExportOptions options;
+    options.format = c.format;
+    options.file_system = &files;
+    return Export(src_.c_str(), dir_.File(Output(c.format)).c_str(), options);
+  }
+  static const char* Output(Format format) { return format == Format::kEml ? "out" : "out.txt"; }
+
+  TempDir dir_;
+  const std::string src_ = dir_.File("box.mbx");
+};
+
+TEST_F(Faults, EachFailingOperationFailsTheExport) {
+  const FaultCase cases[] = {
+      {"mailbox open", Format::kClassic, {FileOperation::kOpen, "box.mbx"}, ExportError::kMailboxOpen, "box.mbx"},
+      {"mailbox identity",
+       Format::kClassic,
+       {FileOperation::kIdentify, "box.mbx"},
+       ExportError::kMailboxOpen,
+       "box.mbx"},
+      {"mailbox size", Format::kClassic, {FileOperation::kSize, "box.mbx"}, ExportError::kMailboxOpen, "box.mbx"},
+      {"mailbox read", Format::kMboxrd, {FileOperation::kRead, "box.mbx"}, ExportError::kMailboxRead, "box.mbx"},
+      {"output open", Format::kClassic, {FileOperation::kOpen, "out.txt"}, ExportError::kOutputOpen, "out.txt"},
+      {"output identity", Format::kClassic, {FileOperation::kIdentify, "out.txt"}, ExportError::kOutputOpen, "out.txt"},
+      {"output truncate", Format::kClassic, {FileOperation::kTruncate, "out.txt"}, ExportError::kOutputOpen, "out.txt"},
+      {"classic flush", Format::kClassic, {FileOperation::kWrite, "out.txt"}, ExportError::kOutputWrite, "out.txt"},
+      {"mboxrd flush", Format::kMboxrd, {FileOperation::kWrite, "out.txt"}, ExportError::kOutputWrite, "out.txt"},
+      {"classic close", Format::kClassic, {FileOperation::kClose, "out.txt"}, ExportError::kOutputClose, "out.txt"},
+      {"mboxrd close", Format::kMboxrd, {FileOperation::kClose, "out.txt"}, ExportError::kOutputClose, "out.txt"},
+      {"eml folder", Format::kEml, {FileOperation::kMakeFolders, "out"}, ExportError::kOutputOpen, "out"},
+      {"eml second open", Format::kEml, {FileOperation::kOpen, "00002.eml"}, ExportError::kOutputOpen, "out/00002.eml"},
+      {"eml write", Format::kEml, {FileOperation::kWrite, "00001.eml"}, ExportError::kOutputWrite, "out/00001.eml"},
+      {"eml time", Format::kEml, {FileOperation::kSetTime, "00002.eml"}, ExportError::kOutputWrite, "out/00002.eml"},
+      {"eml close", Format::kEml, {FileOperation::kClose, "00001.eml"}, ExportError::kOutputClose, "out/00001.eml"},
+  };
+  WriteFile(src_, kMailbox);
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultyFileSystem files(c.fault);
+    const ExportResult result = Run(c, files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(result.system_error, FaultyFileSystem::kFaultCode);
+    EXPECT_EQ(ReadFile(src_), kMailbox);
+  }
+}
+
+TEST_F(Faults, AFailingBulkWriteFailsTheExport) {
+  WriteFile(src_, kLong);
+  for (Format format : {Format::kClassic, Format::kMboxrd, Format::kEml}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    FaultyFileSystem files({FileOperation::kWrite, "", 1});
+    const ExportResult result = Run({"bulk", format, {}, {}, ""}, files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, ExportError::kOutputWrite);
+    EXPECT_EQ(result.error, FaultyFileSystem::kFaultText);
+  }
+}
+
+// The output's name is checked before it is opened and the open file again:
+// a name that reached another file when it was checked (here: a check that
+// failed) must still never empty the mailbox or a protected one.
+TEST_F(Faults, TheOpenOutputIsCheckedAgain) {
+  WriteFile(src_, kMailbox);
+  const std::string other = dir_.File("other.mbx");
+  WriteFile(other, kMailbox);
+  std::filesystem::create_symlink(src_, dir_.File("to_box.txt"));
+  std::filesystem::create_symlink(other, dir_.File("to_other.txt"));
+  struct Row {
+    const char* output;
+    ExportError kind;
+  };
+  for (const Row& row :
+       {Row{"to_box.txt", ExportError::kOutputIsMailbox}, Row{"to_other.txt", ExportError::kOutputIsProtected}}) {
+    SCOPED_TRACE(row.output);
+    FaultyFileSystem files({FileOperation::kIdentifyPath, row.output});
+    ExportOptions options;
+    options.file_system = &files;
+    options.protected_files.Add(other, &files);
+    const ExportResult result = Export(src_.c_str(), dir_.File(row.output).c_str(), options);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, row.kind);
+    EXPECT_EQ(result.system_error, 0);
+    EXPECT_EQ(ReadFile(src_), kMailbox);
+    EXPECT_EQ(ReadFile(other), kMailbox);
+  }
+}
+
+TEST_F(Faults, ListingReportsWhatFailed) {
+  WriteFile(src_, kMailbox);
+  for (FileOperation operation : {FileOperation::kOpen, FileOperation::kRead}) {
+    SCOPED_TRACE(testing::OperationName(operation));
+    FaultyFileSystem files({operation, "box.mbx"});
+    const ExportResult result = ListMailbox(
+        src_.c_str(), [](const MessageInfo&) {}, {}, &files);
+    EXPECT_EQ(result.kind, operation == FileOperation::kOpen ? ExportError::kMailboxOpen : ExportError::kMailboxRead);
+    EXPECT_EQ(result.Diagnostic(), src_ + ": " + FaultyFileSystem::kFaultText);
+  }
+}
+
+// A progress report that asks to stop ends the export there: the result
+// says so, and what was written stays, a beginning of the whole export.
+TEST_F(Faults, AStopFromTheProgressReportKeepsWhatWasWritten) {
+  std::string mailbox;
+  while (mailbox.size() < (9u << 20)) mailbox += Block(kDated);
+  WriteFile(src_, mailbox);
+  ASSERT_TRUE(Export(src_.c_str(), dir_.File("whole.txt").c_str()).ok());
+  int reports = 0;
+  ExportOptions options;
+  options.progress = [&](const Progress&) {
+    ++reports;
+    return ProgressReply::kStop;
+  };
+  const ExportResult result = Export(src_.c_str(), dir_.File("part.txt").c_str(), options);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(result.stopped());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.Diagnostic(), src_ + ": stopped");
+  const std::string part = ReadFile(dir_.File("part.txt"));
+  EXPECT_GT(part.size(), 0u);
+  EXPECT_LT(part.size(), ReadFile(dir_.File("whole.txt")).size());
+  EXPECT_EQ(ReadFile(dir_.File("whole.txt")).compare(0, part.size(), part), 0);
+  EXPECT_EQ(result.stats.bytes_written, part.size());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,183 @@
+// The contract every implementation of the file system keeps, over a
+// folder of the test's own. Only the platform interface is used on the
+// files under test; std::filesystem sets up what it cannot (links).
+#include "velmora/platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "temp_dir.h"
+#include "velmora/platform/paths.h"
+
+namespace velmora::platform {
+namespace {
+
+class FileSystemContract : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& relative) const { return JoinPath(dir_.path().string(), relative); }
+
+  // Writes text to a new file through the interface.
+  void Make(const std::string& relative, const std::string& text) {
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(files_.Open(Path(relative), OpenMode::kWriteCreate, &file).ok());
+    ASSERT_TRUE(file->WriteAll(text.data(), text.size()).ok());
+    ASSERT_TRUE(file->Close().ok());
+  }
+
+  FileId Id(const std::string& relative) {
+    FileId id;
+    EXPECT_TRUE(files_.IdentifyPath(Path(relative), &id).ok()) << relative;
+    return id;
+  }
+
+  // A symbolic link, where the system lets the test make one.
+  bool Link(const std::string& target, const std::string& relative, bool folder) {
+    std::error_code error;
+    if (folder) {
+      std::filesystem::create_directory_symlink(Path(target), Path(relative), error);
+    } else {
+      std::filesystem::create_symlink(Path(target), Path(relative), error);
+    }
+    return !error;
+  }
+
+  testing::TempDir dir_;
+  FileSystem& files_ = SystemFileSystem();
+};
+
+TEST_F(FileSystemContract, MakeFolders) {
+  struct Row {
+    const char* path;
+    bool ok;
+  };
+  Make("file", "x");
+  const Row rows[] = {
+      {"a", true},  {"b/c/d", true}, {"b/c", true},  // exists already
+      {"a/", true}, {"file", false}, {"file/below", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const Error error = files_.MakeFolders(Path(row.path));
+    EXPECT_EQ(error.ok(), row.ok);
+    EXPECT_EQ(error.text().empty(), row.ok);
+    if (row.ok) {
+      EXPECT_TRUE(files_.IsFolder(Path(row.path)));
+    }
+  }
+  EXPECT_FALSE(files_.MakeFolders("").ok());
+}
+
+TEST_F(FileSystemContract, ListFolder) {
+  ASSERT_TRUE(files_.MakeFolders(Path("top/sub")).ok());
+  Make("top/b.mbx", "x");
+  Make("top/a.mbx", "x");
+  Make("top/受信.mbx", "x");
+  const bool links = Link("top/sub", "top/to_sub", true) && Link("top/a.mbx", "top/to_a", false);
+
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(files_.ListFolder(Path("top"), &entries).ok());
+  std::vector<std::pair<std::string, FolderEntry::Kind>> seen;
+  for (const FolderEntry& entry : entries) seen.emplace_back(entry.name, entry.kind);
+  using Kind = FolderEntry::Kind;
+  std::vector<std::pair<std::string, FolderEntry::Kind>> expected = {
+      {"a.mbx", Kind::kFile}, {"b.mbx", Kind::kFile}, {"sub", Kind::kFolder}};
+  if (links) {
+    expected.emplace_back("to_a", Kind::kFile);     // a link counts as what it names,
+    expected.emplace_back("to_sub", Kind::kOther);  // but a walk never follows one into a folder
+  }
+  expected.emplace_back("受信.mbx", Kind::kFile);  // sorted by bytes: UTF-8 after ASCII
+  EXPECT_EQ(seen, expected);
+
+  const Error missing = files_.ListFolder(Path("none"), &entries);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_FALSE(missing.text().empty());
+}
+
+TEST_F(FileSystemContract, IdentityThroughLinksAndSpellings) {
+  ASSERT_TRUE(files_.MakeFolders(Path("sub")).ok());
+  Make("box.mbx", "mail");
+  Make("other.mbx", "mail");
+  std::filesystem::create_hard_link(Path("box.mbx"), Path("hard.mbx"));
+  const FileId box = Id("box.mbx");
+  EXPECT_EQ(Id("hard.mbx"), box);
+  EXPECT_EQ(Id(JoinPath(JoinPath("sub", ".."), "box.mbx")), box);
+  EXPECT_NE(Id("other.mbx"), box);
+  if (Link("box.mbx", "soft.mbx", false)) {
+    EXPECT_EQ(Id("soft.mbx"), box);
+  }
+
+  std::unique_ptr<File> open;
+  ASSERT_TRUE(files_.Open(Path("hard.mbx"), OpenMode::kRead, &open).ok());
+  FileId open_id;
+  ASSERT_TRUE(open->Identify(&open_id).ok());
+  EXPECT_EQ(open_id, box);
+
+  EXPECT_TRUE(NameTheSameFile(files_, Path("box.mbx"), Path("hard.mbx")));
+  EXPECT_FALSE(NameTheSameFile(files_, Path("box.mbx"), Path("other.mbx")));
+  EXPECT_FALSE(NameTheSameFile(files_, Path("box.mbx"), Path("none")));
+  FileId none;
+  EXPECT_FALSE(files_.IdentifyPath(Path("none"), &none).ok());
+}
+
+TEST_F(FileSystemContract, Existence) {
+  ASSERT_TRUE(files_.MakeFolders(Path("folder")).ok());
+  Make("file", "x");
+  Make("受信箱.mbx", "x");
+  struct Row {
+    std::string path;
+    bool file;
+    bool folder;
+  };
+  const Row rows[] = {
+      {Path("file"), true, false},
+      {Path("受信箱.mbx"), true, false},
+      {Path("folder"), false, true},
+      {Path("none"), false, false},
+      {"", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(files_.IsExistingFile(row.path), row.file);
+    EXPECT_EQ(files_.IsFolder(row.path), row.folder);
+  }
+}
+
+TEST_F(FileSystemContract, OpenFiles) {
+  Make("f", "0123456789");
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(files_.Open(Path("f"), OpenMode::kRead, &file).ok());
+  std::uint64_t size = 0;
+  ASSERT_TRUE(file->Size(&size).ok());
+  EXPECT_EQ(size, 10u);
+  char buffer[16] = {};
+  ReadResult read = file->ReadAt(4, buffer, sizeof buffer);
+  EXPECT_TRUE(read.error.ok());
+  EXPECT_EQ(std::string(buffer, read.bytes), "456789");
+  read = file->ReadAt(100, buffer, sizeof buffer);  // past the end: nothing, and no error
+  EXPECT_TRUE(read.error.ok());
+  EXPECT_EQ(read.bytes, 0u);
+  EXPECT_TRUE(file->Close().ok());
+  EXPECT_TRUE(file->Close().ok());  // a second close is harmless
+
+  // Opening for writing keeps the content until it is emptied.
+  ASSERT_TRUE(files_.Open(Path("f"), OpenMode::kWriteCreate, &file).ok());
+  ASSERT_TRUE(file->Size(&size).ok());
+  EXPECT_EQ(size, 10u);
+  ASSERT_TRUE(file->TruncateIfRegular().ok());
+  ASSERT_TRUE(file->WriteAll("ab", 2).ok());
+  ASSERT_TRUE(file->SetModificationTime(1000000000).ok());
+  ASSERT_TRUE(file->Close().ok());
+  EXPECT_EQ(testing::ReadFile(Path("f")), "ab");
+  const auto written = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(Path("f")));
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count(), 1000000000);
+
+  const Error missing = files_.Open(Path("none"), OpenMode::kRead, &file);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(missing.text(), ErrorText(missing.code()));
+}
+
+}  // namespace
+}  // namespace velmora::platform

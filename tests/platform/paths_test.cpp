@@ -1,0 +1,60 @@
+// The path rules every platform implementation keeps. Rows are written
+// with "/" and turned into the system's own separator.
+#include "velmora/platform/paths.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::platform {
+namespace {
+
+// "a/b" in the system's spelling.
+std::string Native(std::string path) {
+  const char separator = JoinPath("a", "b")[1];
+  for (char& c : path) {
+    if (c == '/') c = separator;
+  }
+  return path;
+}
+
+TEST(Paths, Contract) {
+  struct Row {
+    const char* path;
+    const char* base;
+    const char* parent;
+  };
+  const Row rows[] = {
+      {"a/b/c.mbx", "c.mbx", "a/b"},     {"c.mbx", "c.mbx", ""}, {"a/", "", "a"}, {"", "", ""},
+      {"受信/箱.mbx", "箱.mbx", "受信"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(BaseName(Native(row.path)), row.base);
+    EXPECT_EQ(ParentFolder(Native(row.path)), Native(row.parent));
+  }
+  EXPECT_EQ(JoinPath("a", "b.mbx"), Native("a/b.mbx"));
+  EXPECT_EQ(JoinPath(Native("a/"), "b.mbx"), Native("a/b.mbx"));
+  EXPECT_EQ(JoinPath("", "b.mbx"), "b.mbx");
+  EXPECT_EQ(JoinPath("受信", "箱.mbx"), Native("受信/箱.mbx"));
+  EXPECT_TRUE(IsPathSeparator('/'));
+  EXPECT_FALSE(IsPathSeparator('.'));
+  EXPECT_FALSE(IsPathSeparator('a'));
+}
+
+#ifdef _WIN32
+TEST(Paths, WindowsSpellings) {
+  EXPECT_TRUE(IsPathSeparator('\\'));
+  EXPECT_EQ(BaseName("C:\\mail\\box.mbx"), "box.mbx");
+  EXPECT_EQ(BaseName("C:/mail/box.mbx"), "box.mbx");
+  EXPECT_EQ(ParentFolder("C:\\mail\\box.mbx"), "C:\\mail");
+}
+#else
+TEST(Paths, PosixSpellings) {
+  EXPECT_FALSE(IsPathSeparator('\\'));
+  EXPECT_EQ(BaseName("/box.mbx"), "box.mbx");
+  EXPECT_EQ(ParentFolder("/box.mbx"), "");  // the root has no folder part
+  EXPECT_EQ(BaseName("a\\b.mbx"), "a\\b.mbx");
+}
+#endif
+
+}  // namespace
+}  // namespace velmora::platform

@@ -1,0 +1,68 @@
+// A file system for tests that works like the system's, except where a
+// fault is planted: the planted call fails with kFaultCode and kFaultText
+// and (but for Close, which still closes) does nothing.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "velmora/platform/file_system.h"
+
+namespace velmora::testing {
+
+enum class FileOperation {
+  kOpen,
+  kRead,
+  kWrite,  // every WriteAll: a small export's only one is the final flush
+  kTruncate,
+  kIdentify,  // of an open file
+  kSize,
+  kSetTime,
+  kClose,
+  kIdentifyPath,
+  kMakeFolders,
+  kListFolder,
+};
+
+const char* OperationName(FileOperation operation);
+
+struct PlantedFault {
+  FileOperation operation;
+  std::string path_ending;  // hits only paths ending like this; "" any path
+  int call = 1;             // which call of the operation on such paths, from 1
+};
+
+class FaultyFileSystem final : public platform::FileSystem {
+ public:
+  static constexpr platform::Error::Code kFaultCode = 5;  // EIO
+  static constexpr char kFaultText[] = "planted fault";
+
+  FaultyFileSystem() = default;
+  explicit FaultyFileSystem(PlantedFault fault) { Plant(std::move(fault)); }
+
+  void Plant(PlantedFault fault) { faults_.push_back(std::move(fault)); }
+  // How many planted faults have struck.
+  int struck() const { return struck_; }
+
+  // The call that this operation on this path is; fails when a fault is
+  // planted there. Used by the files this file system opens.
+  platform::Error Check(FileOperation operation, const std::string& path);
+
+  platform::Error Open(const std::string& path, platform::OpenMode mode,
+                       std::unique_ptr<platform::File>* file) override;
+  platform::Error IdentifyPath(const std::string& path, platform::FileId* id) override;
+  bool IsExistingFile(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  platform::Error MakeFolders(const std::string& path) override;
+  platform::Error ListFolder(const std::string& path, std::vector<platform::FolderEntry>* entries) override;
+
+ private:
+  platform::FileSystem& system_ = platform::SystemFileSystem();
+  std::vector<PlantedFault> faults_;
+  std::map<std::pair<std::size_t, FileOperation>, int> calls_;  // per fault
+  int struck_ = 0;
+};
+
+}  // namespace velmora::testing
