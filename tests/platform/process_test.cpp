@@ -42,10 +42,7 @@ TEST(OpenClosedStandardStreams, AFileOpenedLaterNeverTakesTheirPlace) {
     std::vector<int> closed;
     int found;
   } kCases[] = {
-      {"error", {2}, 4},
-      {"input and error", {0, 2}, 5},
-      {"output and error", {1, 2}, 6},
-      {"all three", {0, 1, 2}, 7},
+      {"error", {2}, 4}, {"input and error", {0, 2}, 5}, {"output and error", {1, 2}, 6}, {"all three", {0, 1, 2}, 7},
       {"none", {}, 0},
   };
   testing::TempDir dir;
