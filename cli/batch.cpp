@@ -60,7 +60,9 @@ class Planner {
     BatchItem item{mailbox, "", ""};
     item.output = output_folder_.empty() ? DerivedOutputName(mailbox, format_)
                                          : platform::JoinPath(output_folder_, DerivedOutputName(relative, format_));
-    if (!outputs_.insert(item.output).second) {
+    if (item.output == mailbox || platform::NameTheSameFile(files_, mailbox, item.output)) {
+      item.problem = "its output " + item.output + " would be the mailbox itself";
+    } else if (!outputs_.insert(item.output).second) {
       item.problem = "its output " + item.output + " is that of another mailbox of this batch";
     }
     items_.push_back(std::move(item));

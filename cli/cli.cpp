@@ -49,8 +49,17 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   const std::string& source = options.paths[0];
   const std::string destination =
       options.paths.size() == 2 ? options.paths[1] : DerivedOutputName(source, options.format);
-  if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination, &files))) {
-    err << kProgram << ": " << refusal << "\n";
+  const PathCheck check = CheckExportPaths(source, destination, &files);
+  if (check != PathCheck::kOk) {
+    // The dialog's sentence, and what the console can say besides.
+    std::string refusal = messages::ForCheck(check);
+    if (check == PathCheck::kMissingSource) {
+      refusal += " " + (source.empty() ? "" : source + ": ") + MissingSourceReason(source, &files);
+    }
+    if (check == PathCheck::kSameName && options.paths.size() == 1) {
+      refusal += " (" + source + " would be its own output; name the OUTPUT)";
+    }
+    ReportLine(err, refusal);
     return kExitFailure;
   }
 

@@ -4,8 +4,28 @@
 
 namespace velmora {
 
+namespace {
+
+platform::FileSystem& FilesOr(platform::FileSystem* files) {
+  return files != nullptr ? *files : platform::SystemFileSystem();
+}
+
+}  // namespace
+
+std::string MissingSourceReason(const std::string& source, platform::FileSystem* files) {
+  if (source.empty()) return "the name is empty";
+  platform::FileId id;
+  if (const platform::Error error = FilesOr(files).IdentifyPath(source, &id); !error.ok()) {
+    // "-" names no file here: a mailbox is read by blocks, out of order,
+    // which standard input cannot do.
+    if (source == "-") return error.text() + " (a mailbox cannot be read from standard input)";
+    return error.text();
+  }
+  return FilesOr(files).IsFolder(source) ? "a folder, not a mailbox file" : "not a mailbox file";
+}
+
 PathCheck CheckExportPaths(const std::string& source, const std::string& destination, platform::FileSystem* files) {
-  platform::FileSystem& system = files != nullptr ? *files : platform::SystemFileSystem();
+  platform::FileSystem& system = FilesOr(files);
   if (!system.IsExistingFile(source)) return PathCheck::kMissingSource;
   if (destination.empty()) return PathCheck::kEmptyDestination;
   // Another spelling of the mailbox (a link, a relative form) would be

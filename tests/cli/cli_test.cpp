@@ -67,11 +67,6 @@ TEST_F(Cli, RefusalsAndFailures) {
     std::string err;
   };
   const Row rows[] = {
-      {"missing mailbox", {dir_.File("none.mbx")}, 1, "velmora-export: .mbxファイルがありません．\n"},
-      {"folder as mailbox",
-       {dir_.path().string(), dir_.File("o.txt")},
-       1,
-       "velmora-export: .mbxファイルがありません．\n"},
       {"empty output", {box_, ""}, 1, "velmora-export: 出力ファイルを指定してください．\n"},
       {"output is the mailbox",
        {box_, box_},
@@ -163,6 +158,63 @@ TEST_F(Cli, TheSummaryTellsOfStartsInsideAMessage) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.rfind("velmora-export: " + row.summary + ", ", 0), 0u) << run.err;
   }
+}
+
+// The dialog's sentence, then which name and why, in the system's words
+// where it has them.
+TEST_F(Cli, RefusalsNameThePathAndTheReason) {
+  std::filesystem::create_symlink("loop.mbx", dir_.File("loop.mbx"));
+  WriteFile(dir_.File("mail.txt"), kMailbox);
+  WriteFile(dir_.File("plain"), kMailbox);
+  const std::string missing = "velmora-export: .mbxファイルがありません． ";
+  const std::string same = "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください． (";
+  const std::string long_name = dir_.File(std::string(300, 'x') + ".mbx");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  } kCases[] = {
+      {"missing", {dir_.File("none.mbx")}, missing + dir_.File("none.mbx") + ": No such file or directory\n"},
+      {"a folder",
+       {dir_.path().string(), dir_.File("o.txt")},
+       missing + dir_.path().string() + ": a folder, not a mailbox file\n"},
+      {"a symbolic-link loop",
+       {dir_.File("loop.mbx")},
+       missing + dir_.File("loop.mbx") + ": Too many levels of symbolic links\n"},
+      {"a name too long", {long_name}, missing + long_name + ": File name too long\n"},
+      {"standard input",
+       {"-", dir_.File("o.txt")},
+       missing + "-: No such file or directory (a mailbox cannot be read from standard input)\n"},
+      {"an empty name", {"", dir_.File("o.txt")}, missing + "the name is empty\n"},
+      {"classic output named from mail.txt",
+       {dir_.File("mail.txt")},
+       same + dir_.File("mail.txt") + " would be its own output; name the OUTPUT)\n"},
+      {"eml folder named from a name without extension",
+       {"--format", "eml", dir_.File("plain")},
+       same + dir_.File("plain") + " would be its own output; name the OUTPUT)\n"},
+      {"in a batch",
+       {"--batch", dir_.File("mail.txt")},
+       "velmora-export: [1/1] " + dir_.File("mail.txt") + ": failed: its output " + dir_.File("mail.txt") +
+           " would be the mailbox itself\nvelmora-export: 0 of 1 mailbox exported, 1 failed\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunCli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(ReadFile(dir_.File("mail.txt")), kMailbox);
+  EXPECT_EQ(ReadFile(dir_.File("plain")), kMailbox);
+}
+
+// A mailbox named only ".mbx" leaves no name for its eml folder: it keeps
+// it, with ".d", rather than filling the folder it is in.
+TEST_F(Cli, AnEmlFolderForAMailboxNamedOnlyMbx) {
+  WriteFile(dir_.File(".mbx"), kMailbox);
+  const Outcome run = RunCli({"-q", "--format", "eml", dir_.File(".mbx")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir_.File(".mbx.d/00001.eml")), kExported.substr(13));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("00001.eml")));
 }
 
 TEST_F(Cli, DoubleDashEndsOptions) {

@@ -22,4 +22,10 @@ enum class PathCheck {
 PathCheck CheckExportPaths(const std::string& source, const std::string& destination,
                            platform::FileSystem* files = nullptr);
 
+// Why source is no mailbox file, for a refusal that says more than the
+// dialog's one sentence: the system's words where it has them ("No such
+// file or directory", "Too many levels of symbolic links", "File name too
+// long"), else that it is a folder, or that the name is empty.
+std::string MissingSourceReason(const std::string& source, platform::FileSystem* files = nullptr);
+
 }  // namespace velmora
