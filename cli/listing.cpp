@@ -1,6 +1,9 @@
 #include "listing.h"
 
+#include <charconv>
+#include <cstdint>
 #include <ostream>
+#include <string_view>
 
 #include "cli.h"
 #include "velmora/core/header_text.h"
@@ -24,25 +27,65 @@ const char* StartColumn(const MessageInfo& message) {
   return message.at_line_start ? "skipped" : "in-line";
 }
 
+// Printable ASCII without an encoded word is shown as it is: most header
+// values, and no copies for them.
+bool ShownAsItIs(std::string_view value) {
+  for (const char c : value) {
+    if (c < 0x20 || c > 0x7e) return false;
+  }
+  return value.find("=?") == std::string_view::npos;
+}
+
+void AppendShown(std::string* line, const std::string& value, bool decode) {
+  if (ShownAsItIs(value)) {
+    line->append(value);
+  } else {
+    line->append(PrintableText(decode ? DecodeHeaderText(value) : value));
+  }
+}
+
+void AppendNumber(std::string* line, std::uint64_t number) {
+  char digits[24];
+  line->append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+}
+
+// The lines are formatted into one buffer and written out in large pieces:
+// a listing can run to millions of lines.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
 }  // namespace
 
 int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files) {
   std::uint64_t run_on = 0;
   std::uint64_t inside = 0;
   std::uint64_t skipped = 0;
-  out << "offset\tsize\tend\tstart\tdate\tfrom\tsubject\n";
+  std::string lines = "offset\tsize\tend\tstart\tdate\tfrom\tsubject\n";
+  lines.reserve(kOutputPiece + 4096);
   const ExportResult result = ListMailbox(
       mailbox.c_str(),
       [&](const MessageInfo& message) {
         if (!message.terminated) ++run_on;
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
-        out << message.offset << '\t' << message.size << '\t' << (message.terminated ? "end" : "run-on") << '\t'
-            << StartColumn(message) << '\t' << PrintableText(message.date) << '\t'
-            << PrintableText(DecodeHeaderText(message.from)) << '\t' << PrintableText(DecodeHeaderText(message.subject))
-            << '\n';
+        AppendNumber(&lines, message.offset);
+        lines += '\t';
+        AppendNumber(&lines, message.size);
+        lines += message.terminated ? "\tend\t" : "\trun-on\t";
+        lines += StartColumn(message);
+        lines += '\t';
+        AppendShown(&lines, message.date, false);
+        lines += '\t';
+        AppendShown(&lines, message.from, true);
+        lines += '\t';
+        AppendShown(&lines, message.subject, true);
+        lines += '\n';
+        if (lines.size() >= kOutputPiece) {
+          out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+          lines.clear();
+        }
       },
       {}, &files);
+  out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
   out << result.stats.messages << (result.stats.messages == 1 ? " message" : " messages") << ", " << run_on
       << " without an end line, ";
   if (inside > 0) {

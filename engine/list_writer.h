@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "message_headers.h"
 #include "message_writer.h"
@@ -22,8 +23,11 @@ class ListWriter final : public MessageWriter {
  private:
   const std::function<void(const MessageInfo&)>& on_message_;
   MessageInfo info_;
-  MessageInfo next_;  // what is known of the next message before it begins
+  // What is known of the next message before it begins.
+  bool next_inside_previous_ = false;
+  bool next_at_line_start_ = false;
   HeaderCollector headers_;
+  std::string unfolded_;
 };
 
 }  // namespace velmora

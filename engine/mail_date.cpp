@@ -1,7 +1,8 @@
 #include "mail_date.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 #include "velmora/platform/ascii.h"
 
@@ -233,7 +234,7 @@ class DateReader {
 
 std::optional<std::int64_t> ParseMailDate(std::string_view text) { return DateReader(text).Read(); }
 
-std::string FormatAsctime(std::int64_t utc_seconds) {
+std::size_t FormatAsctime(std::int64_t utc_seconds, char* out) {
   std::int64_t days = utc_seconds / kSecondsPerDay;
   std::int64_t rest = utc_seconds % kSecondsPerDay;
   if (rest < 0) {
@@ -242,11 +243,29 @@ std::string FormatAsctime(std::int64_t utc_seconds) {
   }
   const Civil date = CivilFromDays(days);
   const std::int64_t weekday = ((days % 7) + 11) % 7;  // 1970-01-01 was a Thursday
-  char text[64];
-  std::snprintf(text, sizeof text, "%s %s %2u %02d:%02d:%02d %lld", kDayNames[static_cast<std::size_t>(weekday)].data(),
-                kMonthNames[date.month - 1].data(), date.day, static_cast<int>(rest / 3600),
-                static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60), static_cast<long long>(date.year));
-  return text;
+  const auto two_digits = [](char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+  };
+  std::memcpy(out, kDayNames[static_cast<std::size_t>(weekday)].data(), 3);
+  out[3] = ' ';
+  std::memcpy(out + 4, kMonthNames[date.month - 1].data(), 3);
+  out[7] = ' ';
+  two_digits(out + 8, date.day);
+  if (date.day < 10) out[8] = ' ';
+  out[10] = ' ';
+  two_digits(out + 11, static_cast<unsigned>(rest / 3600));
+  out[13] = ':';
+  two_digits(out + 14, static_cast<unsigned>(rest / 60 % 60));
+  out[16] = ':';
+  two_digits(out + 17, static_cast<unsigned>(rest % 60));
+  out[19] = ' ';
+  return static_cast<std::size_t>(std::to_chars(out + 20, out + kAsctimeRoom, date.year).ptr - out);
+}
+
+std::string FormatAsctime(std::int64_t utc_seconds) {
+  char text[kAsctimeRoom];
+  return std::string(text, FormatAsctime(utc_seconds, text));
 }
 
 }  // namespace velmora

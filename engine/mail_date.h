@@ -2,6 +2,7 @@
 // fixed asctime form that a UNIX mailbox separator line carries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,5 +24,10 @@ std::optional<std::int64_t> ParseMailDate(std::string_view text);
 // blank: "Thu Jan  1 00:00:00 1970". Always 24 characters for the years
 // ParseMailDate returns.
 std::string FormatAsctime(std::int64_t utc_seconds);
+
+// The same written into out, which has room for kAsctimeRoom bytes;
+// returns the length. Called once per message of an mboxrd export.
+inline constexpr std::size_t kAsctimeRoom = 40;
+std::size_t FormatAsctime(std::int64_t utc_seconds, char* out);
 
 }  // namespace velmora

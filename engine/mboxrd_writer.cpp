@@ -105,9 +105,20 @@ int MboxrdLines::Finish() {
   return error;
 }
 
+void WriteMboxrdSeparator(std::string_view headers, std::string* out) {
+  out->assign("From ");
+  AppendEnvelopeSender(headers, out);
+  char date[kAsctimeRoom + 2];
+  date[0] = ' ';
+  std::size_t n = 1 + FormatAsctime(MessageDate(headers).value_or(0), date + 1);
+  date[n++] = '\n';
+  out->append(date, n);
+}
+
 std::string MboxrdSeparator(std::string_view headers) {
-  const std::optional<std::int64_t> date = MessageDate(headers);
-  return "From " + EnvelopeSender(headers) + " " + FormatAsctime(date.value_or(0)) + "\n";
+  std::string separator;
+  WriteMboxrdSeparator(headers, &separator);
+  return separator;
 }
 
 int MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
@@ -118,8 +129,8 @@ int MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
 
 int MboxrdWriter::StartOutput() {
   started_ = true;
-  const std::string separator = MboxrdSeparator(headers_.text());
-  if (const int error = out_.Append(separator.data(), separator.size())) return error;
+  WriteMboxrdSeparator(headers_.text(), &separator_);
+  if (const int error = out_.Append(separator_.data(), separator_.size())) return error;
   return lines_.Write(headers_.text().data(), headers_.text().size());
 }
 

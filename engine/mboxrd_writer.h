@@ -51,10 +51,14 @@ class MboxrdWriter final : public MessageWriter {
   OutputBuffer& out_;
   MboxrdLines lines_;
   HeaderCollector headers_;
+  std::string separator_;  // kept from message to message, so as not to allocate
   bool started_ = false;
 };
 
 // The separator line, with its LF, for a message with these headers.
 std::string MboxrdSeparator(std::string_view headers);
+
+// The same written into *out, replacing what it held.
+void WriteMboxrdSeparator(std::string_view headers, std::string* out);
 
 }  // namespace velmora

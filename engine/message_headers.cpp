@@ -1,5 +1,6 @@
 #include "message_headers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mail_date.h"
@@ -53,7 +54,8 @@ std::size_t HeaderCollector::Feed(const char* data, std::size_t n) {
   return taken;
 }
 
-std::optional<std::string> HeaderField(std::string_view headers, std::string_view name) {
+std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name,
+                                                std::string* unfolded) {
   std::size_t pos = 0;
   while (pos < headers.size()) {
     std::size_t next = 0;
@@ -63,12 +65,13 @@ std::optional<std::string> HeaderField(std::string_view headers, std::string_vie
     if (!IsBlank(line.front()) && colon != std::string_view::npos) {
       const std::string_view field = Trim(line.substr(0, colon));
       if (platform::EqualsIgnoringAsciiCase(field, name)) {
-        std::string value(line.substr(colon + 1));
         // Continuation lines start with a blank.
+        if (next >= headers.size() || !IsBlank(headers[next])) return Trim(line.substr(colon + 1));
+        unfolded->assign(line.substr(colon + 1));
         while (next < headers.size() && IsBlank(headers[next])) {
-          value += LineAt(headers, next, &next);
+          unfolded->append(LineAt(headers, next, &next));
         }
-        return std::string(Trim(value));
+        return Trim(*unfolded);
       }
     }
     pos = next;
@@ -76,30 +79,43 @@ std::optional<std::string> HeaderField(std::string_view headers, std::string_vie
   return std::nullopt;
 }
 
+std::optional<std::string> HeaderField(std::string_view headers, std::string_view name) {
+  std::string unfolded;
+  const std::optional<std::string_view> value = FindHeaderField(headers, name, &unfolded);
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
 std::optional<std::int64_t> MessageDate(std::string_view headers) {
-  if (const std::optional<std::string> date = HeaderField(headers, "Date")) {
+  std::string unfolded;
+  if (const std::optional<std::string_view> date = FindHeaderField(headers, "Date", &unfolded)) {
     if (const std::optional<std::int64_t> seconds = ParseMailDate(*date)) return seconds;
   }
-  if (const std::optional<std::string> received = HeaderField(headers, "Received")) {
+  if (const std::optional<std::string_view> received = FindHeaderField(headers, "Received", &unfolded)) {
     const std::size_t semicolon = received->rfind(';');
-    if (semicolon != std::string::npos) return ParseMailDate(std::string_view(*received).substr(semicolon + 1));
+    if (semicolon != std::string_view::npos) return ParseMailDate(received->substr(semicolon + 1));
   }
   return std::nullopt;
 }
 
-std::string EnvelopeSender(std::string_view headers) {
-  static constexpr char kNobody[] = "MAILER-DAEMON";
-  const std::optional<std::string> path = HeaderField(headers, "Return-Path");
-  if (!path) return kNobody;
-  std::string_view address = *path;
+void AppendEnvelopeSender(std::string_view headers, std::string* out) {
+  static constexpr std::string_view kNobody = "MAILER-DAEMON";
+  std::string unfolded;
+  const std::optional<std::string_view> path = FindHeaderField(headers, "Return-Path", &unfolded);
+  std::string_view address = path.value_or("");
   if (address.size() >= 2 && address.front() == '<' && address.back() == '>') {
     address = Trim(address.substr(1, address.size() - 2));
   }
-  if (address.empty()) return kNobody;
-  for (const char c : address) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return kNobody;
-  }
-  return std::string(address);
+  const bool usable = !address.empty() && std::none_of(address.begin(), address.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
+  });
+  out->append(usable ? address : kNobody);
+}
+
+std::string EnvelopeSender(std::string_view headers) {
+  std::string sender;
+  AppendEnvelopeSender(headers, &sender);
+  return sender;
 }
 
 }  // namespace velmora

@@ -36,6 +36,10 @@ class HeaderCollector {
 // headers have no such field.
 std::optional<std::string> HeaderField(std::string_view headers, std::string_view name);
 
+// The same without a copy: a view into headers, or into *unfolded (which
+// it overwrites) when the field has continuation lines.
+std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name, std::string* unfolded);
+
 // The date of a message from its headers: the Date field, else the date
 // after the last ";" of the first Received field.
 std::optional<std::int64_t> MessageDate(std::string_view headers);
@@ -44,5 +48,8 @@ std::optional<std::int64_t> MessageDate(std::string_view headers);
 // first Return-Path field without its angle brackets, or "MAILER-DAEMON"
 // when there is none, or it is empty or holds blanks or control bytes.
 std::string EnvelopeSender(std::string_view headers);
+
+// The same appended to *out.
+void AppendEnvelopeSender(std::string_view headers, std::string* out);
 
 }  // namespace velmora
