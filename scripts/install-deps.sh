@@ -10,6 +10,7 @@ packages=(
   clang-format git        # the format check
   qt6-base-dev            # the dialog and its tests
   fonts-ipafont-gothic    # Japanese text in the dialog
+  qt6-translations-l10n   # the toolkit's own texts (file dialogs) in the user's language
   time bc                 # the benchmark: peak memory, arithmetic
   mutt procmail python3   # mail readers that must open the mboxrd output
   locales tzdata          # non-English locales and a summer-time zone for the date tests

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "form_design.h"
+#include "form_font.h"
 #include "glyphs.h"
 #include "message_box.h"
 #include "velmora/core/export_checks.h"
@@ -85,11 +86,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
   setFixedSize(form::kClientWidth, form::kClientHeight);
   setSizeGripEnabled(false);
 
-  QFont form_font;
-  form_font.setFamilies({QString::fromUtf8(form::kFontFace), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                         QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
-  form_font.setPixelSize(form::kFontPixels);
-  setFont(form_font);
+  setFont(FormFont());
   QPalette face = palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   setPalette(face);

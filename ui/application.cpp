@@ -1,5 +1,8 @@
 #include "application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 
 #include "Main.h"
@@ -17,6 +20,19 @@ std::string Report(const std::exception& error) {
   return text;
 }
 
+// The toolkit's own texts (the file dialogs, their overwrite question, the
+// standard buttons) in the user's language, from the translations installed
+// with the toolkit; without them they stay English.
+void InstallToolkitTranslations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 }  // namespace
 
 void ShowApplicationError(const std::exception& error) {
@@ -25,7 +41,7 @@ void ShowApplicationError(const std::exception& error) {
   ShowErrorBox(QString::fromUtf8(kApplicationTitle), QString::fromStdString(text));
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { InstallToolkitTranslations(*this); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

@@ -20,8 +20,9 @@ using form::kApplicationTitle;
 // stream (the only trace when no one is at the screen).
 void ShowApplicationError(const std::exception& error);
 
-// An application object whose event loop shows an error escaping from an
-// event handler and goes on running.
+// An application object that speaks the user's language in the toolkit's
+// own texts, and whose event loop shows an error escaping from an event
+// handler and goes on running.
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv);

@@ -1,7 +1,12 @@
 #include "message_box.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+#include "form_font.h"
 
 namespace velmora::ui {
 namespace {
@@ -11,9 +16,26 @@ MessageBoxHook& Hook() {
   return hook;
 }
 
+// The box wraps its text once it would grow past a width of its own choice
+// (half the screen, at most 500 pixels), and it wraps Japanese between any
+// two characters, inside a word too. So the text gets its whole width while
+// that fits on the screen.
+void KeepOnOneLine(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  int text_width = 0;
+  for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+    text_width = std::max(text_width, label->fontMetrics().horizontalAdvance(line) + 2);  // + rounding of the layout
+  }
+  const int room = box.screen()->availableGeometry().width() * 3 / 4;
+  label->setMinimumWidth(std::min(text_width, room));
+}
+
 void Run(const QString& caption, QMessageBox::Icon icon, const QString& text) {
   // No parent: a parentless dialog is centred on the screen.
   QMessageBox box(icon, caption, text, QMessageBox::NoButton);
+  box.setFont(FormFont());
+  KeepOnOneLine(box);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);

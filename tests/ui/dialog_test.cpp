@@ -2,6 +2,7 @@
 // the export itself, keys and the two browse buttons.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,6 +130,29 @@ class DialogTest : public QObject {
     QVERIFY(Button(form, "btnExec")->isDefault());
   }
 
+  // A fixed dialog frame: title, system menu and close box, nothing to
+  // minimise, maximise or resize.
+  void frameWithTheCloseBoxOnly() {
+    TfrmMain form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Qt::WindowFlags flags = form.windowHandle()->flags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    // Only the hints asked for below, none a window system would add by itself.
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    for (const Qt::WindowType wanted :
+         {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::MSWindowsFixedSizeDialogHint}) {
+      QVERIFY2(flags.testFlag(wanted), qPrintable(QString::number(wanted, 16)));
+    }
+    for (const Qt::WindowType unwanted :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint,
+          Qt::WindowShadeButtonHint, Qt::WindowFullscreenButtonHint, Qt::WindowStaysOnTopHint}) {
+      QVERIFY2(!flags.testFlag(unwanted), qPrintable(QString::number(unwanted, 16)));
+    }
+    QCOMPARE(form.windowHandle()->minimumSize(), QSize(351, 232));
+    QCOMPARE(form.windowHandle()->maximumSize(), QSize(351, 232));
+  }
+
   void refusals_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
@@ -167,6 +191,41 @@ class DialogTest : public QObject {
     QVERIFY(Button(form, "btnExec")->isEnabled());
     QVERIFY(Button(form, "btnCancel")->isEnabled());
     QCOMPARE(ReadFile(dir.File("box.mbx")), kMailbox);
+  }
+
+  // A message box speaks in the form's font and keeps its text on one line;
+  // at scale 2 (registered as a test of its own) the same-name message once
+  // broke inside the word 指定.
+  void messageBoxes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing source") << kMissing;
+    QTest::newRow("empty destination") << kEmpty;
+    QTest::newRow("same name") << kSame;
+    QTest::newRow("succeeded") << QString("エクスポートに成功しました．");
+  }
+  void messageBoxes() {
+    QFETCH(QString, text);
+    const TfrmMain form({});
+    QFont font;
+    int label_height = 0;
+    int line_height = 0;
+    qreal scale = 0;
+    velmora::ui::SetMessageBoxHook([&](QMessageBox& box) {
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      font = box.font();
+      const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+      QVERIFY(label != nullptr && label->text() == text);
+      label_height = label->height();
+      line_height = label->fontMetrics().lineSpacing();
+      scale = box.devicePixelRatio();
+    });
+    velmora::ui::ShowMessage(velmora::ui::MessageKind::kError, text);
+    QCOMPARE(scale,
+             qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
+    QCOMPARE(font, form.font());
+    QVERIFY2(label_height < 2 * line_height,
+             qPrintable(QString("%1 px high, lines of %2 px").arg(label_height).arg(line_height)));
   }
 
   void exportThenClose_data() {
