@@ -10,6 +10,8 @@ bool ReadFormat(const std::string& name, Format* format) {
     *format = Format::kMboxrd;
   else if (name == "eml")
     *format = Format::kEml;
+  else if (name == "maildir")
+    *format = Format::kMaildir;
   else
     return false;
   return true;
@@ -61,7 +63,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
       options->every_start = true;
     } else if ((taken = TakeValue(args, &i, "--format", &value)) != Value::kNotThisOption) {
       if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
-      if (!ReadFormat(value, &options->format)) return "unknown format '" + value + "' (classic, mboxrd or eml)";
+      if (!ReadFormat(value, &options->format))
+        return "unknown format '" + value + "' (classic, mboxrd, eml or maildir)";
       format_given = true;
     } else if ((taken = TakeValue(args, &i, "-o", &value)) != Value::kNotThisOption ||
                (taken = TakeValue(args, &i, "--output-dir", &value)) != Value::kNotThisOption) {

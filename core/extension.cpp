@@ -24,7 +24,8 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension) 
 std::string DerivedOutputName(std::string_view mailbox, Format format) {
   switch (format) {
     case Format::kMboxrd: return ReplaceExtension(mailbox, ".mbox");
-    case Format::kEml: {
+    case Format::kEml:
+    case Format::kMaildir: {
       // A name that is only an extension (".mbx") would leave no name at
       // all, or the folder the mailbox is in: it keeps it, with ".d".
       std::string folder = ReplaceExtension(mailbox, "");

@@ -8,12 +8,16 @@
 #include "failure.h"
 #include "file_stream.h"
 #include "list_writer.h"
+#include "mailbox_format.h"
+#include "maildir_writer.h"
 #include "mboxrd_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
 #include "progress_tracking.h"
 #include "scanner.h"
 #include "velmora/platform/file_system.h"
+#include "velmora/platform/paths.h"
+#include "velmora/platform/system.h"
 
 namespace velmora {
 namespace {
@@ -141,6 +145,29 @@ Written ExportToFolder(platform::FileSystem& files, Mailbox& mailbox, const char
   return written;
 }
 
+Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
+                        const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+  Written written;
+  for (const char* below : {"", "cur", "new", "tmp"}) {
+    const std::string folder = *below == '\0' ? std::string(dst_path) : platform::JoinPath(dst_path, below);
+    if (platform::Error error = files.MakeFolders(folder); !error.ok()) {
+      written.failure = {ExportError::kOutputOpen, folder, std::move(error)};
+      return written;
+    }
+  }
+  MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
+  MaildirWriter writer(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
+  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
+  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
+    writer.Abandon();
+    written.failure = writer.failure();
+  } else if (writer.DeliverCutShort() != 0) {
+    written.failure = writer.failure();
+  }
+  written.bytes_written = writer.bytes_written();
+  return written;
+}
+
 }  // namespace
 
 const char* ExportErrorText(ExportError kind) {
@@ -186,9 +213,15 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
   keep.others = &options.protected_files.identities();
 
   Scanned scanned;
-  Written written = options.format == Format::kEml
-                        ? ExportToFolder(files, mailbox, src_path, dst_path, keep, options, &scanned)
-                        : ExportToFile(files, mailbox, src_path, dst_path, keep, options, &scanned);
+  Written written;
+  switch (options.format) {
+    case Format::kEml: written = ExportToFolder(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
+    case Format::kMaildir:
+      written = ExportToMaildir(files, mailbox, src_path, dst_path, keep, options, &scanned);
+      break;
+    case Format::kClassic:
+    case Format::kMboxrd: written = ExportToFile(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
+  }
   result.stats = StatsOf(scanned.outcome);
   result.stats.bytes_written = written.bytes_written;
   return Finish(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));

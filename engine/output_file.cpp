@@ -9,14 +9,16 @@ ExportError KeptFiles::Check(const platform::FileId& id) const {
 }
 
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
-                       std::unique_ptr<platform::File>* file) {
+                       std::unique_ptr<platform::File>* file, OutputOpen how) {
   file->reset();
   platform::FileId id;
   if (files.IdentifyPath(path, &id).ok()) {
     if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
   }
   std::unique_ptr<platform::File> opened;
-  platform::Error error = files.Open(path, platform::OpenMode::kWriteCreate, &opened);
+  const platform::OpenMode mode =
+      how == OutputOpen::kCreateNew ? platform::OpenMode::kCreateNew : platform::OpenMode::kWriteCreate;
+  platform::Error error = files.Open(path, mode, &opened);
   if (error.ok()) error = opened->Identify(&id);
   if (!error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};

@@ -27,12 +27,17 @@ struct KeptFiles {
   ExportError Check(const platform::FileId& id) const;
 };
 
+enum class OutputOpen {
+  kReplace,    // an existing file of that name is emptied
+  kCreateNew,  // the name must be new: a taken one fails (platform::AlreadyExists)
+};
+
 // Opens path for writing and empties it. The name is checked before it is
 // opened, and the open file again before it is emptied, since the name may
 // have been pointed elsewhere in between. Returns no failure, or one of
 // kOutputOpen, kOutputIsMailbox, kOutputIsProtected; *file is open only
 // on success.
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
-                       std::unique_ptr<platform::File>* file);
+                       std::unique_ptr<platform::File>* file, OutputOpen how = OutputOpen::kReplace);
 
 }  // namespace velmora

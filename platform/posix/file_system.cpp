@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,7 +109,9 @@ class PosixFileSystem final : public FileSystem {
  public:
   Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     file->reset();
-    const int flags = mode == OpenMode::kRead ? O_RDONLY : (O_WRONLY | O_CREAT);
+    const int flags = mode == OpenMode::kRead          ? O_RDONLY
+                      : mode == OpenMode::kWriteCreate ? (O_WRONLY | O_CREAT)
+                                                       : (O_WRONLY | O_CREAT | O_EXCL);
     int descriptor;
     do {
       descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -180,9 +183,22 @@ class PosixFileSystem final : public FileSystem {
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return error;
   }
+
+  Error RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    // A file system that cannot rename without replacing: a second link
+    // is never made over an existing name either.
+    if (::link(from.c_str(), to.c_str()) != 0) return LastError();
+    return RemoveFile(from);
+  }
+
+  Error RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? Error() : LastError(); }
 };
 
 }  // namespace
+
+bool AlreadyExists(const Error& error) { return error.code() == EEXIST; }
 
 FileSystem& SystemFileSystem() {
   static PosixFileSystem system;

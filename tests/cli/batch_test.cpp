@@ -82,6 +82,18 @@ TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
 
   EXPECT_EQ(Run({"--batch", "-q", "--format", "eml", "-o", File("eml"), File("tree")}), 0) << err_;
   EXPECT_EQ(ReadFile(File("eml/sub/deeper/c/00001.eml")), "Date: 1\r\nx\r\n");
+
+  // One Maildir per mailbox, named as the eml folders are.
+  EXPECT_EQ(Run({"--batch", "-q", "--format", "maildir", "-o", File("md"), File("tree")}), 0) << err_;
+  for (const char* maildir : {"md/a", "md/sub/B", "md/sub/deeper/c"}) {
+    SCOPED_TRACE(maildir);
+    std::vector<std::string> delivered;
+    for (const auto& entry : std::filesystem::directory_iterator(File(maildir) + "/cur")) {
+      delivered.push_back(ReadFile(entry.path().string()));
+    }
+    EXPECT_EQ(delivered, std::vector<std::string>{"Date: 1\nx\n"});
+    EXPECT_TRUE(std::filesystem::is_empty(File(maildir) + "/tmp"));
+  }
 }
 
 TEST_F(Batch, NoOutputOverwritesAnInputMailbox) {

@@ -34,6 +34,10 @@ TEST(Options, ReadsFormatsListBatchAndOutputFolder) {
   EXPECT_EQ(l.format, Format::kClassic);
   EXPECT_FALSE(l.every_start);
 
+  Options m;
+  ASSERT_EQ(Parse({"--format", "maildir", "box.mbx"}, &m), "");
+  EXPECT_EQ(m.format, Format::kMaildir);
+
   Options every;
   ASSERT_EQ(Parse({"--format=mboxrd", "--every-start", "box.mbx"}, &every), "");
   EXPECT_TRUE(every.every_start);
@@ -44,7 +48,7 @@ TEST(Options, RefusesWordsThatDoNotFit) {
     std::vector<std::string> args;
     const char* problem;
   } kCases[] = {
-      {{"--format", "mbox", "a"}, "unknown format 'mbox' (classic, mboxrd or eml)"},
+      {{"--format", "mbox", "a"}, "unknown format 'mbox' (classic, mboxrd, eml or maildir)"},
       {{"a", "--format"}, "option '--format' needs a value"},
       {{"--batch", "a", "-o"}, "option '-o' needs a value"},
       {{"--batch", "-o", "", "a"}, "-o needs a folder"},

@@ -38,6 +38,7 @@ TEST(DerivedOutputName, EachFormat) {
   EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kMboxrd), "mail/box.mbox");
   EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kEml), "mail/box");
   EXPECT_EQ(DerivedOutputName("mail.d/box", Format::kEml), "mail.d/box");
+  EXPECT_EQ(DerivedOutputName("mail/box.mbx", Format::kMaildir), "mail/box");
 }
 
 TEST(HasMailboxExtension, Table) {

@@ -179,5 +179,34 @@ TEST_F(FileSystemContract, OpenFiles) {
   EXPECT_EQ(missing.text(), ErrorText(missing.code()));
 }
 
+// What a Maildir delivery relies on: a new name or nothing, and a rename
+// that never replaces.
+TEST_F(FileSystemContract, CreateNewRenameAndRemoveNeverReplace) {
+  Make("taken", "old");
+  std::unique_ptr<File> file;
+  const Error taken = files_.Open(Path("taken"), OpenMode::kCreateNew, &file);
+  EXPECT_TRUE(AlreadyExists(taken)) << taken.text();
+  EXPECT_EQ(file, nullptr);
+  if (Link("nowhere", "dangling", false)) {
+    EXPECT_TRUE(AlreadyExists(files_.Open(Path("dangling"), OpenMode::kCreateNew, &file)));
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+  }
+  ASSERT_TRUE(files_.Open(Path("new"), OpenMode::kCreateNew, &file).ok());
+  ASSERT_TRUE(file->WriteAll("fresh", 5).ok());
+  ASSERT_TRUE(file->Close().ok());
+
+  EXPECT_TRUE(AlreadyExists(files_.RenameNoReplace(Path("new"), Path("taken"))));
+  EXPECT_EQ(testing::ReadFile(Path("taken")), "old");
+  EXPECT_EQ(testing::ReadFile(Path("new")), "fresh");
+  ASSERT_TRUE(files_.RenameNoReplace(Path("new"), Path("moved")).ok());
+  EXPECT_EQ(testing::ReadFile(Path("moved")), "fresh");
+  EXPECT_FALSE(files_.IsExistingFile(Path("new")));
+  EXPECT_FALSE(AlreadyExists(files_.RenameNoReplace(Path("new"), Path("again"))));
+
+  ASSERT_TRUE(files_.RemoveFile(Path("moved")).ok());
+  EXPECT_FALSE(files_.IsExistingFile(Path("moved")));
+  EXPECT_FALSE(files_.RemoveFile(Path("moved")).ok());
+}
+
 }  // namespace
 }  // namespace velmora::platform

@@ -63,6 +63,8 @@ const char* OperationName(FileOperation operation) {
     case FileOperation::kIdentifyPath: return "identify path";
     case FileOperation::kMakeFolders: return "make folders";
     case FileOperation::kListFolder: return "list folder";
+    case FileOperation::kRename: return "rename";
+    case FileOperation::kRemove: return "remove";
   }
   return "?";
 }
@@ -107,6 +109,16 @@ platform::Error FaultyFileSystem::ListFolder(const std::string& path, std::vecto
   entries->clear();
   if (platform::Error error = Check(FileOperation::kListFolder, path); !error.ok()) return error;
   return system_.ListFolder(path, entries);
+}
+
+platform::Error FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (platform::Error error = Check(FileOperation::kRename, to); !error.ok()) return error;
+  return system_.RenameNoReplace(from, to);
+}
+
+platform::Error FaultyFileSystem::RemoveFile(const std::string& path) {
+  if (platform::Error error = Check(FileOperation::kRemove, path); !error.ok()) return error;
+  return system_.RemoveFile(path);
 }
 
 }  // namespace velmora::testing

@@ -24,6 +24,8 @@ enum class FileOperation {
   kIdentifyPath,
   kMakeFolders,
   kListFolder,
+  kRename,
+  kRemove,
 };
 
 const char* OperationName(FileOperation operation);
@@ -57,6 +59,8 @@ class FaultyFileSystem final : public platform::FileSystem {
   bool IsFolder(const std::string& path) override;
   platform::Error MakeFolders(const std::string& path) override;
   platform::Error ListFolder(const std::string& path, std::vector<platform::FolderEntry>* entries) override;
+  platform::Error RenameNoReplace(const std::string& from, const std::string& to) override;  // checks `to`
+  platform::Error RemoveFile(const std::string& path) override;
 
  private:
   platform::FileSystem& system_ = platform::SystemFileSystem();

@@ -75,6 +75,7 @@ enum class Format {
   kClassic,  // one file: each message behind "From export", as stored (CR LF)
   kMboxrd,   // one file: the standard UNIX mailbox ("From SENDER DATE", LF, ">From " quoting)
   kEml,      // a folder: one file per message, 00001.eml, 00002.eml, ...
+  kMaildir,  // a Maildir: each message delivered into cur/ as unread, LF
 };
 
 // How far a scan has come.
@@ -139,6 +140,9 @@ ExportResult Export(const char* src_path, const char* dst_path);
 // The same with a choice of format. For Format::kEml, dst_path is a folder,
 // created when missing; files in it with the names written are replaced,
 // and each file's modification time is the message's date when it has one.
+// For Format::kMaildir, dst_path is a Maildir, created (with cur/, new/ and
+// tmp/) when missing; each message gets a new name in cur/, nothing there
+// is ever replaced, and the files' times are the messages' dates too.
 ExportResult Export(const char* src_path, const char* dst_path, const ExportOptions& options);
 
 // One message as a listing sees it. Header values are unfolded and as

@@ -21,8 +21,8 @@ namespace velmora {
 std::string ReplaceExtension(std::string_view path, std::string_view extension);
 
 // The output both front ends derive from a mailbox's name: "box.txt"
-// (classic), "box.mbox" (mboxrd), the folder "box" (eml; ".mbx.d" for a
-// mailbox named ".mbx", which would leave no name).
+// (classic), "box.mbox" (mboxrd), the folder "box" (eml and maildir;
+// ".mbx.d" for a mailbox named ".mbx", which would leave no name).
 std::string DerivedOutputName(std::string_view mailbox, Format format = Format::kClassic);
 
 // True when a file name ends in ".mbx", in any ASCII case: the files a

@@ -42,6 +42,7 @@ struct ReadResult {
 enum class OpenMode {
   kRead,         // existing file, read only
   kWriteCreate,  // write only, created if missing, NOT truncated (see TruncateIfRegular)
+  kCreateNew,    // write only, created; fails when the name exists (also as a link): see AlreadyExists
 };
 
 // An open file. The system's handle (a descriptor, a Windows HANDLE) stays
@@ -109,7 +110,18 @@ class FileSystem {
   // The entries of a folder, without "." and "..", sorted by name. On
   // failure *entries holds what was read before it.
   virtual Error ListFolder(const std::string& path, std::vector<FolderEntry>* entries) = 0;
+
+  // Gives the file `from` the name `to` on the same volume, and never
+  // replaces anything: fails (see AlreadyExists) when `to` exists.
+  virtual Error RenameNoReplace(const std::string& from, const std::string& to) = 0;
+
+  // Removes the file (not a folder) that path names.
+  virtual Error RemoveFile(const std::string& path) = 0;
 };
+
+// True for the failure of kCreateNew or RenameNoReplace on a name that is
+// taken.
+bool AlreadyExists(const Error& error);
 
 // The system's file system. It lives as long as the process.
 FileSystem& SystemFileSystem();

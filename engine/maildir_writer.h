@@ -1,0 +1,82 @@
+// A Maildir: each message is written into tmp/ under a name of its own,
+// then moved into cur/ as delivered and unread ("NAME:2,"), with its lines
+// ending in LF and its modification time the message's date. Names are
+//   SECONDS.M<MICROSECONDS>P<PID>Q<NUMBER>.<HOST>
+// with the time of the run, and NUMBER the message's place in the mailbox,
+// zero-padded so that names sort in mailbox order. Nothing is ever
+// replaced: a name that is taken, in tmp/ or in cur/, makes the run take a
+// later time and try again.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "failure.h"
+#include "file_stream.h"
+#include "message_headers.h"
+#include "message_writer.h"
+#include "output_buffer.h"
+#include "output_file.h"
+#include "velmora/platform/system.h"
+
+namespace velmora {
+
+// Who delivers, and the clock the names take their time from.
+struct MaildirDeliverer {
+  std::function<platform::WallTime()> clock;
+  std::uint64_t process_id = 0;
+  std::string host;
+};
+
+class MaildirWriter final : public MessageWriter {
+ public:
+  // The folder and its cur/ and tmp/ must exist. max_messages (the most the
+  // mailbox can hold) sets the width of the numbers. files and keep must
+  // outlive the writer.
+  MaildirWriter(platform::FileSystem& files, std::string folder, const KeptFiles& keep, MaildirDeliverer deliverer,
+                std::uint64_t max_messages);
+
+  int BeginMessage(std::uint64_t mailbox_offset) override;
+  int Append(const char* data, std::size_t n) override;
+  int EndMessage(bool terminated) override;
+
+  // After a failed read: delivers the message in progress as far as it
+  // went. Returns 0 or, as the other calls do, a failure.
+  int DeliverCutShort();
+  // After a failed write: removes the message in progress from tmp/.
+  void Abandon();
+
+  // What made the last call fail.
+  const Failure& failure() const { return failure_; }
+  std::uint64_t bytes_written() const { return sink_.bytes_written(); }
+
+  // The unique part of a name, "1709597700.M000042P1234Q000007.host".
+  static std::string UniqueName(const platform::WallTime& time, std::uint64_t process_id, const std::string& host,
+                                std::uint64_t number, int width);
+
+ private:
+  int Fail(ExportError kind, const std::string& path, platform::Error error);
+  std::string NextName() const;
+  // Moves to a time after the run's, for a name that was taken.
+  void TakeLaterTime();
+  int WriteLf(const char* data, std::size_t n);
+
+  platform::FileSystem& files_;
+  std::string folder_;
+  const KeptFiles& keep_;
+  MaildirDeliverer deliverer_;
+  platform::WallTime time_;
+  std::string host_;  // as it may stand in a name
+  int width_;
+  std::unique_ptr<platform::File> file_;  // open while a message is being written
+  FileSink sink_;
+  OutputBuffer out_;
+  HeaderCollector headers_;
+  bool held_cr_ = false;  // the last byte was a CR, not yet known to end a line
+  std::uint64_t count_ = 0;
+  std::string tmp_path_;  // of the message in progress
+  Failure failure_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,187 @@
+// The Maildir output: delivery through tmp/ into cur/, names that never
+// collide and sort in mailbox order, times, and failures that leave
+// nothing in tmp/.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "blocks.h"
+#include "faulty_file_system.h"
+#include "maildir_writer.h"
+#include "memory_stream.h"
+#include "scanner.h"
+#include "temp_dir.h"
+#include "velmora/export.h"
+
+namespace velmora {
+namespace {
+
+using testing::Block;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kFirst = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nSubject: one\r\n\r\n..dot\r\nFrom here\r\n";
+const std::string kSecond = "Received: from a; Wed, 6 Mar 2024 00:00:00 +0000\r\n\r\nlone\rCR\r\n";
+const std::string kThird = "Return-Path: <c@example.org>\r\n\r\nno date, no end";
+const std::string kMailbox = Block(kFirst + ".\r\n") + Block(kSecond + ".\r\n") + kThird;
+const std::vector<std::string> kTexts = {
+    "Date: Tue, 5 Mar 2024 09:15:00 +0900\nSubject: one\n\n.dot\nFrom here\n",
+    "Received: from a; Wed, 6 Mar 2024 00:00:00 +0000\n\nlone\rCR\n",
+    "Return-Path: <c@example.org>\n\nno date, no end",
+};
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::int64_t ModificationTime(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mtime;
+}
+
+class Maildir : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(src_, kMailbox); }
+
+  ExportResult Run(const std::string& dst) {
+    ExportOptions options;
+    options.format = Format::kMaildir;
+    return Export(src_.c_str(), dst.c_str(), options);
+  }
+
+  TempDir dir_;
+  const std::string src_ = dir_.File("box.mbx");
+  const std::string maildir_ = dir_.File("mail/box");
+};
+
+TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
+  const ExportResult result = Run(maildir_);
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  EXPECT_EQ(Names(maildir_), (std::vector<std::string>{"cur", "new", "tmp"}));
+  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+  EXPECT_TRUE(Names(maildir_ + "/new").empty());
+  const std::vector<std::string> names = Names(maildir_ + "/cur");
+  ASSERT_EQ(names.size(), 3u);
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    // Sorted by name is mailbox order; unread is ":2," with no flags.
+    EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[i]), kTexts[i]);
+    EXPECT_EQ(names[i].substr(names[i].size() - 3), ":2,");
+    EXPECT_NE(names[i].find("Q00000" + std::to_string(i + 1) + "."), std::string::npos);
+    bytes += kTexts[i].size();
+  }
+  EXPECT_EQ(ModificationTime(maildir_ + "/cur/" + names[0]), 1709597700);  // Date
+  EXPECT_EQ(ModificationTime(maildir_ + "/cur/" + names[1]), 1709683200);  // Received
+  EXPECT_EQ(result.stats.messages, 3u);
+  EXPECT_EQ(result.stats.bytes_written, bytes);
+  EXPECT_EQ(ReadFile(src_), kMailbox);
+}
+
+TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
+  ASSERT_TRUE(Run(maildir_).ok());
+  const std::vector<std::string> first = Names(maildir_ + "/cur");
+  WriteFile(maildir_ + "/cur/mine:2,S", "kept");
+  WriteFile(maildir_ + "/new/waiting", "kept too");
+  ASSERT_TRUE(Run(maildir_).ok());
+  const std::vector<std::string> both = Names(maildir_ + "/cur");
+  ASSERT_EQ(both.size(), 7u);
+  for (const std::string& name : first) {
+    EXPECT_TRUE(std::binary_search(both.begin(), both.end(), name)) << name;
+  }
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(ReadFile(maildir_ + "/cur/" + first[i]), kTexts[i]);
+  EXPECT_EQ(ReadFile(maildir_ + "/cur/mine:2,S"), "kept");
+  EXPECT_EQ(ReadFile(maildir_ + "/new/waiting"), "kept too");
+  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+}
+
+TEST_F(Maildir, RefusesAFileAsTheMaildirAndSparesTheMailbox) {
+  WriteFile(dir_.File("file"), "x");
+  EXPECT_EQ(Run(dir_.File("file")).Diagnostic(), dir_.File("file") + ": Not a directory");
+  EXPECT_EQ(Run(src_).Diagnostic(), src_ + ": Not a directory");
+  EXPECT_EQ(ReadFile(src_), kMailbox);
+}
+
+// Two writers with one frozen clock, one process number and one host would
+// make the same names: the second finds them taken and moves to a later
+// time, replacing nothing.
+TEST(MaildirNames, ATakenNameIsNeverReplaced) {
+  TempDir dir;
+  const std::string folder = dir.File("md");
+  for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(folder + below);
+  const platform::WallTime frozen{1700000000, 999999};
+  KeptFiles keep;
+  for (const std::string& text : {std::string("Date: 1\r\nfirst\r\n"), std::string("Date: 1\r\nsecond\r\n")}) {
+    const std::string mailbox = text + ".\r\n";
+    testing::MemorySource source(mailbox);
+    MaildirWriter writer(platform::SystemFileSystem(), folder, keep, {[frozen] { return frozen; }, 42, "host/with:odd"},
+                         100);
+    ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts).kind, ScanOutcome::Kind::kComplete);
+  }
+  const std::vector<std::string> names = Names(folder + "/cur");
+  EXPECT_EQ(names, (std::vector<std::string>{"1700000000.M999999P42Q000001.host\\057with\\072odd:2,",
+                                             "1700000001.M000000P42Q000001.host\\057with\\072odd:2,"}));
+  EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\nfirst\n");
+  EXPECT_EQ(ReadFile(folder + "/cur/" + names[1]), "Date: 1\nsecond\n");
+  EXPECT_TRUE(Names(folder + "/tmp").empty());
+}
+
+TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
+  // Each message is written in one piece: the second write is the second message.
+  testing::FaultyFileSystem files({testing::FileOperation::kWrite, "", 2});
+  ExportOptions options;
+  options.format = Format::kMaildir;
+  options.file_system = &files;
+  const ExportResult result = Export(src_.c_str(), maildir_.c_str(), options);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.kind, ExportError::kOutputWrite);
+  EXPECT_EQ(result.Diagnostic().rfind(maildir_ + "/tmp/", 0), 0u) << result.Diagnostic();
+  EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
+  const std::vector<std::string> names = Names(maildir_ + "/cur");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[0]), kTexts[0]);
+  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+}
+
+TEST_F(Maildir, AFailedRenameLeavesNothingInTmp) {
+  testing::FaultyFileSystem files({testing::FileOperation::kRename, "", 1});
+  ExportOptions options;
+  options.format = Format::kMaildir;
+  options.file_system = &files;
+  const ExportResult result = Export(src_.c_str(), maildir_.c_str(), options);
+  EXPECT_EQ(result.kind, ExportError::kOutputWrite);
+  EXPECT_EQ(result.Diagnostic().rfind(maildir_ + "/cur/", 0), 0u) << result.Diagnostic();
+  EXPECT_TRUE(Names(maildir_ + "/cur").empty());
+  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+}
+
+TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
+  TempDir dir;
+  const std::string folder = dir.File("md");
+  for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(folder + below);
+  const std::string mailbox = Block("Date: 1\r\n.\r\n") + "Date: 2\r\n" + std::string(5000, 'x') + "\r\n.\r\n";
+  testing::MemorySource source(mailbox, 2048);
+  KeptFiles keep;
+  MaildirWriter writer(platform::SystemFileSystem(), folder, keep, {platform::Now, 7, "h"}, 10);
+  ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, 600).kind, ScanOutcome::Kind::kReadFailed);
+  ASSERT_EQ(writer.DeliverCutShort(), 0);
+  const std::vector<std::string> names = Names(folder + "/cur");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\n");
+  const std::string cut = ReadFile(folder + "/cur/" + names[1]);
+  EXPECT_EQ(cut.substr(0, 9), "Date: 2\nx");
+  EXPECT_GT(cut.size(), 1000u);
+  EXPECT_TRUE(Names(folder + "/tmp").empty());
+}
+
+}  // namespace
+}  // namespace velmora
