@@ -37,14 +37,18 @@ class Planner {
  private:
   void Walk(const std::string& folder, const std::string& relative) {
     std::vector<platform::FolderEntry> entries;
+    // What was listed before a failure is still walked.
     if (const platform::Error error = files_.ListFolder(folder, &entries); !error.ok()) {
       items_.push_back({folder, "", error.text()});
-      return;
     }
     for (const platform::FolderEntry& entry : entries) {
       const std::string path = platform::JoinPath(folder, entry.name);
       const std::string below = platform::JoinPath(relative, entry.name);
-      if (entry.kind == platform::FolderEntry::Kind::kFolder) {
+      // An entry that cannot be looked at may be a mailbox or a folder of
+      // them: never skipped in silence.
+      if (entry.kind == platform::FolderEntry::Kind::kUnexamined) {
+        items_.push_back({path, "", entry.error.text()});
+      } else if (entry.kind == platform::FolderEntry::Kind::kFolder) {
         Walk(path, below);
       } else if (entry.kind == platform::FolderEntry::Kind::kFile && HasMailboxExtension(entry.name)) {
         Add(path, below);

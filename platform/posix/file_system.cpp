@@ -169,10 +169,19 @@ class PosixFileSystem final : public FileSystem {
       if (name == "." || name == "..") continue;
       FolderEntry item;
       item.name = name;
+      // Looked at relative to the open folder, so that the length of the
+      // folder's own path does not matter.
       struct stat own;
       struct stat target;
-      const std::string full = JoinPath(path, name);
-      if (::lstat(full.c_str(), &own) == 0 && ::stat(full.c_str(), &target) == 0) {
+      if (::fstatat(::dirfd(folder), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+        item.kind = FolderEntry::Kind::kUnexamined;
+        item.error = LastError();
+      } else if (::fstatat(::dirfd(folder), name.c_str(), &target, 0) != 0) {
+        if (errno != ENOENT) {
+          item.kind = FolderEntry::Kind::kUnexamined;
+          item.error = LastError();
+        }
+      } else {
         if (S_ISREG(target.st_mode)) item.kind = FolderEntry::Kind::kFile;
         if (S_ISDIR(target.st_mode) && !S_ISLNK(own.st_mode)) item.kind = FolderEntry::Kind::kFolder;
       }

@@ -2,8 +2,13 @@
 // failures that stop nothing.
 #include "batch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -174,6 +179,81 @@ TEST_F(Batch, FailingFileOperationsFailTheirItemOnly) {
     EXPECT_EQ(ReadFile(File(row.exported)), kExported);
     std::filesystem::remove_all(File("out"));
   }
+}
+
+// Entries that cannot be looked at are failures, one line each, never
+// skipped in silence; the other mailboxes are exported all the same.
+class Unexamined : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.path() / "tree");
+    WriteFile(dir_.File("tree/z.mbx"), kMailbox);
+  }
+  // Runs the real program with its output on err_file, as an ordinary user:
+  // root may search any folder, so a run as root switches to nobody.
+  int RunAsUser(const std::string& arguments) {
+    std::filesystem::copy_file(VELMORA_EXPORT_BINARY, dir_.File("velmora-export"));
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+    const std::string as_user = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const int raw =
+        std::system((as_user + dir_.File("velmora-export") + " " + arguments + " 2>" + dir_.File("err")).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  testing::TempDir dir_;
+};
+
+TEST_F(Unexamined, AFolderThatCanBeReadButNotSearched) {
+  std::filesystem::create_directories(dir_.path() / "tree/locked");
+  WriteFile(dir_.File("tree/locked/inside.mbx"), kMailbox);
+  std::filesystem::permissions(dir_.path() / "tree/locked", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::group_read |
+                                                                std::filesystem::perms::others_read);
+  std::filesystem::create_directories(dir_.path() / "out");
+  std::filesystem::permissions(dir_.path() / "out", std::filesystem::perms::all);
+  EXPECT_EQ(RunAsUser("--batch -o " + dir_.File("out") + " " + dir_.File("tree")), 1);
+  const std::string t = dir_.File("tree");
+  EXPECT_EQ(ReadFile(dir_.File("err")),
+            "velmora-export: [1/2] " + t + "/locked/inside.mbx: failed: Permission denied\n" +
+                "velmora-export: [2/2] " + t + "/z.mbx: 1 message, 15 bytes read, 25 bytes written to " +
+                dir_.File("out") + "/z.txt\n" + "velmora-export: 1 of 2 mailboxes exported, 1 failed\n");
+  std::filesystem::permissions(dir_.path() / "tree/locked", std::filesystem::perms::owner_all);
+}
+
+// A tree deeper than the system takes in one path: the folders are made
+// one below the other, by name relative to the folder above.
+TEST_F(Unexamined, AMailboxWhosePathIsLongerThanTheSystemTakes) {
+  int folder = ::open(dir_.File("tree").c_str(), O_RDONLY | O_DIRECTORY);
+  std::string path = dir_.File("tree");
+  std::vector<int> levels;
+  const std::string level(200, 'd');
+  while (4228 - path.size() - 1 > 250) {  // a name fits in the last folder
+    ASSERT_EQ(::mkdirat(folder, level.c_str(), 0755), 0);
+    levels.push_back(folder);
+    folder = ::openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY);
+    path += "/" + level;
+  }
+  const std::string name = std::string(4228 - path.size() - 1 - 4, 'm') + ".mbx";
+  const int box = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::write(box, kMailbox.data(), kMailbox.size()), static_cast<ssize_t>(kMailbox.size()));
+  ::close(box);
+  const std::string mailbox = path + "/" + name;
+  ASSERT_EQ(mailbox.size(), 4228u);
+
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(cli::Run({"velmora-export", "--batch", "-q", dir_.File("tree")}, out, err), 1);
+  EXPECT_EQ(err.str(), "velmora-export: [1/2] " + mailbox + ": failed: " + mailbox + ": File name too long\n" +
+                           "velmora-export: 1 of 2 mailboxes exported, 1 failed\n");
+  EXPECT_EQ(ReadFile(dir_.File("tree/z.txt")), kExported);
+
+  // The temporary folder's removal works by whole paths: taken down here.
+  ::unlinkat(folder, name.c_str(), 0);
+  for (; !levels.empty(); levels.pop_back()) {
+    ::close(folder);
+    folder = levels.back();
+    ::unlinkat(folder, level.c_str(), AT_REMOVEDIR);
+  }
+  ::close(folder);
 }
 
 }  // namespace

@@ -78,11 +78,15 @@ class File {
 };
 
 struct FolderEntry {
-  enum class Kind { kFile, kFolder, kOther };
+  enum class Kind { kFile, kFolder, kOther, kUnexamined };
   std::string name;
   Kind kind = Kind::kOther;  // a link counts as what it points to, except
                              // that a link to a folder is kOther, so that a
-                             // walk over folders cannot loop
+                             // walk over folders cannot loop; a link to
+                             // nothing is kOther too
+  Error error;               // for kUnexamined: why the entry could not be
+                             // looked at (a folder that can be read but not
+                             // searched, a name too long)
 };
 
 class FileSystem {
