@@ -13,6 +13,7 @@ packages=(
   qt6-translations-l10n   # the toolkit's own texts (file dialogs) in the user's language
   time bc                 # the benchmark: peak memory, arithmetic
   mutt procmail python3   # mail readers that must open the mboxrd output
+  mblaze                  # Maildir tools that must open the maildir output
   locales tzdata          # non-English locales and a summer-time zone for the date tests
   groff-base man-db       # the manual pages, rendered by their test
   dpkg-dev file lintian   # the Debian package: its dependencies, and its check

@@ -116,11 +116,12 @@ def formail(path, work):
 MUTT_SEPARATOR = b"\n=====velmora-export round trip=====\n"
 
 
-def mutt(path, work):
+def mutt(path, work, folder_type="mbox"):
     """mutt pipes every message, raw, to one file. It wants a terminal, so
     it gets a pseudo-terminal from script(1); nothing is shown. Its mail
     folder, spool and mbox are inside the work folder, so it has nothing to
-    ask (a missing ~/Mail makes it ask, and the question eats the keys)."""
+    ask (a missing ~/Mail makes it ask, and the question eats the keys).
+    A Maildir's messages come without a separator line."""
     out = os.path.join(work, "mutt.out")
     muttrc = os.path.join(work, "muttrc")
     folder = os.path.join(work, "Mail")
@@ -129,7 +130,7 @@ def mutt(path, work):
         rc.write("set pipe_split=yes pipe_decode=no wait_key=no auto_tag=yes read_only=yes quit=yes\n")
         rc.write(f"set folder='{folder}' spoolfile='{path}' mbox='{path}' record='' postponed='{folder}/postponed'\n")
         rc.write('set pipe_sep="%s"\n' % MUTT_SEPARATOR.decode().replace("\n", "\\n"))
-        rc.write("set mbox_type=mbox sort=mailbox-order\n")
+        rc.write(f"set mbox_type={folder_type} sort=mailbox-order\n")
     command = (f"mutt -n -F '{muttrc}' -f '{path}' -e "
                f"'push \"<tag-pattern>~A<enter><pipe-entry>cat >> {out}<enter><quit>\"'")
     subprocess.run(["script", "-qec", command, "/dev/null"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -137,6 +138,8 @@ def mutt(path, work):
     pieces = open(out, "rb").read().split(MUTT_SEPARATOR)
     if pieces and pieces[-1] == b"":
         pieces.pop()
+    if folder_type == "maildir":
+        return pieces
     return [unquote(without_from_line(piece)) for piece in pieces]
 
 
