@@ -3,6 +3,7 @@
 #   make test   build, run every test, check the Debian package, a sanitizer build of the toolkit-free
 #               tests, and a short fuzz run
 #   make package  the Debian package, from the release build, in build/release
+#   make windows  cross-build the Windows programs (build/windows); make test-windows runs their tests under Wine
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc)
@@ -10,7 +11,7 @@ FUZZ_SECONDS ?= 30
 BENCH_RUNS ?= 5
 BENCH_BASELINE ?=
 
-.PHONY: run test deps build release package check-package check-format format bench bench-growth fuzz clean
+.PHONY: run test deps build release windows test-windows package check-package check-format format bench bench-growth fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +23,13 @@ build: deps
 release: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
+
+windows: deps
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+test-windows: windows
+	ctest --preset windows -j $(JOBS)
 
 run: release
 	@scripts/run-sample.sh build/release
@@ -35,6 +43,7 @@ check-package: package
 
 test: build check-format
 	ctest --preset dev -j $(JOBS)
+	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory check-package
 	$(MAKE) --no-print-directory fuzz
 	cmake --preset sanitize >/dev/null

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   const velmora::platform::StandardStreams closed = velmora::platform::OpenClosedStandardStreams();
-  const std::vector<std::string> args = velmora::platform::ProgramArguments(argc, argv);
+  const std::vector<std::string> args = velmora::platform::ConsoleArguments(argc, argv);
   velmora::platform::PrepareConsole();
   velmora::cli::Console console;
   console.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);

@@ -17,6 +17,9 @@ packages=(
   locales tzdata          # non-English locales and a summer-time zone for the date tests
   groff-base man-db       # the manual pages, rendered by their test
   dpkg-dev file lintian   # the Debian package: its dependencies, and its check
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the Windows programs
+  googletest              # GoogleTest's sources, built for Windows
+  wine64                  # the Windows tests
 )
 
 # The locales the date tests run under.

@@ -45,4 +45,51 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
+std::vector<std::string> SplitCommandLineLikeTheCRuntime(std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  bool quoted = false;
+  std::string program;
+  for (; i < line.size() && (quoted || !IsBlank(line[i])); ++i) {
+    if (line[i] == '"') {
+      quoted = !quoted;
+    } else {
+      program += line[i];
+    }
+  }
+  args.push_back(program);
+
+  for (;;) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i >= line.size()) break;
+    std::string arg;
+    quoted = false;
+    while (i < line.size()) {
+      std::size_t backslashes = 0;
+      while (i < line.size() && line[i] == '\\') {
+        ++backslashes;
+        ++i;
+      }
+      bool literal = true;  // whether line[i] goes into the argument
+      if (i < line.size() && line[i] == '"') {
+        if (backslashes % 2 == 0) {
+          if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            ++i;  // "" inside quotes: one literal quote
+          } else {
+            literal = false;
+            quoted = !quoted;
+          }
+        }
+        backslashes /= 2;
+      }
+      arg.append(backslashes, '\\');
+      if (i >= line.size() || (!quoted && IsBlank(line[i]))) break;
+      if (literal) arg += line[i];
+      ++i;
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
 }  // namespace velmora::platform

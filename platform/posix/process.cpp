@@ -45,4 +45,6 @@ Error CloseStandardOutput() {
   return closed == 0 || error == EINTR ? Error() : Error::FromSystem(error);
 }
 
+std::vector<std::string> ConsoleArguments(int argc, char** argv) { return ProgramArguments(argc, argv); }
+
 }  // namespace velmora::platform

@@ -7,6 +7,11 @@
 
 namespace velmora::testing {
 
+// Paths in the tests are UTF-8 text, as everywhere above the platform layer
+// (on Windows the standard library's narrow paths are in the ANSI code page).
+std::filesystem::path Utf8Path(std::string_view utf8);
+std::string Utf8String(const std::filesystem::path& path);
+
 class TempDir {
  public:
   TempDir();
@@ -15,8 +20,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The path of `name` inside the folder, as a native string.
-  std::string File(std::string_view name) const { return (path_ / name).string(); }
+  // The path of `name` (UTF-8) inside the folder, as UTF-8.
+  std::string File(std::string_view name) const { return Utf8String(path_ / Utf8Path(name)); }
 
  private:
   std::filesystem::path path_;

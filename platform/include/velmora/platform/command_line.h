@@ -17,4 +17,14 @@ namespace velmora::platform {
 // backslash stays. "" alone makes an empty argument. Wildcards stay.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
+// Returns the arguments of a UTF-8 command line split as the C runtime of
+// Windows splits it for a console program's main() (and CommandLineToArgvW
+// in all but its treatment of "" inside quotes). The program's name ends at
+// the first blank outside quotes, its quotes dropped, backslashes kept. In
+// the arguments, 2n backslashes before a double quote give n backslashes and
+// the quote opens or closes a quoted stretch; 2n+1 give n backslashes and a
+// literal quote; other backslashes stay. Inside a quoted stretch "" gives a
+// literal quote and the stretch goes on.
+std::vector<std::string> SplitCommandLineLikeTheCRuntime(std::string_view line);
+
 }  // namespace velmora::platform

@@ -38,4 +38,10 @@ Error CloseStandardOutput();
 // argv (it may consume options such as -style).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// The arguments of a console program, split by the system's own rules: on
+// POSIX argv as it is; on Windows the wide command line split as the C
+// runtime splits it (SplitCommandLineLikeTheCRuntime), in UTF-8, so that
+// scripts quote for the console edition as for any Windows program.
+std::vector<std::string> ConsoleArguments(int argc, char** argv);
+
 }  // namespace velmora::platform

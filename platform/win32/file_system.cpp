@@ -1,0 +1,246 @@
+#include "velmora/platform/file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "velmora/platform/paths.h"
+#include "wide_path.h"
+
+namespace velmora::platform {
+namespace {
+
+Error LastError() { return Error::FromSystem(static_cast<Error::Code>(::GetLastError())); }
+Error NotUtf8() { return Error::FromSystem(ERROR_NO_UNICODE_TRANSLATION); }
+
+// The volume and the file's number on it. FILE_ID_INFO carries the full
+// 128-bit number (ReFS); where the system lacks it, the 64-bit index of
+// BY_HANDLE_FILE_INFORMATION is the whole number (NTFS, FAT).
+Error IdentifyHandle(HANDLE handle, FileId* id) {
+  FILE_ID_INFO info;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &info, sizeof info)) {
+    *id = FileId{};
+    id->volume = info.VolumeSerialNumber;
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof info.FileId);
+    std::memcpy(halves, &info.FileId, sizeof halves);
+    id->file = {halves[0], halves[1]};
+    return {};
+  }
+  BY_HANDLE_FILE_INFORMATION classic;
+  if (!::GetFileInformationByHandle(handle, &classic)) return LastError();
+  *id = FileId{};
+  id->volume = classic.dwVolumeSerialNumber;
+  id->file[0] = (std::uint64_t{classic.nFileIndexHigh} << 32) | classic.nFileIndexLow;
+  return {};
+}
+
+DWORD Attributes(const std::string& path) {
+  std::wstring wide;
+  if (path.empty() || !win32::ToSystemPath(path, &wide)) return INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(wide.c_str());
+}
+
+class Win32File final : public File {
+ public:
+  explicit Win32File(HANDLE handle) : handle_(handle) {}
+  ~Win32File() override {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  Win32File(const Win32File&) = delete;
+  Win32File& operator=(const Win32File&) = delete;
+
+  ReadResult ReadAt(std::uint64_t offset, char* buffer, std::size_t n) override {
+    ReadResult result;
+    while (result.bytes < n) {
+      // The offset travels in the OVERLAPPED structure, all 64 bits of it.
+      const std::uint64_t at = offset + result.bytes;
+      OVERLAPPED where = {};
+      where.Offset = static_cast<DWORD>(at);
+      where.OffsetHigh = static_cast<DWORD>(at >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - result.bytes, kLargestCall));
+      DWORD got = 0;
+      if (!::ReadFile(handle_, buffer + result.bytes, want, &got, &where)) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_HANDLE_EOF && error != ERROR_BROKEN_PIPE) result.error = Error::FromSystem(error);
+        break;
+      }
+      if (got == 0) break;
+      result.bytes += got;
+    }
+    return result;
+  }
+
+  Error WriteAll(const char* data, std::size_t n) override {
+    while (n > 0) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, kLargestCall));
+      DWORD put = 0;
+      if (!::WriteFile(handle_, data, want, &put, nullptr)) return LastError();
+      data += put;
+      n -= put;
+    }
+    return {};
+  }
+
+  Error TruncateIfRegular() override {
+    if (::GetFileType(handle_) != FILE_TYPE_DISK) return {};  // NUL, a console, a pipe
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(handle_, &size)) return LastError();
+    if (size.QuadPart == 0) return {};
+    const LARGE_INTEGER start = {};
+    if (!::SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_)) return LastError();
+    return {};
+  }
+
+  Error Identify(FileId* id) const override { return IdentifyHandle(handle_, id); }
+
+  Error Size(std::uint64_t* size) const override {
+    LARGE_INTEGER value;
+    if (!::GetFileSizeEx(handle_, &value)) return LastError();
+    *size = static_cast<std::uint64_t>(value.QuadPart);
+    return {};
+  }
+
+  Error SetModificationTime(std::int64_t seconds) override {
+    // FILETIME counts 100-nanosecond steps since 1601-01-01 UTC.
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    constexpr std::int64_t kLatest = (INT64_MAX / 10000000) - kSecondsFrom1601To1970;
+    if (seconds < -kSecondsFrom1601To1970 || seconds > kLatest) return Error::FromSystem(ERROR_INVALID_PARAMETER);
+    const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + kSecondsFrom1601To1970) * 10000000;
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(ticks);
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return ::SetFileTime(handle_, nullptr, &time, &time) ? Error() : LastError();
+  }
+
+  Error Close() override {
+    const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    return ::CloseHandle(handle) ? Error() : LastError();
+  }
+
+ private:
+  static constexpr std::size_t kLargestCall = std::size_t{1} << 30;  // a DWORD count, with room
+  HANDLE handle_;
+};
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
+    file->reset();
+    std::wstring wide;
+    if (!win32::ToSystemPath(path, &wide)) return NotUtf8();
+    HANDLE handle;
+    if (mode == OpenMode::kRead) {
+      // The mail client may hold its mailbox open, write to it or rename it
+      // meanwhile: every kind of sharing is allowed.
+      handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    } else {
+      // CREATE_NEW fails on any existing name, a link included.
+      handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             mode == OpenMode::kCreateNew ? CREATE_NEW : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    *file = std::make_unique<Win32File>(handle);
+    return {};
+  }
+
+  Error IdentifyPath(const std::string& path, FileId* id) override {
+    std::wstring wide;
+    if (!win32::ToSystemPath(path, &wide)) return NotUtf8();
+    // No access asked and all sharing allowed, so that a file others hold
+    // open can be identified; backup semantics opens a folder too.
+    const HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    Error error = IdentifyHandle(handle, id);
+    ::CloseHandle(handle);
+    return error;
+  }
+
+  bool IsExistingFile(const std::string& path) override {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  bool IsFolder(const std::string& path) override {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  Error MakeFolders(const std::string& path) override {
+    std::string partial(path);
+    const std::size_t root = win32::RootLength(partial);
+    while (partial.size() > root && (partial.back() == '\\' || partial.back() == '/')) partial.pop_back();
+    if (partial.empty()) return Error::FromSystem(ERROR_PATH_NOT_FOUND);
+    if (IsFolder(partial)) return {};
+    if (partial.size() <= root) return Error::FromSystem(ERROR_PATH_NOT_FOUND);  // a drive or share not there
+    const std::string parent = ParentFolder(partial);
+    if (!parent.empty()) {
+      if (Error error = MakeFolders(parent); !error.ok()) return error;
+    }
+    std::wstring wide;
+    if (!win32::ToSystemPath(partial, &wide)) return NotUtf8();
+    if (::CreateDirectoryW(wide.c_str(), nullptr)) return {};
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return IsFolder(partial) ? Error() : Error::FromSystem(ERROR_DIRECTORY);
+    return Error::FromSystem(error);
+  }
+
+  Error ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    std::wstring pattern;
+    if (!win32::ToSystemPath(JoinPath(path, "*"), &pattern)) return NotUtf8();
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return LastError();
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      FolderEntry item;
+      item.name = win32::ToUtf8(name);
+      const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      // A linked folder (junction, symbolic link) is not walked into.
+      item.kind = !folder ? FolderEntry::Kind::kFile : link ? FolderEntry::Kind::kOther : FolderEntry::Kind::kFolder;
+      entries->push_back(std::move(item));
+    } while (::FindNextFileW(search, &found));
+    Error error;
+    if (::GetLastError() != ERROR_NO_MORE_FILES) error = LastError();
+    ::FindClose(search);
+    std::sort(entries->begin(), entries->end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return error;
+  }
+
+  Error RenameNoReplace(const std::string& from, const std::string& to) override {
+    std::wstring wide_from;
+    std::wstring wide_to;
+    if (!win32::ToSystemPath(from, &wide_from) || !win32::ToSystemPath(to, &wide_to)) return NotUtf8();
+    // Without MOVEFILE_REPLACE_EXISTING an existing name is never replaced.
+    return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(), 0) ? Error() : LastError();
+  }
+
+  Error RemoveFile(const std::string& path) override {
+    std::wstring wide;
+    if (!win32::ToSystemPath(path, &wide)) return NotUtf8();
+    return ::DeleteFileW(wide.c_str()) ? Error() : LastError();
+  }
+};
+
+}  // namespace
+
+bool AlreadyExists(const Error& error) {
+  return error.code() == ERROR_FILE_EXISTS || error.code() == ERROR_ALREADY_EXISTS;
+}
+
+FileSystem& SystemFileSystem() {
+  static Win32FileSystem system;
+  return system;
+}
+
+}  // namespace velmora::platform
