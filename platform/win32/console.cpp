@@ -2,6 +2,7 @@
 
 #include "velmora/platform/process.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -116,11 +117,21 @@ StandardStreams OpenClosedStandardStreams() {
   } streams[] = {{STD_INPUT_HANDLE, GENERIC_READ, &closed.input_was_closed},
                  {STD_OUTPUT_HANDLE, GENERIC_WRITE, &closed.output_was_closed},
                  {STD_ERROR_HANDLE, GENERIC_WRITE, &closed.error_was_closed}};
-  for (const auto& stream : streams) {
-    if (!IsMissing(::GetStdHandle(stream.which))) continue;
+  FILE* const c_streams[] = {stdin, stdout, stderr};
+  for (int fd = 0; fd <= 2; ++fd) {
+    const auto& stream = streams[fd];
+    // The C runtime's descriptor too: -1 no handle, -2 no stream (no console).
+    const intptr_t c_handle = _get_osfhandle(fd);
+    if (!IsMissing(::GetStdHandle(stream.which)) && c_handle != -1 && c_handle != -2) continue;
     *stream.was_closed = true;
-    const HANDLE null = OpenNullDevice(stream.access);
-    if (!IsMissing(null)) ::SetStdHandle(stream.which, null);
+    if (IsMissing(::GetStdHandle(stream.which))) {
+      const HANDLE null = OpenNullDevice(stream.access);
+      if (!IsMissing(null)) ::SetStdHandle(stream.which, null);
+    }
+    if (c_handle == -1 || c_handle == -2) {
+      FILE* reopened = nullptr;
+      freopen_s(&reopened, "NUL", fd == 0 ? "r" : "w", c_streams[fd]);
+    }
   }
   return closed;
 }

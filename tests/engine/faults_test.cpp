@@ -20,6 +20,7 @@ using testing::FileOperation;
 using testing::PlantedFault;
 using testing::ReadFile;
 using testing::TempDir;
+using testing::Utf8Path;
 using testing::WriteFile;
 
 // Two dated messages (an eml file takes its message's date), and one whose
@@ -106,8 +107,9 @@ TEST_F(Faults, TheOpenOutputIsCheckedAgain) {
   WriteFile(src_, kMailbox);
   const std::string other = dir_.File("other.mbx");
   WriteFile(other, kMailbox);
-  std::filesystem::create_symlink(src_, dir_.File("to_box.txt"));
-  std::filesystem::create_symlink(other, dir_.File("to_other.txt"));
+  // Hard links: another name of the same file on every system.
+  std::filesystem::create_hard_link(Utf8Path(src_), Utf8Path(dir_.File("to_box.txt")));
+  std::filesystem::create_hard_link(Utf8Path(other), Utf8Path(dir_.File("to_other.txt")));
   struct Row {
     const char* output;
     ExportError kind;

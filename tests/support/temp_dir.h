@@ -20,8 +20,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The path of `name` (UTF-8) inside the folder, as UTF-8.
-  std::string File(std::string_view name) const { return Utf8String(path_ / Utf8Path(name)); }
+  // The path of `name` (UTF-8, "/" between folders) inside the folder, as
+  // UTF-8 in the system's spelling.
+  std::string File(std::string_view name) const { return Utf8String((path_ / Utf8Path(name)).make_preferred()); }
 
  private:
   std::filesystem::path path_;
