@@ -64,20 +64,52 @@ InnerStarts InnerStartsFor(const ExportOptions& options) {
                                                                    : InnerStarts::kSkipLineStarts;
 }
 
+// Knows whether a message is open, so that one cut short by a failed read
+// or a stop can still be ended: every format then writes out what was read
+// of it (an eml file its buffer, mboxrd what it holds back).
+class OpenMessage final : public MessageWriter {
+ public:
+  explicit OpenMessage(MessageWriter& inner) : inner_(inner) {}
+  int BeginMessage(std::uint64_t mailbox_offset) override {
+    open_ = true;
+    return inner_.BeginMessage(mailbox_offset);
+  }
+  int Append(const char* data, std::size_t n) override { return inner_.Append(data, n); }
+  int EndMessage(bool terminated) override {
+    open_ = false;
+    return inner_.EndMessage(terminated);
+  }
+  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
+  char* Space(std::size_t* room) override { return inner_.Space(room); }
+  int Commit(std::size_t n) override { return inner_.Commit(n); }
+  // Ends the open message, if any, as one without its end line.
+  int EndCutShort() { return open_ ? EndMessage(false) : 0; }
+
+ private:
+  MessageWriter& inner_;
+  bool open_ = false;
+};
+
 // Runs the scan, with progress reports when they are asked for.
 Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
              const ProgressCallback& progress) {
   FileSource source(*mailbox.file);
   Scanned scanned;
   bool stopped = false;
+  OpenMessage open(writer);
   if (!progress) {
-    scanned.outcome = ScanMailbox(source, writer, inner);
+    scanned.outcome = ScanMailbox(source, open, inner);
   } else {
-    CountingWriter counter(writer);
+    CountingWriter counter(open);
     ProgressSource reporting(source, mailbox.size, counter, progress);
     scanned.outcome = ScanMailbox(reporting, counter, inner);
     stopped = reporting.stopped();
     if (!stopped) reporting.Finish();
+  }
+  if (scanned.outcome.kind == ScanOutcome::Kind::kReadFailed && open.EndCutShort() != 0) {
+    // Writing out what was read failed too: the output's failure is told.
+    scanned.outcome.kind = ScanOutcome::Kind::kWriteFailed;
+    return scanned;
   }
   if (stopped) {
     scanned.read_failure = {ExportError::kStopped, path, {}};

@@ -1,0 +1,67 @@
+// Unlucky mailboxes and hostile sources: a read that fails, a mailbox that
+// shrinks while it is read, outputs that must stay as private as the
+// mailbox, and sources that are no files at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "faulty_file_system.h"
+#include "temp_dir.h"
+#include "velmora/export.h"
+
+namespace velmora {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Everything an export wrote: the output file, or every file below the
+// output folder.
+std::string AllWritten(const std::string& output) {
+  if (!std::filesystem::is_directory(output)) return ReadFile(output);
+  std::string all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output)) {
+    if (entry.is_regular_file()) all += ReadFile(entry.path().string());
+  }
+  return all;
+}
+
+// A message that begins 1 KiB before the end of the first read (1 MiB),
+// with a header longer than that: the read after it fails while the
+// header section is still open.
+TEST(ReadFailure, WhatWasReadIsWrittenOutInEveryFormat) {
+  TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, std::string((1 << 20) - 1024, ' ') + "Date: 1\r\nSubject: " + std::string(10000, 'q') +
+                     "\r\n\r\nbody\r\n.\r\n");
+  const struct {
+    const char* name;
+    Format format;
+  } kFormats[] = {{"classic, the measure", Format::kClassic},
+                  {"mboxrd", Format::kMboxrd},
+                  {"eml", Format::kEml},
+                  {"maildir", Format::kMaildir}};
+  std::size_t classic_kept = 0;
+  for (const auto& [name, format] : kFormats) {
+    SCOPED_TRACE(name);
+    FaultyFileSystem files({FileOperation::kRead, "box.mbx", 2});
+    ExportOptions options;
+    options.format = format;
+    options.file_system = &files;
+    const std::string out = dir.File(std::string("out-") + name);
+    const ExportResult result = Export(box.c_str(), out.c_str(), options);
+    EXPECT_EQ(result.kind, ExportError::kMailboxRead);
+    const std::string written = AllWritten(out);
+    const std::size_t kept = static_cast<std::size_t>(std::count(written.begin(), written.end(), 'q'));
+    if (format == Format::kClassic) classic_kept = kept;
+    EXPECT_GT(kept, 500u);
+    EXPECT_EQ(kept, classic_kept);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
