@@ -28,9 +28,12 @@ int ListWriter::Append(const char* data, std::size_t n) {
 
 int ListWriter::EndMessage(bool terminated) {
   info_.terminated = terminated;
-  info_.date.assign(FindHeaderField(headers_.text(), "Date", &unfolded_).value_or(""));
-  info_.from.assign(FindHeaderField(headers_.text(), "From", &unfolded_).value_or(""));
-  info_.subject.assign(FindHeaderField(headers_.text(), "Subject", &unfolded_).value_or(""));
+  static constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
+  std::optional<std::string_view> values[3];
+  FindHeaderFields(headers_.text(), kNames, 3, values, unfolded_);
+  info_.date.assign(values[0].value_or(""));
+  info_.from.assign(values[1].value_or(""));
+  info_.subject.assign(values[2].value_or(""));
   if (on_message_) on_message_(info_);
   return 0;
 }

@@ -27,7 +27,7 @@ class ListWriter final : public MessageWriter {
   bool next_inside_previous_ = false;
   bool next_at_line_start_ = false;
   HeaderCollector headers_;
-  std::string unfolded_;
+  std::string unfolded_[3];
 };
 
 }  // namespace velmora

@@ -54,29 +54,43 @@ std::size_t HeaderCollector::Feed(const char* data, std::size_t n) {
   return taken;
 }
 
-std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name,
-                                                std::string* unfolded) {
+void FindHeaderFields(std::string_view headers, const std::string_view* names, std::size_t n,
+                      std::optional<std::string_view>* values, std::string* unfolded) {
+  std::fill(values, values + n, std::nullopt);
+  std::size_t missing = n;
   std::size_t pos = 0;
-  while (pos < headers.size()) {
+  while (pos < headers.size() && missing > 0) {
     std::size_t next = 0;
     const std::string_view line = LineAt(headers, pos, &next);
     if (line.empty()) break;  // end of the header section
     const std::size_t colon = line.find(':');
     if (!IsBlank(line.front()) && colon != std::string_view::npos) {
       const std::string_view field = Trim(line.substr(0, colon));
-      if (platform::EqualsIgnoringAsciiCase(field, name)) {
+      for (std::size_t i = 0; i < n; ++i) {
+        if (values[i] || !platform::EqualsIgnoringAsciiCase(field, names[i])) continue;
+        --missing;
         // Continuation lines start with a blank.
-        if (next >= headers.size() || !IsBlank(headers[next])) return Trim(line.substr(colon + 1));
-        unfolded->assign(line.substr(colon + 1));
-        while (next < headers.size() && IsBlank(headers[next])) {
-          unfolded->append(LineAt(headers, next, &next));
+        if (next >= headers.size() || !IsBlank(headers[next])) {
+          values[i] = Trim(line.substr(colon + 1));
+          break;
         }
-        return Trim(*unfolded);
+        unfolded[i].assign(line.substr(colon + 1));
+        for (std::size_t more = next; more < headers.size() && IsBlank(headers[more]);) {
+          unfolded[i].append(LineAt(headers, more, &more));
+        }
+        values[i] = Trim(unfolded[i]);
+        break;
       }
     }
     pos = next;
   }
-  return std::nullopt;
+}
+
+std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name,
+                                                std::string* unfolded) {
+  std::optional<std::string_view> value;
+  FindHeaderFields(headers, &name, 1, &value, unfolded);
+  return value;
 }
 
 std::optional<std::string> HeaderField(std::string_view headers, std::string_view name) {

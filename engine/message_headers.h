@@ -40,6 +40,12 @@ std::optional<std::string> HeaderField(std::string_view headers, std::string_vie
 // it overwrites) when the field has continuation lines.
 std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name, std::string* unfolded);
 
+// The first field of each of n names, found as FindHeaderField finds it,
+// in one pass over the headers: values[i] for names[i], with unfolded[i]
+// for its copy.
+void FindHeaderFields(std::string_view headers, const std::string_view* names, std::size_t n,
+                      std::optional<std::string_view>* values, std::string* unfolded);
+
 // The date of a message from its headers: the Date field, else the date
 // after the last ";" of the first Received field.
 std::optional<std::int64_t> MessageDate(std::string_view headers);

@@ -28,6 +28,17 @@ TEST(HeaderField, FindsTheFirstFieldUnfoldedAndIgnoresCase) {
   EXPECT_EQ(HeaderField("Subject: no line end", "Subject"), "no line end");
 }
 
+TEST(HeaderField, SeveralInOnePassAreEachTheFirst) {
+  const std::string_view names[] = {"Subject", "Date", "received", "X-Empty"};
+  std::optional<std::string_view> values[4];
+  std::string unfolded[4];
+  FindHeaderFields(kHeaders, names, 4, values, unfolded);
+  EXPECT_EQ(values[0], "first  and folded");
+  EXPECT_EQ(values[1], std::nullopt);
+  EXPECT_EQ(values[2], "from a by b;\tTue, 5 Mar 2024 09:15:00 +0900");
+  EXPECT_EQ(values[3], "");
+}
+
 TEST(MessageDate, TakesDateThenTheFirstReceived) {
   EXPECT_EQ(MessageDate("Date: Thu, 1 Jan 1970 00:01:00 +0000\r\n" + kHeaders), 60);
   // No Date: the part after the last ";" of the first Received field.
