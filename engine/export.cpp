@@ -93,7 +93,7 @@ class OpenMessage final : public MessageWriter {
 // Runs the scan, with progress reports when they are asked for.
 Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
              const ProgressCallback& progress) {
-  FileSource source(*mailbox.file);
+  FileSource source(*mailbox.file, mailbox.size);
   Scanned scanned;
   bool stopped = false;
   OpenMessage open(writer);
@@ -115,6 +115,8 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
     scanned.read_failure = {ExportError::kStopped, path, {}};
   } else if (scanned.outcome.kind == ScanOutcome::Kind::kReadFailed) {
     scanned.read_failure = {ExportError::kMailboxRead, path, source.error()};
+  } else if (source.shrank()) {
+    scanned.read_failure = {ExportError::kMailboxChanged, path, {}};
   }
   return scanned;
 }
@@ -207,6 +209,7 @@ const char* ExportErrorText(ExportError kind) {
     case ExportError::kNone: return "no error";
     case ExportError::kMailboxOpen: return "cannot open the mailbox";
     case ExportError::kMailboxRead: return "cannot read the mailbox";
+    case ExportError::kMailboxChanged: return "changed while it was read (it became shorter)";
     case ExportError::kOutputOpen: return "cannot open the output";
     case ExportError::kOutputWrite: return "cannot write the output";
     case ExportError::kOutputClose: return "cannot close the output";

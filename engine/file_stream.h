@@ -15,21 +15,30 @@ inline constexpr int kFileFailed = 1;
 
 class FileSource final : public Source {
  public:
-  // file must outlive the source.
-  explicit FileSource(platform::File& file) : file_(file) {}
+  // file must outlive the source; size is the file's size when it was opened.
+  FileSource(platform::File& file, std::uint64_t size) : file_(file), size_(size) {}
   int ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
     platform::ReadResult r = file_.ReadAt(offset, buffer, n);
     *got = r.bytes;
-    if (r.error.ok()) return 0;
+    if (r.error.ok()) {
+      // The end came before the size the file had at the start.
+      if (r.bytes < n && offset + r.bytes < size_) shrank_ = true;
+      return 0;
+    }
     error_ = std::move(r.error);
     return kFileFailed;
   }
   // The last read's failure.
   const platform::Error& error() const { return error_; }
+  // True when a read found the end of the file before its size at the start:
+  // the file was cut shorter while it was read (a mail client compacting it).
+  bool shrank() const { return shrank_; }
 
  private:
   platform::File& file_;
+  std::uint64_t size_;
   platform::Error error_;
+  bool shrank_ = false;
 };
 
 // Writes to the file it is attached to; the eml format attaches one file

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "faulty_file_system.h"
 #include "temp_dir.h"
@@ -61,6 +62,47 @@ TEST(ReadFailure, WhatWasReadIsWrittenOutInEveryFormat) {
     EXPECT_GT(kept, 500u);
     EXPECT_EQ(kept, classic_kept);
   }
+}
+
+// The mail client compacts the mailbox while it is read: the scan finds
+// its end before the size the mailbox had at the start. What was found is
+// written, and the run is a failure that names the mailbox.
+TEST(Shrinking, AMailboxCutShorterWhileReadIsAFailure) {
+  TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  std::string message = "Date: 1\r\nx\r\n.\r\n";
+  message.resize(512, ' ');
+  std::string mailbox;
+  for (int i = 0; i < 12 * 2048; ++i) mailbox += message;  // 12 MiB
+  const std::uint64_t kept = 6 << 20;
+  // At the first report, after 4 MiB, the mailbox is cut to 6 MiB.
+  auto cut_once = [&, done = false](const Progress&) mutable {
+    if (!done) std::filesystem::resize_file(box, kept);
+    done = true;
+    return ProgressReply::kGoOn;
+  };
+  const std::string out = dir.File("out.txt");
+  const struct {
+    const char* name;
+    std::function<ExportResult()> run;
+  } kCases[] = {
+      {"export",
+       [&] {
+         ExportOptions options;
+         options.progress = cut_once;
+         return Export(box.c_str(), out.c_str(), options);
+       }},
+      {"listing", [&] { return ListMailbox(box.c_str(), {}, cut_once); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(box, mailbox);
+    const ExportResult result = c.run();
+    EXPECT_EQ(result.kind, ExportError::kMailboxChanged);
+    EXPECT_EQ(result.Diagnostic(), box + ": changed while it was read (it became shorter)");
+    EXPECT_EQ(result.stats.messages, kept / 512);
+  }
+  EXPECT_EQ(std::filesystem::file_size(out), kept / 512 * 25);
 }
 
 }  // namespace

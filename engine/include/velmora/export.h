@@ -46,6 +46,7 @@ enum class ExportError {
   kOutputIsMailbox,    // the output names the mailbox itself, by some spelling: nothing was written
   kOutputIsProtected,  // the output names another mailbox that must be kept (protected_files)
   kStopped,            // the progress callback asked the export to stop
+  kMailboxChanged,     // the mailbox became shorter while it was read: what was found is written
 };
 
 // The engine's English words for a kind ("the output file is the mailbox
