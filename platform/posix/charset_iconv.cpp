@@ -1,4 +1,4 @@
-#include "velmora/platform/charset.h"
+#include "system_charset.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 
 namespace velmora::platform {
 
-bool ConvertToUtf8(const std::string& charset, std::string_view bytes, std::string* utf8) {
+bool SystemConvertToUtf8(const std::string& charset, std::string_view bytes, std::string* utf8) {
   iconv_t converter = ::iconv_open("UTF-8", charset.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return false;
   utf8->clear();

@@ -1,4 +1,4 @@
-#include "velmora/platform/charset.h"
+#include "system_charset.h"
 
 #include <windows.h>
 
@@ -15,8 +15,8 @@ struct CodePageName {
 };
 
 // The character sets of mail headers that the system's code pages cover.
-// The Japanese ones (Shift_JIS, ISO-2022-JP) are decoded above this layer,
-// with tables of our own, the same way on every system.
+// Shift_JIS and ISO-2022-JP never come here: they are decoded by our own
+// tables (japanese_text.h), since Wine lacks the ISO-2022-JP code pages.
 constexpr CodePageName kCodePages[] = {
     {"utf-8", CP_UTF8},     {"us-ascii", 20127},    {"iso-8859-1", 28591},   {"iso-8859-2", 28592},
     {"iso-8859-3", 28593},  {"iso-8859-4", 28594},  {"iso-8859-5", 28595},   {"iso-8859-6", 28596},
@@ -25,8 +25,7 @@ constexpr CodePageName kCodePages[] = {
     {"windows-1253", 1253}, {"windows-1254", 1254}, {"windows-1255", 1255},  {"windows-1256", 1256},
     {"windows-1257", 1257}, {"windows-1258", 1258}, {"koi8-r", 20866},       {"koi8-u", 21866},
     {"euc-jp", 20932},      {"euc-kr", 51949},      {"ks_c_5601-1987", 949}, {"gb2312", 936},
-    {"gbk", 936},           {"gb18030", 54936},     {"big5", 950},           {"shift_jis", 932},
-    {"windows-31j", 932},   {"cp932", 932},
+    {"gbk", 936},           {"gb18030", 54936},     {"big5", 950},
 };
 
 bool SameName(const std::string& a, const char* b) {
@@ -40,7 +39,7 @@ bool SameName(const std::string& a, const char* b) {
 
 }  // namespace
 
-bool ConvertToUtf8(const std::string& charset, std::string_view bytes, std::string* utf8) {
+bool SystemConvertToUtf8(const std::string& charset, std::string_view bytes, std::string* utf8) {
   UINT code_page = 0;
   for (const CodePageName& entry : kCodePages) {
     if (SameName(charset, entry.name)) code_page = entry.code_page;

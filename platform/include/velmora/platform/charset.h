@@ -1,5 +1,7 @@
-// Conversion of text in a named character set to UTF-8, through the
-// system's converter.
+// Conversion of text in a named character set to UTF-8. Shift_JIS (read
+// as code page 932, the form Japanese mail is written in) and ISO-2022-JP
+// are decoded by tables of our own, the same on every system; the other
+// sets by the system's converter.
 #pragma once
 
 #include <string>
