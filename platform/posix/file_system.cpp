@@ -17,6 +17,25 @@ namespace {
 
 Error LastError() { return Error::FromSystem(errno); }
 
+// A mailbox is read by blocks, at offsets: only a regular file or a block
+// device can be. Anything else (a FIFO, a terminal, /dev/zero, which never
+// ends) is refused before an output is touched. The descriptor is made
+// blocking again for the reads.
+Error RefuseUnlessRegular(int descriptor) {
+  struct stat st;
+  if (::fstat(descriptor, &st) != 0) return LastError();
+  if (S_ISDIR(st.st_mode)) return Error::FromSystem(EISDIR);
+  const char* kind = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) ? nullptr
+                     : S_ISFIFO(st.st_mode)                     ? "a FIFO"
+                     : S_ISCHR(st.st_mode)                      ? "a character device"
+                     : S_ISSOCK(st.st_mode)                     ? "a socket"
+                                                                : "of another kind";
+  if (kind != nullptr) return Error(EINVAL, std::string("not a regular file (") + kind + ")");
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+  return {};
+}
+
 FileId IdOf(const struct stat& st) {
   FileId id;
   id.volume = static_cast<std::uint64_t>(st.st_dev);
@@ -109,7 +128,9 @@ class PosixFileSystem final : public FileSystem {
  public:
   Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     file->reset();
-    const int flags = mode == OpenMode::kRead          ? O_RDONLY
+    // Without a writer, opening a FIFO would wait for one: O_NONBLOCK
+    // returns at once, and the kind is checked next.
+    const int flags = mode == OpenMode::kRead          ? (O_RDONLY | O_NONBLOCK)
                       : mode == OpenMode::kWriteCreate ? (O_WRONLY | O_CREAT)
                                                        : (O_WRONLY | O_CREAT | O_EXCL);
     int descriptor;
@@ -117,6 +138,12 @@ class PosixFileSystem final : public FileSystem {
       descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return LastError();
+    if (mode == OpenMode::kRead) {
+      if (Error refused = RefuseUnlessRegular(descriptor); !refused.ok()) {
+        ::close(descriptor);
+        return refused;
+      }
+    }
     *file = std::make_unique<PosixFile>(descriptor);
     return {};
   }

@@ -144,6 +144,12 @@ class Win32FileSystem final : public FileSystem {
                              mode == OpenMode::kCreateNew ? CREATE_NEW : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) return LastError();
+    // A mailbox is read by blocks, at offsets: a pipe or a console (CON)
+    // cannot be, and is refused before an output is touched.
+    if (mode == OpenMode::kRead && ::GetFileType(handle) != FILE_TYPE_DISK) {
+      ::CloseHandle(handle);
+      return Error(ERROR_INVALID_FUNCTION, "not a regular file");
+    }
     *file = std::make_unique<Win32File>(handle);
     return {};
   }

@@ -70,7 +70,7 @@ TEST_F(ExportFiles, FaultsFailWithAReportNamingTheFile) {
   std::filesystem::create_directory(dir_.File("folder"));
   const Fault faults[] = {
       {"missing mailbox", dir_.File("nothing.mbx"), dst_, false, ENOENT},
-      {"a folder as mailbox is a read error", dir_.File("folder"), dst_, false, EISDIR},
+      {"a folder as mailbox", dir_.File("folder"), dst_, false, EISDIR},
       {"output in a missing folder", "", dir_.File("no/such/out.txt"), true, ENOENT},
       {"output is a folder", "", dir_.File("folder"), true, EISDIR},
       {"output on a full disk", "", "/dev/full", true, ENOSPC},

@@ -1,7 +1,10 @@
 // Unlucky mailboxes and hostile sources: a read that fails, a mailbox that
 // shrinks while it is read, outputs that must stay as private as the
 // mailbox, and sources that are no files at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -103,6 +106,41 @@ TEST(Shrinking, AMailboxCutShorterWhileReadIsAFailure) {
     EXPECT_EQ(result.stats.messages, kept / 512);
   }
   EXPECT_EQ(std::filesystem::file_size(out), kept / 512 * 25);
+}
+
+// Only a file read by blocks can be a mailbox: anything else is refused at
+// once, with its kind, before the output is touched. The FIFO without a
+// writer comes last: were it not refused, the open would wait for ever.
+TEST(SourceKinds, AnythingButAFileIsRefusedBeforeTheOutput) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  const std::string fifo = dir.File("fifo.mbx");
+  const std::string lonely = dir.File("lonely.mbx");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(lonely.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // the FIFO has a writer
+  ASSERT_GE(writer, 0);
+  const struct {
+    const char* name;
+    std::string source;
+    std::string error;
+  } kCases[] = {
+      {"endless device", "/dev/zero", "not a regular file (a character device)"},
+      {"a folder", dir.File("folder"), "Is a directory"},
+      {"a FIFO with a writer", fifo, "not a regular file (a FIFO)"},
+      {"a FIFO without a writer", lonely, "not a regular file (a FIFO)"},
+  };
+  const std::string out = dir.File("out.txt");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(out, "kept");
+    const ExportResult result = Export(c.source.c_str(), out.c_str());
+    EXPECT_EQ(result.kind, ExportError::kMailboxOpen);
+    EXPECT_EQ(result.Diagnostic(), c.source + ": " + c.error);
+    EXPECT_EQ(ReadFile(out), "kept");
+    EXPECT_EQ(ListMailbox(c.source.c_str(), {}).Diagnostic(), c.source + ": " + c.error);
+  }
+  ::close(writer);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ struct ReadResult {
 };
 
 enum class OpenMode {
-  kRead,         // existing file, read only
+  kRead,         // existing regular file (or block device), read only; anything else (a FIFO,
+                 // a terminal, /dev/zero, a folder) is refused, without waiting for a writer
   kWriteCreate,  // write only, created if missing, NOT truncated (see TruncateIfRegular)
   kCreateNew,    // write only, created; fails when the name exists (also as a link): see AlreadyExists
 };
