@@ -41,12 +41,14 @@ struct Mailbox {
   std::unique_ptr<platform::File> file;
   platform::FileId id;
   std::uint64_t size = 0;
+  platform::Permissions permissions;
 };
 
 Failure OpenMailbox(platform::FileSystem& files, const char* path, Mailbox* mailbox) {
   platform::Error error = files.Open(path, platform::OpenMode::kRead, &mailbox->file);
   if (error.ok()) error = mailbox->file->Identify(&mailbox->id);
   if (error.ok()) error = mailbox->file->Size(&mailbox->size);
+  if (error.ok()) error = mailbox->file->GetPermissions(&mailbox->permissions);
   if (!error.ok()) return {ExportError::kMailboxOpen, path, std::move(error)};
   return {};
 }
@@ -165,7 +167,7 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
 Written ExportToFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
                        const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
   Written written;
-  if (platform::Error error = files.MakeFolders(dst_path); !error.ok()) {
+  if (platform::Error error = files.MakeFolders(dst_path, keep.folder_limit); !error.ok()) {
     written.failure = {ExportError::kOutputOpen, dst_path, std::move(error)};
     return written;
   }
@@ -184,7 +186,7 @@ Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const cha
   Written written;
   for (const char* below : {"", "cur", "new", "tmp"}) {
     const std::string folder = *below == '\0' ? std::string(dst_path) : platform::JoinPath(dst_path, below);
-    if (platform::Error error = files.MakeFolders(folder); !error.ok()) {
+    if (platform::Error error = files.MakeFolders(folder, keep.folder_limit); !error.ok()) {
       written.failure = {ExportError::kOutputOpen, folder, std::move(error)};
       return written;
     }
@@ -246,6 +248,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
   KeptFiles keep;
   keep.mailbox = mailbox.id;
   keep.others = &options.protected_files.identities();
+  keep.LimitsFrom(mailbox.permissions);
 
   Scanned scanned;
   Written written;

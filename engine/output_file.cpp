@@ -8,6 +8,12 @@ ExportError KeptFiles::Check(const platform::FileId& id) const {
   return ExportError::kNone;
 }
 
+void KeptFiles::LimitsFrom(platform::Permissions mailbox_permissions) {
+  const std::uint32_t bits = mailbox_permissions.bits & 0777;
+  file_limit.bits = bits & 0666;
+  folder_limit.bits = bits | ((bits & 0444) >> 2);
+}
+
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
                        std::unique_ptr<platform::File>* file, OutputOpen how) {
   file->reset();
@@ -18,7 +24,7 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
   std::unique_ptr<platform::File> opened;
   const platform::OpenMode mode =
       how == OutputOpen::kCreateNew ? platform::OpenMode::kCreateNew : platform::OpenMode::kWriteCreate;
-  platform::Error error = files.Open(path, mode, &opened);
+  platform::Error error = files.Open(path, mode, &opened, keep.file_limit);
   if (error.ok()) error = opened->Identify(&id);
   if (!error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};

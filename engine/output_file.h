@@ -22,6 +22,14 @@ class ProtectedFiles::Identities {
 struct KeptFiles {
   platform::FileId mailbox;
   const ProtectedFiles::Identities* others = nullptr;  // may be null; outlives the export
+  // The most an output may allow: no permission that the mailbox lacks, so
+  // that private mail stays private (LimitsFrom).
+  platform::Permissions file_limit;
+  platform::Permissions folder_limit;
+
+  // Sets both limits from the mailbox's permissions: files get its read and
+  // write permissions, folders also search permission wherever they get read.
+  void LimitsFrom(platform::Permissions mailbox_permissions);
 
   // kNone, kOutputIsMailbox or kOutputIsProtected for a file with this identity.
   ExportError Check(const platform::FileId& id) const;

@@ -36,6 +36,16 @@ Error RefuseUnlessRegular(int descriptor) {
   return {};
 }
 
+// An existing file opened for writing keeps no permission beyond limit,
+// since what is written may be more private than what it held.
+Error Narrow(int descriptor, Permissions limit) {
+  struct stat st;
+  if (::fstat(descriptor, &st) != 0) return LastError();
+  const mode_t bits = st.st_mode & 07777;
+  if (!S_ISREG(st.st_mode) || (bits & ~limit.bits) == 0) return {};
+  return ::fchmod(descriptor, bits & limit.bits) == 0 ? Error() : LastError();
+}
+
 FileId IdOf(const struct stat& st) {
   FileId id;
   id.volume = static_cast<std::uint64_t>(st.st_dev);
@@ -104,6 +114,13 @@ class PosixFile final : public File {
     return {};
   }
 
+  Error GetPermissions(Permissions* permissions) const override {
+    struct stat st;
+    if (::fstat(descriptor_, &st) != 0) return LastError();
+    permissions->bits = static_cast<std::uint32_t>(st.st_mode & 07777);
+    return {};
+  }
+
   Error SetModificationTime(std::int64_t seconds) override {
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(seconds);
@@ -126,7 +143,7 @@ class PosixFile final : public File {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
+  Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file, Permissions limit = {}) override {
     file->reset();
     // Without a writer, opening a FIFO would wait for one: O_NONBLOCK
     // returns at once, and the kind is checked next.
@@ -135,14 +152,13 @@ class PosixFileSystem final : public FileSystem {
                                                        : (O_WRONLY | O_CREAT | O_EXCL);
     int descriptor;
     do {
-      descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+      descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666 & limit.bits);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return LastError();
-    if (mode == OpenMode::kRead) {
-      if (Error refused = RefuseUnlessRegular(descriptor); !refused.ok()) {
-        ::close(descriptor);
-        return refused;
-      }
+    Error refused = mode == OpenMode::kRead ? RefuseUnlessRegular(descriptor) : Narrow(descriptor, limit);
+    if (!refused.ok()) {
+      ::close(descriptor);
+      return refused;
     }
     *file = std::make_unique<PosixFile>(descriptor);
     return {};
@@ -165,16 +181,16 @@ class PosixFileSystem final : public FileSystem {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
-  Error MakeFolders(const std::string& path) override {
+  Error MakeFolders(const std::string& path, Permissions limit = {}) override {
     std::string partial(path);
     while (partial.size() > 1 && partial.back() == '/') partial.pop_back();
     if (partial.empty()) return Error::FromSystem(ENOENT);
     if (IsFolder(partial)) return {};
     const std::size_t slash = partial.rfind('/');
     if (slash != std::string::npos && slash > 0) {
-      if (Error error = MakeFolders(partial.substr(0, slash)); !error.ok()) return error;
+      if (Error error = MakeFolders(partial.substr(0, slash), limit); !error.ok()) return error;
     }
-    if (::mkdir(partial.c_str(), 0777) == 0) return {};
+    if (::mkdir(partial.c_str(), 0777 & limit.bits) == 0) return {};
     const int error = errno;
     if (error == EEXIST) return IsFolder(partial) ? Error() : Error::FromSystem(ENOTDIR);
     return Error::FromSystem(error);

@@ -96,6 +96,12 @@ class Win32File final : public File {
 
   Error Identify(FileId* id) const override { return IdentifyHandle(handle_, id); }
 
+  // Access on Windows is the folder's access list, which a new file inherits.
+  Error GetPermissions(Permissions* permissions) const override {
+    *permissions = Permissions();
+    return {};
+  }
+
   Error Size(std::uint64_t* size) const override {
     LARGE_INTEGER value;
     if (!::GetFileSizeEx(handle_, &value)) return LastError();
@@ -128,7 +134,7 @@ class Win32File final : public File {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
+  Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file, Permissions = {}) override {
     file->reset();
     std::wstring wide;
     if (!win32::ToSystemPath(path, &wide)) return NotUtf8();
@@ -177,7 +183,7 @@ class Win32FileSystem final : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
-  Error MakeFolders(const std::string& path) override {
+  Error MakeFolders(const std::string& path, Permissions limit = {}) override {
     std::string partial(path);
     const std::size_t root = win32::RootLength(partial);
     while (partial.size() > root && (partial.back() == '\\' || partial.back() == '/')) partial.pop_back();
@@ -186,7 +192,7 @@ class Win32FileSystem final : public FileSystem {
     if (partial.size() <= root) return Error::FromSystem(ERROR_PATH_NOT_FOUND);  // a drive or share not there
     const std::string parent = ParentFolder(partial);
     if (!parent.empty()) {
-      if (Error error = MakeFolders(parent); !error.ok()) return error;
+      if (Error error = MakeFolders(parent, limit); !error.ok()) return error;
     }
     std::wstring wide;
     if (!win32::ToSystemPath(partial, &wide)) return NotUtf8();

@@ -143,5 +143,63 @@ TEST(SourceKinds, AnythingButAFileIsRefusedBeforeTheOutput) {
   ::close(writer);
 }
 
+// Private mail stays private: no output allows what the mailbox does not
+// (a folder may be searched where it may be read), and the umask still
+// takes away what it takes away.
+TEST(Permissions, OutputsAllowNoMoreThanTheMailbox) {
+  const struct {
+    const char* name;
+    std::filesystem::perms mailbox;
+    mode_t umask;
+    Format format;
+    bool existing_output;  // an output file of 0644 is there before
+    unsigned files;
+    unsigned folders;
+  } kCases[] = {
+      {"classic", std::filesystem::perms(0600), 022, Format::kClassic, false, 0600, 0},
+      {"mboxrd", std::filesystem::perms(0600), 022, Format::kMboxrd, false, 0600, 0},
+      {"over an existing output", std::filesystem::perms(0600), 022, Format::kClassic, true, 0600, 0},
+      {"eml", std::filesystem::perms(0600), 022, Format::kEml, false, 0600, 0700},
+      {"maildir", std::filesystem::perms(0600), 022, Format::kMaildir, false, 0600, 0700},
+      {"group may read, no umask", std::filesystem::perms(0640), 0, Format::kEml, false, 0640, 0750},
+      {"the umask still counts", std::filesystem::perms(0644), 077, Format::kEml, false, 0600, 0700},
+  };
+  TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  std::string first = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\nx\r\n.\r\n";
+  first.resize(512, ' ');
+  WriteFile(box, first + "Date: 1\r\n\r\ny\r\n.\r\n");
+  const auto mode = [](const std::filesystem::path& path) {
+    return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::permissions(box, c.mailbox);
+    const std::string out = dir.File(std::string("out-") + c.name);
+    if (c.existing_output) {
+      WriteFile(out, "old");
+      std::filesystem::permissions(out, std::filesystem::perms(0644));
+    }
+    ExportOptions options;
+    options.format = c.format;
+    const mode_t before = ::umask(c.umask);
+    const ExportResult result = Export(box.c_str(), out.c_str(), options);
+    ::umask(before);
+    ASSERT_TRUE(result.ok()) << result.Diagnostic();
+    if (c.folders == 0) {
+      EXPECT_EQ(mode(out), c.files);
+      continue;
+    }
+    EXPECT_EQ(mode(out), c.folders);
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+      SCOPED_TRACE(entry.path().string());
+      EXPECT_EQ(mode(entry.path()), entry.is_directory() ? c.folders : c.files);
+      files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, 2);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

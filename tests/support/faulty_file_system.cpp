@@ -32,6 +32,9 @@ class FaultyFile final : public platform::File {
     if (platform::Error error = files_.Check(FileOperation::kSize, path_); !error.ok()) return error;
     return real_->Size(size);
   }
+  platform::Error GetPermissions(platform::Permissions* permissions) const override {
+    return real_->GetPermissions(permissions);
+  }
   platform::Error SetModificationTime(std::int64_t seconds) override {
     if (platform::Error error = files_.Check(FileOperation::kSetTime, path_); !error.ok()) return error;
     return real_->SetModificationTime(seconds);
@@ -82,11 +85,11 @@ platform::Error FaultyFileSystem::Check(FileOperation operation, const std::stri
 }
 
 platform::Error FaultyFileSystem::Open(const std::string& path, platform::OpenMode mode,
-                                       std::unique_ptr<platform::File>* file) {
+                                       std::unique_ptr<platform::File>* file, platform::Permissions limit) {
   file->reset();
   if (platform::Error error = Check(FileOperation::kOpen, path); !error.ok()) return error;
   std::unique_ptr<platform::File> real;
-  if (platform::Error error = system_.Open(path, mode, &real); !error.ok()) return error;
+  if (platform::Error error = system_.Open(path, mode, &real, limit); !error.ok()) return error;
   *file = std::make_unique<FaultyFile>(*this, path, std::move(real));
   return {};
 }
@@ -100,9 +103,9 @@ bool FaultyFileSystem::IsExistingFile(const std::string& path) { return system_.
 
 bool FaultyFileSystem::IsFolder(const std::string& path) { return system_.IsFolder(path); }
 
-platform::Error FaultyFileSystem::MakeFolders(const std::string& path) {
+platform::Error FaultyFileSystem::MakeFolders(const std::string& path, platform::Permissions limit) {
   if (platform::Error error = Check(FileOperation::kMakeFolders, path); !error.ok()) return error;
-  return system_.MakeFolders(path);
+  return system_.MakeFolders(path, limit);
 }
 
 platform::Error FaultyFileSystem::ListFolder(const std::string& path, std::vector<platform::FolderEntry>* entries) {

@@ -52,12 +52,12 @@ class FaultyFileSystem final : public platform::FileSystem {
   // planted there. Used by the files this file system opens.
   platform::Error Check(FileOperation operation, const std::string& path);
 
-  platform::Error Open(const std::string& path, platform::OpenMode mode,
-                       std::unique_ptr<platform::File>* file) override;
+  platform::Error Open(const std::string& path, platform::OpenMode mode, std::unique_ptr<platform::File>* file,
+                       platform::Permissions limit = {}) override;
   platform::Error IdentifyPath(const std::string& path, platform::FileId* id) override;
   bool IsExistingFile(const std::string& path) override;
   bool IsFolder(const std::string& path) override;
-  platform::Error MakeFolders(const std::string& path) override;
+  platform::Error MakeFolders(const std::string& path, platform::Permissions limit = {}) override;
   platform::Error ListFolder(const std::string& path, std::vector<platform::FolderEntry>* entries) override;
   platform::Error RenameNoReplace(const std::string& from, const std::string& to) override;  // checks `to`
   platform::Error RemoveFile(const std::string& path) override;

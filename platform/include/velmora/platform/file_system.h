@@ -34,6 +34,13 @@ struct FileId {
   friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 
+// Who may read, write or search a file: the POSIX permission bits (0644,
+// 0755). Where a system has none of its own (Windows keeps access lists),
+// every permission is given and asking for fewer does nothing.
+struct Permissions {
+  std::uint32_t bits = 0777;
+};
+
 struct ReadResult {
   std::size_t bytes = 0;  // bytes placed in the buffer; fewer than asked only at the end or on an error
   Error error;
@@ -69,6 +76,9 @@ class File {
   // The size in bytes of the open file.
   virtual Error Size(std::uint64_t* size) const = 0;
 
+  // The permissions of the open file.
+  virtual Error GetPermissions(Permissions* permissions) const = 0;
+
   // Sets the file's modification (and access) time, in seconds since
   // 1970-01-01 UTC.
   virtual Error SetModificationTime(std::int64_t seconds) = 0;
@@ -95,7 +105,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens path. On success *file is the open file; on failure it is reset.
-  virtual Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) = 0;
+  // For writing, limit is the most the file may allow: a file created is
+  // made with no more (the process's umask takes away more still), and an
+  // existing regular file that allows more is narrowed to it.
+  virtual Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file, Permissions limit = {}) = 0;
 
   // The identity of the file a path names (following links). Fails when
   // nothing by that name exists.
@@ -108,9 +121,10 @@ class FileSystem {
   // True when the path names a folder (following links).
   virtual bool IsFolder(const std::string& path) = 0;
 
-  // Creates the folder and any missing folders above it. Succeeds when it
-  // already exists as a folder.
-  virtual Error MakeFolders(const std::string& path) = 0;
+  // Creates the folder and any missing folders above it, each allowing no
+  // more than limit (and the umask). Succeeds when it already exists as a
+  // folder, which is left as it is.
+  virtual Error MakeFolders(const std::string& path, Permissions limit = {}) = 0;
 
   // The entries of a folder, without "." and "..", sorted by name. On
   // failure *entries holds what was read before it.
