@@ -4,6 +4,7 @@
 #               tests, and a short fuzz run
 #   make package  the Debian package, from the release build, in build/release
 #   make windows  cross-build the Windows programs (build/windows); make test-windows runs their tests under Wine
+#   make dist     the Windows download, build/windows/velmora-export-VERSION-windows-x64.zip
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc)
@@ -11,7 +12,7 @@ FUZZ_SECONDS ?= 30
 BENCH_RUNS ?= 5
 BENCH_BASELINE ?=
 
-.PHONY: run test deps build release windows test-windows package check-package check-format format bench bench-growth fuzz clean
+.PHONY: run test deps build release windows test-windows dist package check-package check-format format bench bench-growth fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +34,9 @@ test-windows: windows
 
 run: release
 	@scripts/run-sample.sh build/release
+
+dist: windows
+	scripts/make-dist.sh build/windows
 
 package: release
 	rm -f build/release/velmora-export_*.deb

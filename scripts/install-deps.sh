@@ -20,6 +20,8 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the Windows programs
   googletest              # GoogleTest's sources, built for Windows
   wine64                  # the Windows tests
+  xvfb xauth xdotool x11-utils imagemagick  # the Windows dialog's real-window test under Wine
+  zip                     # the Windows download
 )
 
 # The locales the date tests run under.

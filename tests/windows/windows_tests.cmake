@@ -7,6 +7,24 @@ add_test(NAME windows.wine_stop COMMAND ${VELMORA_WINE_SERVER_SCRIPT} stop)
 set_tests_properties(windows.wine_start PROPERTIES FIXTURES_SETUP wine LABELS windows TIMEOUT 300)
 set_tests_properties(windows.wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
 
+# The Win32 dialog: driven in-process (with the program's manifest, which
+# selects the common controls that draw the glyphs), and as the real program
+# on a display and a Wine prefix of its own.
+if(TARGET velmora-export-gui)
+  velmora_add_gtest(win32_dialog_tests ui
+    SOURCES ui/win32/dialog_test.cpp ui/win32/shell_test.cpp $<TARGET_OBJECTS:velmora_ui_win32_resources>
+    LIBS velmora::ui_win32)
+  find_program(VELMORA_XVFB_RUN xvfb-run REQUIRED)
+  add_test(NAME ui.win32_real_window
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/win32/real_window_test.sh $<TARGET_FILE:velmora-export-gui>
+                   ${VELMORA_WINE} ${VELMORA_WINESERVER} ${CMAKE_CURRENT_BINARY_DIR}/real_window)
+  set_tests_properties(ui.win32_real_window PROPERTIES LABELS "ui;windows" TIMEOUT 300)
+endif()
+
+# The download that make dist makes from this build.
+add_test(NAME windows.dist COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_dist.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(windows.dist PROPERTIES LABELS windows)
+
 # A Linux check of the built programs, never run under Wine.
 find_program(VELMORA_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump REQUIRED)
 # Front ends add their programs to the global property VELMORA_WINDOWS_PROGRAMS.

@@ -1,0 +1,484 @@
+// The Win32 export dialog, driven in its own process: the controls found by
+// their names, the boxes and file dialogs answered through their hooks, the
+// keys sent through the dialog navigation as the event loop sends them.
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Main.h"
+#include "application.h"
+#include "file_dialog.h"
+#include "form_design.h"
+#include "glyphs.h"
+#include "hooked_test.h"
+#include "message_box.h"
+#include "temp_dir.h"
+#include "wide_text.h"
+
+namespace velmora::ui::win32 {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::Utf8String;
+using testing::WriteFile;
+
+const std::string kMailbox = "Date: 1\r\n..x\r\n.\r\n";
+constexpr char kMissing[] = ".mbxファイルがありません．";
+constexpr char kEmpty[] = "出力ファイルを指定してください．";
+constexpr char kSame[] = "出力ファイルと入力ファイルは別の名前を指定してください．";
+
+class DialogTest : public HookedTest {
+ protected:
+  // Every pending message, through the dialog's navigation first.
+  static void Pump(const TfrmMain& form) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message != WM_QUIT) DispatchDialogMessage(form.Handle(), message);
+    }
+  }
+  static void Key(const TfrmMain& form, HWND target, UINT key) {
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    Pump(form);
+  }
+  static void Char(const TfrmMain& form, HWND target, wchar_t letter, bool alt) {
+    PostMessageW(target, alt ? WM_SYSCHAR : WM_CHAR, letter, alt ? 0x20000001 : 1);
+    Pump(form);
+  }
+  static std::string Text(const TfrmMain& form, const char* name) { return WindowText(form.ControlByName(name)); }
+  static void SetField(const TfrmMain& form, const char* name, const std::string& text) {
+    SetText(form.ControlByName(name), text);
+  }
+  static void Click(const TfrmMain& form, const char* name) {
+    SendMessageW(form.ControlByName(name), BM_CLICK, 0, 0);
+    Pump(form);
+  }
+  static bool Enabled(const TfrmMain& form, const char* name) { return IsWindowEnabled(form.ControlByName(name)); }
+};
+
+TEST_F(DialogTest, PrefillFromTheArguments) {
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* source;
+    const char* destination;
+  };
+  const Row rows[] = {
+      {{}, "", ""},
+      {{"box.mbx"}, "box.mbx", "box.txt"},
+      {{"inbox"}, "inbox", "inbox.txt"},
+      {{"C:\\mail.d\\inbox"}, "C:\\mail.d\\inbox", "C:\\mail.d\\inbox.txt"},
+      {{"受信.表"}, "受信.表", "受信.txt"},  // 表 ends in 0x5C in code page 932
+      {{"C:\\表\\box"}, "C:\\表\\box", "C:\\表\\box.txt"},
+      {{"Ελληνικά.mbx"}, "Ελληνικά.mbx", "Ελληνικά.txt"},  // outside code page 932
+      {{""}, "", ".txt"},
+      {{"none.mbx", "out.mbox"}, "none.mbx", "out.mbox"},
+      {{"a", "b", "c"}, "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.empty() ? "(none)" : row.arguments[0]);
+    TfrmMain form(row.arguments);
+    EXPECT_EQ(Text(form, "edtSrcFile"), row.source);
+    EXPECT_EQ(Text(form, "edtDstFile"), row.destination);
+  }
+}
+
+// The window and each control where the form puts them, at 96 pixels per
+// inch and scaled as a whole at 144; labels may grow to show their text.
+TEST_F(DialogTest, LayoutAtEachResolution) {
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    TfrmMain form({}, dpi);
+    const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, scale(form::kClientWidth));
+    EXPECT_EQ(client.bottom, scale(form::kClientHeight));
+    for (const form::Control& design : form::kControls) {
+      SCOPED_TRACE(design.name);
+      HWND control = form.ControlByName(design.name);
+      ASSERT_NE(control, nullptr);
+      RECT box;
+      GetWindowRect(control, &box);
+      MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
+      EXPECT_EQ(box.left, scale(design.left));
+      EXPECT_EQ(box.top, scale(design.top));
+      if (design.kind == form::Kind::kLabel) {
+        EXPECT_GE(box.right - box.left, scale(design.width));
+        EXPECT_LE(box.right, client.right);  // never cut by the window's edge
+      } else {
+        EXPECT_EQ(box.right - box.left, scale(design.width));
+        EXPECT_EQ(box.bottom - box.top, scale(design.height));
+      }
+      LOGFONTW font{};
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+      EXPECT_EQ(font.lfHeight, -scale(form::kFontPixels));
+      EXPECT_EQ(Utf8(font.lfFaceName), form::kFontFace);
+    }
+  }
+}
+
+TEST_F(DialogTest, WindowFrameTextsAndFocus) {
+  TfrmMain form({});
+  form.Show();
+  Pump(form);
+  EXPECT_EQ(WindowText(form.Handle()), "Export from Velmora");
+  const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  for (const form::Control& design : form::kControls) {
+    SCOPED_TRACE(design.name);
+    EXPECT_EQ(Text(form, design.name), design.kind == form::Kind::kEdit ? "" : design.text);
+  }
+  EXPECT_EQ(GetFocus(), form.ControlByName("edtSrcFile"));
+  EXPECT_EQ(LOWORD(SendMessageW(form.Handle(), DM_GETDEFID, 0, 0)), IDOK);
+  EXPECT_EQ(form.ControlByName("btnExec"), GetDlgItem(form.Handle(), IDOK));
+  EXPECT_EQ(form.ControlByName("btnCancel"), GetDlgItem(form.Handle(), IDCANCEL));
+  EXPECT_NE(SendMessageW(form.Handle(), WM_GETICON, ICON_BIG, 0), 0);
+}
+
+// The glyphs come as one image per button state: the coloured one, but a
+// grey one for the disabled button.
+TEST_F(DialogTest, GlyphsGreyWhenDisabled) {
+  TfrmMain form({});
+  for (const char* name : {"btnExec", "btnCancel"}) {
+    SCOPED_TRACE(name);
+    BUTTON_IMAGELIST images{};
+    ASSERT_TRUE(SendMessageW(form.ControlByName(name), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images)));
+    ASSERT_NE(images.himl, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images.himl), 6);
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images.himl, &width, &height);
+    EXPECT_EQ(width, form::kGlyphPixels);
+    EXPECT_EQ(height, form::kGlyphPixels);
+  }
+  const Glyph glyphs[] = {Glyph::kOk, Glyph::kCancel};
+  for (const Glyph glyph : glyphs) {
+    const std::vector<std::uint32_t> coloured = GlyphPixels(glyph, 18, false);
+    const std::vector<std::uint32_t> grey = GlyphPixels(glyph, 18, true);
+    int inked = 0;
+    for (std::size_t k = 0; k < coloured.size(); ++k) {
+      ASSERT_EQ(coloured[k] >> 24, grey[k] >> 24);  // the same shape
+      const std::uint32_t r = grey[k] >> 16 & 0xFF, g = grey[k] >> 8 & 0xFF, b = grey[k] & 0xFF;
+      EXPECT_TRUE(r == g && g == b);
+      if (coloured[k] >> 24 == 255) {
+        ++inked;
+        const std::uint32_t cr = coloured[k] >> 16 & 0xFF, cg = coloured[k] >> 8 & 0xFF;
+        EXPECT_TRUE(glyph == Glyph::kOk ? cg > cr : cr > cg);  // green check, red cross
+      }
+    }
+    EXPECT_GT(inked, 20);
+  }
+}
+
+TEST_F(DialogTest, RefusalsLeaveTheDialogAsItWas) {
+  struct Row {
+    const char* name;
+    const char* source;
+    const char* destination;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"both empty", "", "", kMissing},
+      {"missing source", "@\\none.mbx", "@\\o.txt", kMissing},
+      {"folder as source", "@", "@\\o.txt", kMissing},
+      {"empty destination", "@\\box.mbx", "", kEmpty},
+      {"same text", "@\\box.mbx", "@\\box.mbx", kSame},
+      {"same file, other case", "@\\box.mbx", "@\\BOX.MBX", kSame},
+      {"same file, other spelling", "@\\box.mbx", "@\\.\\box.mbx", kSame},
+  };
+  TempDir dir;
+  WriteFile(dir.File("box.mbx"), kMailbox);
+  const std::string root = Utf8String(dir.path());
+  const auto expand = [&root](std::string text) {
+    if (const std::size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, root);
+    return text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    shown_.clear();
+    TfrmMain form({});
+    form.Show();
+    SetField(form, "edtSrcFile", expand(row.source));
+    SetField(form, "edtDstFile", expand(row.destination));
+    Click(form, "btnExec");
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].text, row.message);
+    EXPECT_EQ(shown_[0].caption, "エラー");
+    EXPECT_EQ(shown_[0].style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONERROR | MB_OK));
+    EXPECT_EQ(shown_[0].owner, form.Handle());  // modal to the dialog
+    EXPECT_NE(form.Handle(), nullptr);
+    EXPECT_TRUE(Enabled(form, "btnExec"));
+    EXPECT_TRUE(Enabled(form, "btnCancel"));
+    EXPECT_EQ(Text(form, "edtSrcFile"), expand(row.source));
+    EXPECT_EQ(ReadFile(dir.File("box.mbx")), kMailbox);
+  }
+}
+
+TEST_F(DialogTest, ExportThenClose) {
+  for (const bool succeeds : {true, false}) {
+    SCOPED_TRACE(succeeds);
+    shown_.clear();
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), kMailbox);
+    const std::string out = succeeds ? dir.File("box.txt") : dir.File("no/such/folder/box.txt");
+    TfrmMain form({dir.File("box.mbx"), out});
+    form.Show();
+    bool buttons_disabled = false;
+    SetMessageBoxHook([&](const BoxShown& box) {
+      buttons_disabled = !Enabled(form, "btnExec") && !Enabled(form, "btnCancel");
+      shown_.push_back(box);
+    });
+    Click(form, "btnExec");
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(buttons_disabled);
+    EXPECT_EQ(shown_[0].caption, succeeds ? "情報" : "エラー");
+    EXPECT_EQ(shown_[0].style & MB_ICONMASK, static_cast<UINT>(succeeds ? MB_ICONINFORMATION : MB_ICONERROR));
+    EXPECT_EQ(shown_[0].text, succeeds ? "エクスポートに成功しました．" : "エクスポートに失敗しました．");
+    EXPECT_EQ(form.Handle(), nullptr);
+    if (succeeds) {
+      EXPECT_EQ(ReadFile(out), "From export\r\nDate: 1\r\n.x\r\n");
+    }
+  }
+}
+
+// The export holds the only thread: before it starts, both buttons are
+// greyed and the busy cursor is up; the result comes without it.
+TEST_F(DialogTest, GreyButtonsAndBusyCursorWhileExporting) {
+  TfrmMain form({"box.mbx", "box.txt"});
+  form.Show();
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  bool greyed = false, busy = false, busy_with_result = true;
+  std::string exported;
+  form.SetExportFunction([&](const char* source, const char* destination) {
+    greyed = !Enabled(form, "btnExec") && !Enabled(form, "btnCancel");
+    busy = GetCursor() == wait;
+    exported = std::string(source) + " > " + destination;
+    return 0;
+  });
+  SetMessageBoxHook([&](const BoxShown& box) {
+    busy_with_result = GetCursor() == wait;
+    shown_.push_back(box);
+  });
+  // The checks pass for any existing source; the export itself is the test's.
+  TempDir dir;
+  WriteFile(dir.File("box.mbx"), kMailbox);
+  SetField(form, "edtSrcFile", dir.File("box.mbx"));
+  Click(form, "btnExec");
+  EXPECT_EQ(exported, dir.File("box.mbx") + " > box.txt");
+  EXPECT_TRUE(greyed);
+  EXPECT_TRUE(busy);
+  EXPECT_FALSE(busy_with_result);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].caption, "情報");
+}
+
+// Names outside the ANSI code page reach the engine whole.
+TEST_F(DialogTest, ExportsUnderAnyName) {
+  TempDir dir;
+  WriteFile(dir.File("受信 表Ελ.mbx"), kMailbox);
+  TfrmMain form({dir.File("受信 表Ελ.mbx"), dir.File("出力 表Ελ.txt")});
+  form.Show();
+  Click(form, "btnExec");
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].caption, "情報");
+  EXPECT_EQ(ReadFile(dir.File("出力 表Ελ.txt")), "From export\r\nDate: 1\r\n.x\r\n");
+}
+
+TEST_F(DialogTest, EnterInEitherFieldExports) {
+  for (const char* field : {"edtSrcFile", "edtDstFile"}) {
+    SCOPED_TRACE(field);
+    shown_.clear();
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), kMailbox);
+    TfrmMain form({dir.File("box.mbx")});
+    form.Show();
+    SetFocus(form.ControlByName(field));
+    Key(form, form.ControlByName(field), VK_RETURN);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].caption, "情報");
+    EXPECT_TRUE(std::filesystem::exists(testing::Utf8Path(dir.File("box.txt"))));
+    EXPECT_EQ(form.Handle(), nullptr);
+  }
+}
+
+TEST_F(DialogTest, EnterOnAFocusedButtonClicksThatButton) {
+  TfrmMain form({"box.mbx", "keep.txt"});
+  form.Show();
+  int asked = 0;
+  SetFileDialogHook([&](OPENFILENAMEW&) {
+    ++asked;
+    return false;
+  });
+  // As Tab moves it: the focused button becomes the default one.
+  SendMessageW(form.Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(form.ControlByName("btnSrcFile")), TRUE);
+  Key(form, form.ControlByName("btnSrcFile"), VK_RETURN);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_NE(form.Handle(), nullptr);
+}
+
+TEST_F(DialogTest, EscapeClosesOnlyWhileCancelIsEnabled) {
+  TfrmMain form({});
+  form.Show();
+  EnableWindow(form.ControlByName("btnCancel"), FALSE);
+  Key(form, form.ControlByName("edtDstFile"), VK_ESCAPE);
+  EXPECT_NE(form.Handle(), nullptr);
+  EnableWindow(form.ControlByName("btnCancel"), TRUE);
+  Key(form, form.ControlByName("edtDstFile"), VK_ESCAPE);
+  EXPECT_EQ(form.Handle(), nullptr);
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(DialogTest, CloseBoxEndsWithoutAQuestion) {
+  TfrmMain form({"a.mbx"});
+  form.Show();
+  SendMessageW(form.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump(form);
+  EXPECT_EQ(form.Handle(), nullptr);
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(DialogTest, TabOrder) {
+  TfrmMain form({});
+  form.Show();
+  const char* order[] = {"btnSrcFile", "edtDstFile", "btnDstFile", "btnExec", "btnCancel", "edtSrcFile"};
+  for (const char* next : order) {
+    Key(form, GetFocus(), VK_TAB);
+    EXPECT_EQ(GetFocus(), form.ControlByName(next)) << next;
+  }
+}
+
+TEST_F(DialogTest, Mnemonics) {
+  TfrmMain form({});
+  form.Show();
+  // Alt with the letter, in an edit field too...
+  Char(form, form.ControlByName("edtSrcFile"), L'd', true);
+  EXPECT_EQ(GetFocus(), form.ControlByName("edtDstFile"));
+  Char(form, GetFocus(), L'S', true);
+  EXPECT_EQ(GetFocus(), form.ControlByName("edtSrcFile"));
+  // ...a plain letter in an edit field is text...
+  Char(form, GetFocus(), L'd', false);
+  EXPECT_EQ(Text(form, "edtSrcFile"), "d");
+  EXPECT_EQ(GetFocus(), form.ControlByName("edtSrcFile"));
+  // ...but on a button it acts as the mnemonic: B and F click the browse buttons.
+  SetFocus(form.ControlByName("btnExec"));
+  Char(form, GetFocus(), L'd', false);
+  EXPECT_EQ(GetFocus(), form.ControlByName("edtDstFile"));
+  std::vector<std::string> titles;
+  SetFileDialogHook([&](OPENFILENAMEW& request) {
+    titles.push_back(Utf8(request.lpstrTitle));
+    return false;
+  });
+  Char(form, GetFocus(), L'b', true);
+  Char(form, GetFocus(), L'F', true);
+  EXPECT_EQ(titles, (std::vector<std::string>{form::kOpenDialog.title, form::kSaveDialog.title}));
+}
+
+// A filter as the system reads it: pairs of texts, each ending in NUL.
+template <std::size_t N>
+std::wstring Literal(const wchar_t (&text)[N]) {
+  return std::wstring(text, N - 1);
+}
+std::wstring FilterOf(const OPENFILENAMEW& request) {
+  const wchar_t* end = request.lpstrFilter;
+  while (end[0] != L'\0' || end[1] != L'\0') ++end;
+  return std::wstring(request.lpstrFilter, end + 1);
+}
+
+TEST_F(DialogTest, BrowseForTheSource) {
+  TfrmMain form({"box.mbx", "keep.txt"});
+  form.Show();
+  std::vector<OPENFILENAMEW> seen;
+  std::vector<std::wstring> proposed;
+  const wchar_t* answer = L"C:\\mail\\受信.mbx";
+  SetFileDialogHook([&](OPENFILENAMEW& request) {
+    seen.push_back(request);
+    proposed.push_back(request.lpstrFile);
+    if (answer == nullptr) return false;
+    lstrcpynW(request.lpstrFile, answer, static_cast<int>(request.nMaxFile));
+    request.nFilterIndex = 2;
+    return true;
+  });
+  Click(form, "btnSrcFile");
+  EXPECT_EQ(Text(form, "edtSrcFile"), "C:\\mail\\受信.mbx");
+  EXPECT_EQ(Text(form, "edtDstFile"), "keep.txt");
+  answer = nullptr;  // cancelled: nothing changes, and nothing is remembered
+  Click(form, "btnSrcFile");
+  EXPECT_EQ(Text(form, "edtSrcFile"), "C:\\mail\\受信.mbx");
+  Click(form, "btnSrcFile");
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(Utf8(seen[0].lpstrTitle), "エクスポートするメールボックス");
+  EXPECT_EQ(FilterOf(seen[0]), Literal(L"Velmoraメールボックス (*.mbx)\0*.mbx\0すべてのファイル (*.*)\0*.*\0"));
+  EXPECT_EQ(std::wstring(seen[0].lpstrDefExt), L"mbx");
+  const DWORD must_exist = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  EXPECT_EQ(seen[0].Flags & must_exist, must_exist);
+  EXPECT_EQ(seen[0].hwndOwner, form.Handle());
+  EXPECT_EQ(seen[0].nFilterIndex, 1u);
+  EXPECT_EQ(proposed[0], L"");
+  EXPECT_EQ(seen[1].nFilterIndex, 2u);  // the last confirmed choice
+  EXPECT_EQ(proposed[1], L"C:\\mail\\受信.mbx");
+  EXPECT_EQ(seen[2].nFilterIndex, 2u);
+  EXPECT_EQ(proposed[2], L"C:\\mail\\受信.mbx");
+}
+
+TEST_F(DialogTest, BrowseForTheOutputProposesTheSourceName) {
+  struct Row {
+    const char* source;
+    const wchar_t* proposed;
+  };
+  const Row rows[] = {{"C:\\mail\\box.mbx", L"C:\\mail\\box.txt"}, {"", L".txt"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.source);
+    TfrmMain form({row.source, "something-else.mbox"});
+    form.Show();
+    std::vector<std::wstring> proposed;
+    DWORD flags = 0;
+    std::wstring title, suffix, filter;
+    SetFileDialogHook([&](OPENFILENAMEW& request) {
+      proposed.push_back(request.lpstrFile);
+      flags = request.Flags;
+      title = request.lpstrTitle;
+      suffix = request.lpstrDefExt;
+      filter = FilterOf(request);
+      lstrcpynW(request.lpstrFile, L"D:\\out\\chosen.txt", static_cast<int>(request.nMaxFile));
+      return true;
+    });
+    Click(form, "btnDstFile");
+    EXPECT_EQ(Text(form, "edtDstFile"), "D:\\out\\chosen.txt");
+    EXPECT_EQ(Text(form, "edtSrcFile"), row.source);
+    Click(form, "btnDstFile");  // proposed from the source again, not the last choice
+    ASSERT_EQ(proposed.size(), 2u);
+    EXPECT_EQ(proposed[0], row.proposed);
+    EXPECT_EQ(proposed[1], row.proposed);
+    EXPECT_EQ(Utf8(title), "出力するファイル");
+    EXPECT_EQ(suffix, L"txt");
+    EXPECT_EQ(filter, Literal(L"UNIXメールボックス形式 (*.txt)\0*.txt\0すべてのファイル (*.*)\0*.*\0"));
+    const DWORD overwrite = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    EXPECT_EQ(flags & overwrite, overwrite);
+  }
+}
+
+// A relative name keeps meaning the same file after a browse: the file
+// dialog may move the current folder, and it is put back.
+TEST_F(DialogTest, BrowsingKeepsTheCurrentFolder) {
+  TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  TfrmMain form({});
+  form.Show();
+  SetFileDialogHook([&](OPENFILENAMEW&) {
+    std::filesystem::current_path(dir.path());
+    return false;
+  });
+  Click(form, "btnSrcFile");
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+}  // namespace
+}  // namespace velmora::ui::win32

@@ -1,0 +1,29 @@
+// A test of the Win32 dialog's code in which no box or file dialog
+// appears: message boxes are noted in shown_, file dialogs are cancelled
+// unless the test sets a hook of its own, and both hooks are cleared after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "file_dialog.h"
+#include "message_box.h"
+
+namespace velmora::ui::win32 {
+
+class HookedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHook([this](const BoxShown& box) { shown_.push_back(box); });
+    SetFileDialogHook([](OPENFILENAMEW&) { return false; });
+  }
+  void TearDown() override {
+    SetMessageBoxHook(nullptr);
+    SetFileDialogHook(nullptr);
+  }
+
+  std::vector<BoxShown> shown_;
+};
+
+}  // namespace velmora::ui::win32

@@ -1,0 +1,345 @@
+#include "Main.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "error_display.h"
+#include "form_design.h"
+#include "glyphs.h"
+#include "message_box.h"
+#include "resource_ids.h"
+#include "velmora/core/export_checks.h"
+#include "velmora/core/extension.h"
+#include "velmora/core/messages.h"
+#include "velmora/core/prefill.h"
+#include "velmora/export.h"
+#include "wide_text.h"
+
+namespace velmora::ui::win32 {
+namespace {
+
+// A fixed dialog frame with a close box only.
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
+constexpr int kFirstControlId = 100;
+
+// The two command buttons carry the ids the dialog navigation gives Enter
+// and Esc.
+int ControlId(const form::Control& control) {
+  const std::string_view name = control.name;
+  if (name == "btnExec") return IDOK;
+  if (name == "btnCancel") return IDCANCEL;
+  return kFirstControlId + static_cast<int>(&control - form::kControls);
+}
+
+// A dialog template without controls: they are placed in pixels afterwards.
+std::vector<WORD> EmptyTemplate() {
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+  auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  header->style = kWindowStyle;
+  header->dwExtendedStyle = kWindowExStyle;
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the dialog class
+  const std::wstring caption = Wide(form::kCaption);
+  words.insert(words.end(), caption.begin(), caption.end());
+  words.push_back(0);
+  return words;
+}
+
+// Whether the system draws text in this face, itself or through a font
+// substitution: the font mapper would otherwise answer with another face.
+bool FaceAvailable(const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfHeight = -12;
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  HFONT font = CreateFontIndirectW(&wanted);
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  wchar_t used[LF_FACESIZE] = L"";
+  GetTextFaceW(screen, LF_FACESIZE, used);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  return lstrcmpiW(used, face) == 0;
+}
+
+// The form's font (by its Japanese or its English name) where the system
+// has it; otherwise the system's own UI font, which on a Japanese desktop
+// is its Japanese one.
+HFONT MakeFormFont(int pixels) {
+  LOGFONTW font{};
+  const std::wstring form_face = Wide(form::kFontFace);
+  const wchar_t* face = FaceAvailable(form_face.c_str()) ? form_face.c_str()
+                        : FaceAvailable(L"MS PGothic")   ? L"MS PGothic"
+                                                         : nullptr;
+  if (face != nullptr) {
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    font.lfCharSet = SHIFTJIS_CHARSET;
+  } else {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    font = metrics.lfMessageFont;
+  }
+  font.lfHeight = -pixels;  // the character height, without internal leading
+  font.lfWidth = 0;
+  font.lfWeight = FW_NORMAL;
+  font.lfItalic = FALSE;
+  return CreateFontIndirectW(&font);
+}
+
+SIZE TextExtent(HWND window, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT box{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return {box.right - box.left, box.bottom - box.top};
+}
+
+void SetIcons(HWND window) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const auto& [which, metric_x, metric_y] :
+       {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}, std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+    auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VELMORA_APP_ICON), IMAGE_ICON,
+                                               GetSystemMetrics(metric_x), GetSystemMetrics(metric_y), LR_SHARED));
+    if (icon != nullptr) SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+  }
+}
+
+// The system menu offers moving and closing only.
+void TrimSystemMenu(HWND window) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  for (UINT command : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE}) DeleteMenu(menu, command, MF_BYCOMMAND);
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const std::vector<std::string>& arguments, int dpi)
+    : OpenDialog(FileDialog::Purpose::kOpen, form::kOpenDialog),
+      SaveDialog(FileDialog::Purpose::kSave, form::kSaveDialog),
+      export_(ExportMailbox),
+      arguments_(&arguments) {
+  if (dpi <= 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+  }
+  dpi_ = dpi > 0 ? dpi : form::kDesignDpi;
+  const std::vector<WORD> dialog = EmptyTemplate();
+  HWND created =
+      CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
+                                 nullptr, &TfrmMain::DialogProc, reinterpret_cast<LPARAM>(this));
+  arguments_ = nullptr;
+  if (create_error_) {
+    if (created != nullptr) DestroyWindow(created);
+    std::rethrow_exception(create_error_);
+  }
+  if (created == nullptr) throw std::runtime_error("The export window could not be created");
+}
+
+TfrmMain::~TfrmMain() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
+  if (ok_glyph_ != nullptr) ImageList_Destroy(ok_glyph_);
+  if (cancel_glyph_ != nullptr) ImageList_Destroy(cancel_glyph_);
+}
+
+int TfrmMain::Scale(int pixels) const { return MulDiv(pixels, dpi_, form::kDesignDpi); }
+
+HWND TfrmMain::ControlByName(std::string_view name) const {
+  const form::Control* control = form::Lookup(name);
+  return control != nullptr && window_ != nullptr ? GetDlgItem(window_, ControlId(*control)) : nullptr;
+}
+
+void TfrmMain::CreateControls() {
+  struct Member {
+    const char* name;
+    HWND TfrmMain::*handle;
+  };
+  static constexpr Member kMembers[] = {
+      {"Label1", &TfrmMain::Label1},         {"Label2", &TfrmMain::Label2},
+      {"btnExec", &TfrmMain::btnExec},       {"btnCancel", &TfrmMain::btnCancel},
+      {"lblSrcFile", &TfrmMain::lblSrcFile}, {"edtSrcFile", &TfrmMain::edtSrcFile},
+      {"lblDstFile", &TfrmMain::lblDstFile}, {"edtDstFile", &TfrmMain::edtDstFile},
+      {"btnSrcFile", &TfrmMain::btnSrcFile}, {"btnDstFile", &TfrmMain::btnDstFile},
+  };
+  font_ = MakeFormFont(Scale(form::kFontPixels));
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  // Created in tab order, each label just before the field its mnemonic
+  // names: the dialog navigation follows this order.
+  for (const form::Control& design : form::kControls) {
+    const std::wstring text = Wide(design.text);
+    const wchar_t* window_class = L"BUTTON";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD ex_style = 0;
+    int width = Scale(design.width);
+    int height = Scale(design.height);
+    switch (design.kind) {
+      case form::Kind::kLabel: {
+        window_class = L"STATIC";
+        style |= SS_LEFTNOWORDWRAP;
+        // Where the font that stands in draws the text wider or taller, the
+        // label grows to show it whole.
+        const SIZE needed = TextExtent(window_, font_, text);
+        width = std::max(width, static_cast<int>(needed.cx));
+        height = std::max(height, static_cast<int>(needed.cy));
+        break;
+      }
+      case form::Kind::kEdit:
+        window_class = L"EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL;
+        ex_style = WS_EX_CLIENTEDGE;
+        break;
+      case form::Kind::kButton:
+        style |= WS_TABSTOP | (ControlId(design) == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+    }
+    HWND control = CreateWindowExW(ex_style, window_class, text.c_str(), style, Scale(design.left), Scale(design.top),
+                                   width, height, window_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(design))), instance, nullptr);
+    if (control == nullptr)
+      throw std::runtime_error(std::string("The control ") + design.name + " could not be created");
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    for (const Member& member : kMembers) {
+      if (std::string_view(member.name) == design.name) this->*member.handle = control;
+    }
+  }
+  SendMessageW(window_, DM_SETDEFID, IDOK, 0);
+
+  const int glyph = Scale(form::kGlyphPixels);
+  ok_glyph_ = MakeGlyphList(Glyph::kOk, glyph);
+  cancel_glyph_ = MakeGlyphList(Glyph::kCancel, glyph);
+  for (const auto& [button, list] : {std::pair{btnExec, ok_glyph_}, std::pair{btnCancel, cancel_glyph_}}) {
+    BUTTON_IMAGELIST images{list, {Scale(4), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+    SendMessageW(button, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+  }
+
+  // The client area at the chosen resolution, centred on the screen.
+  RECT frame{0, 0, Scale(form::kClientWidth), Scale(form::kClientHeight)};
+  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+  const int outer_width = frame.right - frame.left;
+  const int outer_height = frame.bottom - frame.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  SetWindowPos(window_, nullptr, work.left + (work.right - work.left - outer_width) / 2,
+               work.top + (work.bottom - work.top - outer_height) / 2, outer_width, outer_height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmMain::Show() {
+  if (window_ == nullptr) return;
+  shown_ = true;
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edtSrcFile), TRUE);
+}
+
+INT_PTR CALLBACK TfrmMain::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TfrmMain*>(lparam);
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
+    self->window_ = window;
+    try {
+      SetIcons(window);
+      TrimSystemMenu(window);
+      self->CreateControls();
+      self->FormCreate(*self->arguments_);
+    } catch (...) {
+      self->create_error_ = std::current_exception();
+    }
+    return FALSE;  // the focus is placed when the window is shown
+  }
+  auto* self = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  // An error in a handler is shown, and the program goes on running.
+  try {
+    return self->OnMessage(message, wparam, lparam);
+  } catch (const std::exception& error) {
+    ShowApplicationError(error);
+    return TRUE;
+  }
+}
+
+INT_PTR TfrmMain::OnMessage(UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wparam) != BN_CLICKED) return FALSE;
+      OnCommand(LOWORD(wparam));
+      return TRUE;
+    case WM_CLOSE:  // the close box and the system menu's Close
+      DestroyWindow(window_);
+      return TRUE;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window_, DWLP_USER, 0);
+      window_ = nullptr;
+      if (shown_) PostQuitMessage(0);  // the main window is gone: the event loop ends
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+// Enter and Esc arrive as IDOK and IDCANCEL whether or not their button is
+// enabled; a disabled button does nothing.
+void TfrmMain::OnCommand(int id) {
+  if (id == IDOK) {
+    if (IsWindowEnabled(btnExec)) btnExecClick();
+  } else if (id == IDCANCEL) {
+    if (IsWindowEnabled(btnCancel)) btnCancelClick();
+  } else if (id == GetDlgCtrlID(btnSrcFile)) {
+    btnSrcFileClick();
+  } else if (id == GetDlgCtrlID(btnDstFile)) {
+    btnDstFileClick();
+  }
+}
+
+void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
+  const Prefill prefill = PrefillFromArguments(arguments);
+  SetText(edtSrcFile, prefill.source);
+  SetText(edtDstFile, prefill.destination);
+}
+
+void TfrmMain::btnExecClick() {
+  const std::string source = WindowText(edtSrcFile);
+  const std::string destination = WindowText(edtDstFile);
+  if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination))) {
+    ShowMessage(window_, MessageKind::kError, refusal);
+    return;
+  }
+  EnableWindow(btnExec, FALSE);
+  EnableWindow(btnCancel, FALSE);
+  // The export holds the only thread until it returns, so the greyed
+  // buttons and the busy cursor go to the screen now, not with the result.
+  UpdateWindow(btnExec);
+  UpdateWindow(btnCancel);
+  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const int status = export_(source.c_str(), destination.c_str());
+  SetCursor(before);
+  if (status == 0) {
+    ShowMessage(window_, MessageKind::kInformation, messages::kExportSucceeded);
+  } else {
+    ShowMessage(window_, MessageKind::kError, messages::kExportFailed);
+  }
+  DestroyWindow(window_);
+}
+
+void TfrmMain::btnCancelClick() { DestroyWindow(window_); }
+
+void TfrmMain::btnSrcFileClick() {
+  std::string chosen;
+  if (OpenDialog.Execute(window_, nullptr, &chosen)) SetText(edtSrcFile, chosen);
+}
+
+void TfrmMain::btnDstFileClick() {
+  const std::string proposed = DerivedOutputName(WindowText(edtSrcFile));
+  std::string chosen;
+  if (SaveDialog.Execute(window_, &proposed, &chosen)) SetText(edtDstFile, chosen);
+}
+
+}  // namespace velmora::ui::win32

@@ -1,0 +1,91 @@
+// The export dialog, Win32 edition: the program's only window. The user
+// names the mailbox and the output, with a browse button and a file dialog
+// for each, and presses 実行; the dialog checks the names, runs the export,
+// reports the result and closes, which ends the program.
+//
+// The window is laid out in pixels for 96 pixels per inch and scaled as a
+// whole for other resolutions. Its keys go through the system's dialog
+// navigation, so the event loop must hand each message to
+// IsDialogMessageW for Handle() first.
+#pragma once
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_dialog.h"
+
+namespace velmora::ui::win32 {
+
+// The export the execute button runs: source and destination path in, 0 for
+// success, anything else for failure.
+using ExportFunction = std::function<int(const char* source, const char* destination)>;
+
+class TfrmMain {
+ public:
+  // Creates the window, not yet shown; FormCreate reads `arguments` (those
+  // after the program's own path). `dpi` is the resolution to lay out for,
+  // 0 for the screen's. An error in FormCreate is thrown from here, and the
+  // window is then gone.
+  explicit TfrmMain(const std::vector<std::string>& arguments, int dpi = 0);
+  ~TfrmMain();
+  TfrmMain(const TfrmMain&) = delete;
+  TfrmMain& operator=(const TfrmMain&) = delete;
+
+  // Shows the window centred on the screen, with the focus in edtSrcFile.
+  void Show();
+
+  // The window; nullptr once it has closed.
+  HWND Handle() const { return window_; }
+
+  // The control with that name ("edtSrcFile", "btnExec", ...), or nullptr.
+  HWND ControlByName(std::string_view name) const;
+
+  // For tests: runs `run` in place of ExportMailbox.
+  void SetExportFunction(ExportFunction run) { export_ = std::move(run); }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnCommand(int id);
+  void CreateControls();
+  int Scale(int pixels) const;
+
+  void FormCreate(const std::vector<std::string>& arguments);
+  void btnExecClick();
+  void btnCancelClick();
+  void btnSrcFileClick();
+  void btnDstFileClick();
+
+  // The controls, in the form's declared order.
+  FileDialog OpenDialog;
+  FileDialog SaveDialog;
+  HWND Label1 = nullptr;
+  HWND Label2 = nullptr;
+  HWND btnExec = nullptr;
+  HWND btnCancel = nullptr;
+  HWND lblSrcFile = nullptr;
+  HWND edtSrcFile = nullptr;
+  HWND lblDstFile = nullptr;
+  HWND edtDstFile = nullptr;
+  HWND btnSrcFile = nullptr;
+  HWND btnDstFile = nullptr;
+
+  HWND window_ = nullptr;
+  ExportFunction export_;
+  bool shown_ = false;  // only a window that was shown ends the event loop when it closes
+  int dpi_ = 96;
+  HFONT font_ = nullptr;
+  HIMAGELIST ok_glyph_ = nullptr;
+  HIMAGELIST cancel_glyph_ = nullptr;
+  const std::vector<std::string>* arguments_ = nullptr;  // during creation only
+  std::exception_ptr create_error_;
+};
+
+}  // namespace velmora::ui::win32

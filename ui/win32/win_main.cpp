@@ -1,0 +1,8 @@
+#include <windows.h>
+
+#include "application.h"
+#include "velmora/platform/process.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  return velmora::ui::win32::RunApplication(velmora::platform::ProgramArguments(0, nullptr));
+}
