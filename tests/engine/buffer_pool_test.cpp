@@ -1,0 +1,33 @@
+// The large buffers an export takes are kept for the next one, which is
+// what keeps a batch of small mailboxes from faulting in fresh memory.
+#include "buffer_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+constexpr std::size_t kSize = std::size_t{1} << 20;
+constexpr char kMark[] = "kept for the next export";
+
+TEST(BufferPool, ABufferGoneIsTakenAgainWhenOneOfItsSizeIsAsked) {
+  {
+    const PooledBuffer first(kSize);
+    std::memcpy(first.data() + kSize / 2, kMark, sizeof kMark);
+  }
+  // Memory given back to the allocator would likely be handed out (and
+  // cleared) here; a kept buffer is not.
+  const std::vector<char> other(kSize, '\0');
+  const PooledBuffer again(kSize);
+  EXPECT_EQ(std::memcmp(again.data() + kSize / 2, kMark, sizeof kMark), 0);
+  // It is handed out once: a second one at the same time is another.
+  const PooledBuffer beside(kSize);
+  EXPECT_NE(beside.data(), again.data());
+  EXPECT_EQ(beside.size(), kSize);
+}
+
+}  // namespace
+}  // namespace velmora
