@@ -3,7 +3,8 @@
 # display of its own (Xvfb). It finds the window by its caption, checks its
 # client size, then: Enter with a missing mailbox shows エラー and the window
 # stays; Esc ends the program with exit code 0; Enter with a real mailbox
-# exports it, shows 情報, and the program ends with exit code 0.
+# exports it, shows 情報, and the program ends with exit code 0; at 144
+# pixels per inch the window is one and a half times as large.
 #
 # usage: real_window_test.sh GUI_EXE WINE WINESERVER WORK_DIR [SCREENSHOT.png]
 # With SCREENSHOT, Wine draws the window frame itself (as it does when there
@@ -60,6 +61,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   iconv -f UTF-8 -t UTF-16 "$(dirname "$0")/../../windows/japanese_fonts.reg" >"$work/fonts.reg"
   "$wine" regedit "$work/fonts.reg" </dev/null >/dev/null 2>&1 || fail "regedit failed"
 fi
+# The screen's resolution: 96 pixels per inch (another part below sets 144).
+set_dpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
+  # Read when the desktop starts: a fresh server starts a fresh one.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+  "$wineserver" -p 2>/dev/null </dev/null >/dev/null
+}
+set_dpi 96
 # Without a window manager the frame is there only when Wine draws it.
 if [ -n "$screenshot" ]; then
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
@@ -113,8 +123,8 @@ printf 'Date: 1\r\n..x\r\n.\r\n' >"$work/box.mbx"
 start_gui "$(windows_path "$work/missing.mbx")"
 # The window is mapped small and then given its size: wait for the final one.
 client_size() { xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p'; }
-has_form_size() { [ "$(client_size)" = 351x232 ]; }
-wait_until 30 has_form_size || fail "client area $(client_size), expected 351x232"
+has_size() { [ "$(client_size)" = "$1" ]; }
+wait_until 30 has_size 351x232 || fail "client area $(client_size), expected 351x232"
 press "$main" Return
 wait_until 30 has_window 'エラー' || fail "no エラー box for a missing mailbox"
 has_window "$caption" || fail "the window closed after a refusal"
@@ -131,4 +141,10 @@ wait_until 60 has_window '情報' || fail "no 情報 box after the export"
 press "$(window_named '情報')" Return
 ended_with_zero "after the export"
 [ "$(cat "$work/box.txt")" = "$(printf 'From export\r\nDate: 1\r\n.x\r')" ] || fail "unexpected output: $(od -c "$work/box.txt" | head)"
+# At 144 pixels per inch the window is scaled as a whole.
+set_dpi 144
+start_gui "$(windows_path "$work/box.mbx")"
+wait_until 30 has_size 527x348 || fail "client area at 144 dpi $(client_size), expected 527x348"
+press "$main" Escape
+ended_with_zero "after Esc at 144 dpi"
 echo "real_window_test: passed"
