@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,6 +141,17 @@ TEST_F(DialogTest, WindowFrameTextsAndFocus) {
   EXPECT_EQ(form.ControlByName("btnExec"), GetDlgItem(form.Handle(), IDOK));
   EXPECT_EQ(form.ControlByName("btnCancel"), GetDlgItem(form.Handle(), IDCANCEL));
   EXPECT_NE(SendMessageW(form.Handle(), WM_GETICON, ICON_BIG, 0), 0);
+  // The button face behind everything, and the window in the screen's middle.
+  HDC dc = GetDC(form.Handle());
+  const auto background = reinterpret_cast<HBRUSH>(SendMessageW(
+      form.Handle(), WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(form.Handle())));
+  ReleaseDC(form.Handle(), dc);
+  EXPECT_EQ(background, GetSysColorBrush(COLOR_BTNFACE));
+  RECT window, work;
+  GetWindowRect(form.Handle(), &window);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
+  EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
 }
 
 // The glyphs come as one image per button state: the coloured one, but a
