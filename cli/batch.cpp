@@ -64,9 +64,12 @@ class Planner {
     BatchItem item{mailbox, "", ""};
     item.output = output_folder_.empty() ? DerivedOutputName(mailbox, format_)
                                          : platform::JoinPath(output_folder_, DerivedOutputName(relative, format_));
-    if (item.output == mailbox || platform::NameTheSameFile(files_, mailbox, item.output)) {
+    // Names are compared as the file system compares them: where it ignores
+    // case, "one/Box.mbx" and "two/box.mbx" would write one output.
+    if (platform::NameKey(item.output) == platform::NameKey(mailbox) ||
+        platform::NameTheSameFile(files_, mailbox, item.output)) {
       item.problem = "its output " + item.output + " would be the mailbox itself";
-    } else if (!outputs_.insert(item.output).second) {
+    } else if (!outputs_.insert(platform::NameKey(item.output)).second) {
       item.problem = "its output " + item.output + " is that of another mailbox of this batch";
     }
     items_.push_back(std::move(item));

@@ -1,6 +1,7 @@
 #include "velmora/core/export_checks.h"
 
 #include "velmora/platform/file_system.h"
+#include "velmora/platform/paths.h"
 
 namespace velmora {
 
@@ -30,7 +31,10 @@ PathCheck CheckExportPaths(const std::string& source, const std::string& destina
   if (destination.empty()) return PathCheck::kEmptyDestination;
   // Another spelling of the mailbox (a link, a relative form) would be
   // emptied by the export just the same.
-  if (destination == source || platform::NameTheSameFile(system, source, destination)) return PathCheck::kSameName;
+  if (platform::NameKey(destination) == platform::NameKey(source) ||
+      platform::NameTheSameFile(system, source, destination)) {
+    return PathCheck::kSameName;
+  }
   return PathCheck::kOk;
 }
 

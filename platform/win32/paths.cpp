@@ -1,5 +1,7 @@
 #include "velmora/platform/paths.h"
 
+#include <windows.h>
+
 #include <algorithm>
 
 #include "wide_path.h"
@@ -11,6 +13,23 @@ bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return IsPathSeparator(folder.back()) ? folder + name : folder + "\\" + name;
+}
+
+std::string NameKey(const std::string& path) {
+  std::wstring wide;
+  if (!win32::ToWide(path, &wide)) return path;
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  // NTFS folds names by its upcase table, the simple capitals of Unicode;
+  // the invariant locale's upper-casing is the same mapping.
+  const int n = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                                nullptr, 0, nullptr, nullptr, 0);
+  if (n <= 0) return win32::ToUtf8(wide);
+  std::wstring upper(static_cast<std::size_t>(n), L'\0');
+  ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()), upper.data(), n,
+                  nullptr, nullptr, 0);
+  return win32::ToUtf8(upper);
 }
 
 std::string BaseName(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "run_cli.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -17,22 +18,10 @@ namespace {
 using testing::ReadFile;
 using testing::WriteFile;
 
-const std::string kMailbox = "Date: 1\r\n.x\r\n.\r\n";
-const std::string kExported = "From export\r\nDate: 1\r\nx\r\n";
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunCli(std::vector<std::string> args) {
-  args.insert(args.begin(), "velmora-export");
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::Run(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::RunCli;
+const std::string& kMailbox = testing::kOneMessageMailbox;
+const std::string& kExported = testing::kOneMessageExported;
 
 class Cli : public ::testing::Test {
  protected:

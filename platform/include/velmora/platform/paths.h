@@ -18,6 +18,12 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // The last component of a path: "a/b/c.mbx" -> "c.mbx".
 std::string BaseName(const std::string& path);
 
+// The form of a path under which two spellings are equal when the file
+// system takes them for one name, whether or not the file exists yet: the
+// path itself on POSIX; on Windows with "/" as "\" and letters folded to
+// capitals as the file system folds them ("a\Box.txt" and "A/BOX.TXT" meet).
+std::string NameKey(const std::string& path);
+
 // The path without its last component: "a/b/c.mbx" -> "a/b"; "" when
 // there is no folder part, or it is the root.
 std::string ParentFolder(const std::string& path);

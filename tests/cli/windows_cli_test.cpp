@@ -1,0 +1,83 @@
+// The console edition on Windows, in-process: Japanese names and names the
+// ANSI code page cannot hold, outputs that the file system takes for the
+// mailbox or for one another although their names differ, a mailbox past
+// 4 GiB.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "run_cli.h"
+#include "sparse_file_win32.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadFile;
+using testing::Utf8Path;
+using testing::WriteFile;
+
+using testing::Outcome;
+using testing::RunCli;
+const std::string& kMailbox = testing::kOneMessageMailbox;
+const std::string& kExported = testing::kOneMessageExported;
+
+class WindowsCli : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) { return dir_.File(name); }
+  testing::TempDir dir_;
+};
+
+TEST_F(WindowsCli, ExportsUnderJapaneseNamesAndNamesOutsideCodePage932) {
+  const char* kNames[] = {"表", "受信箱\\ソ十表", "한국어", "😀"};
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    std::filesystem::create_directories(Utf8Path(File(name)).parent_path());
+    WriteFile(File(std::string(name) + ".mbx"), kMailbox);
+    const Outcome run = RunCli({File(std::string(name) + ".mbx")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(File(std::string(name) + ".txt")), kExported);
+    EXPECT_NE(run.err.find(File(std::string(name) + ".txt")), std::string::npos) << run.err;
+  }
+}
+
+// Another name of the mailbox as output would empty it: a hard link, a
+// spelling in other capitals, the other separator.
+TEST_F(WindowsCli, RefusesEveryOtherNameOfTheMailboxAsOutput) {
+  const std::string box = File("Box.mbx");
+  WriteFile(box, kMailbox);
+  std::filesystem::create_hard_link(Utf8Path(box), Utf8Path(File("hard.txt")));
+  for (const std::string& output : {File("hard.txt"), File("BOX.MBX"), File("box.mbx")}) {
+    SCOPED_TRACE(output);
+    const Outcome run = RunCli({box, output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("velmora-export: "), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(box), kMailbox);
+  }
+}
+
+TEST_F(WindowsCli, BatchRefusesOutputsThatDifferOnlyInCase) {
+  std::filesystem::create_directories(Utf8Path(File("one")));
+  std::filesystem::create_directories(Utf8Path(File("two")));
+  WriteFile(File("one/Box.mbx"), kMailbox);
+  WriteFile(File("two/box.mbx"), "Date: 2\r\n.\r\n");
+  const Outcome run = RunCli({"--batch", "-o", File("out"), File("one/Box.mbx"), File("two/box.mbx")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("is that of another mailbox of this batch"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("1 of 2 mailboxes exported, 1 failed"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(File("out/Box.txt")), kExported);  // the first one, not overwritten by the second
+}
+
+// The whole 4 GiB are scanned (a few seconds): offsets and reads are 64-bit.
+TEST_F(WindowsCli, ListsAMailboxPastFourGiB) {
+  const std::string box = File("big.mbx");
+  const std::uint64_t offset = (std::uint64_t{1} << 32) + 5 * 512;
+  ASSERT_TRUE(testing::MakeSparseFile(box, offset, kMailbox));
+  const Outcome list = RunCli({"--list", box});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("\n" + std::to_string(offset) + "\t"), std::string::npos) << list.out;
+}
+
+}  // namespace
+}  // namespace velmora
