@@ -54,11 +54,14 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   if (check != PathCheck::kOk) {
     // The dialog's sentence, and what the console can say besides.
     std::string refusal = messages::ForCheck(check);
+    // Appended piece by piece: GCC 12 takes "text" + std::string&& for an
+    // overlapping copy at -O3 (-Wrestrict).
     if (check == PathCheck::kMissingSource) {
-      refusal += " " + (source.empty() ? "" : source + ": ") + MissingSourceReason(source, &files);
+      refusal.append(" ").append(source).append(source.empty() ? "" : ": ");
+      refusal.append(MissingSourceReason(source, &files));
     }
     if (check == PathCheck::kSameName && options.paths.size() == 1) {
-      refusal += " (" + source + " would be its own output; name the OUTPUT)";
+      refusal.append(" (").append(source).append(" would be its own output; name the OUTPUT)");
     }
     ReportLine(err, refusal);
     return kExitFailure;
