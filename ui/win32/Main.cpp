@@ -237,6 +237,9 @@ void TfrmMain::Show() {
   if (window_ == nullptr) return;
   shown_ = true;
   ShowWindow(window_, SW_SHOW);
+  // The mnemonic letters stay underlined, also before Alt is first pressed
+  // (where the system would hide them until then).
+  SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
   SetForegroundWindow(window_);
   SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edtSrcFile), TRUE);
 }
