@@ -22,6 +22,7 @@ packages=(
   wine64                  # the Windows tests
   xvfb xauth xdotool x11-utils imagemagick  # the Windows dialog's real-window test under Wine
   zip                     # the Windows download
+  util-linux              # setpriv: a batch test runs as an ordinary user
 )
 
 # The locales the date tests run under.
