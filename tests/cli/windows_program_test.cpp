@@ -1,0 +1,121 @@
+// The real velmora-export.exe, started as a Windows program starts another:
+// one command line, split by the C runtime's rules; its output to pipes as
+// UTF-8 with the line ends of the Linux edition; its exit codes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_cli.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadFile;
+using testing::Utf8Path;
+using testing::Utf8String;
+using testing::WriteFile;
+
+struct Finished {
+  DWORD status = 0;
+  std::string out;
+  std::string err;
+};
+
+std::string Drain(HANDLE pipe) {
+  std::string bytes;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  return bytes;
+}
+
+// The program beside this test's own folder: build/windows/cli/.
+std::filesystem::path Program() {
+  wchar_t own[MAX_PATH * 4];
+  const DWORD n = ::GetModuleFileNameW(nullptr, own, MAX_PATH * 4);
+  return std::filesystem::path(std::wstring(own, n)).parent_path().parent_path() / "cli" / "velmora-export.exe";
+}
+
+// Runs the program with `arguments` as the rest of its command line (UTF-8).
+Finished Start(const std::string& arguments) {
+  Finished finished;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE out_read, out_write, err_read, err_write;
+  EXPECT_TRUE(::CreatePipe(&out_read, &out_write, &inherit, 0) && ::CreatePipe(&err_read, &err_write, &inherit, 0));
+  ::SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  std::wstring line = L"\"" + Program().wstring() + L"\" " + Utf8Path(arguments).wstring();
+  PROCESS_INFORMATION process = {};
+  const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+  EXPECT_TRUE(started) << ::GetLastError();
+  ::CloseHandle(out_write);
+  ::CloseHandle(err_write);
+  if (started) {
+    finished.err = Drain(err_read);  // the program writes little: one pipe at a time cannot block
+    finished.out = Drain(out_read);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::GetExitCodeProcess(process.hProcess, &finished.status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::CloseHandle(out_read);
+  ::CloseHandle(err_read);
+  return finished;
+}
+
+class WindowsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(Utf8Path(dir_.File("受信 箱")));
+    WriteFile(box_, testing::kOneMessageMailbox);
+  }
+  testing::TempDir dir_;
+  const std::string box_ = dir_.File("受信 箱/表.mbx");
+};
+
+TEST_F(WindowsProgram, ExportsAndReportsInUtf8) {
+  const Finished run = Start("\"" + box_ + "\"");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "velmora-export: 1 message, 16 bytes read, 25 bytes written to " + dir_.File("受信 箱/表.txt") +
+                         "\n");  // UTF-8 bytes and a plain line feed, as on Linux
+  EXPECT_EQ(ReadFile(dir_.File("受信 箱/表.txt")), testing::kOneMessageExported);
+}
+
+TEST_F(WindowsProgram, ListsToAPipeInUtf8) {
+  WriteFile(box_, "Date: 1\r\nSubject: =?ISO-2022-JP?B?GyRCST0bKEI=?=\r\n\r\nx\r\n.\r\n");
+  const Finished run = Start("--list \"" + box_ + "\"");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(run.out.find("\t表\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\r'), std::string::npos) << run.out;
+}
+
+TEST_F(WindowsProgram, ExitCodes) {
+  EXPECT_EQ(Start("--no-such-option").status, 2u);
+  EXPECT_EQ(Start("\"" + dir_.File("none.mbx") + "\"").status, 1u);
+  EXPECT_EQ(Start("--version").status, 0u);
+}
+
+// "\\" before the closing quote is one backslash and the quote closes the
+// argument, as for every Windows program (the dialog's own rules would take
+// the quote for a literal one).
+TEST_F(WindowsProgram, SplitsItsCommandLineAsTheCRuntimeDoes) {
+  const std::string folder = dir_.File("out folder") + "\\";
+  const Finished run = Start("--batch -o \"" + dir_.File("out folder") + "\\\\\" \"" + box_ + "\"");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_EQ(ReadFile(folder + "表.txt"), testing::kOneMessageExported);
+}
+
+}  // namespace
+}  // namespace velmora
