@@ -1,6 +1,9 @@
 # The Windows build's tests: the programs run under Wine (the emulator set in
 # cmake/wine.cmake), the checks of the programs themselves on Linux.
 
+# The console window: a program of its own, as it rebinds the standard streams.
+velmora_add_gtest(win32_console_tests platform SOURCES platform/win32_console_test.cpp LIBS velmora::platform)
+
 # One wine server and one prefix for the whole run.
 add_test(NAME windows.wine_start COMMAND ${VELMORA_WINE_SERVER_SCRIPT} start)
 add_test(NAME windows.wine_stop COMMAND ${VELMORA_WINE_SERVER_SCRIPT} stop)
