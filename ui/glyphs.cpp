@@ -1,8 +1,11 @@
 #include "glyphs.h"
 
+#include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+
+#include "form_design.h"
+#include "glyph_pixels.h"
 
 namespace velmora::ui {
 namespace {
@@ -13,30 +16,29 @@ QPixmap Canvas(int size) {
   return pixmap;
 }
 
+QPixmap GlyphPixmap(Glyph glyph, int size, bool greyed) {
+  const std::vector<std::uint32_t> pixels = GlyphPixels(glyph, size, greyed);
+  const QImage image(reinterpret_cast<const uchar*>(pixels.data()), size, size, size * 4,
+                     QImage::Format_ARGB32_Premultiplied);
+  return QPixmap::fromImage(image.copy());
+}
+
+// The design's size and twice it, for screens that scale by 2; the grey
+// form for the disabled button, the same as the Win32 edition's.
+QIcon GlyphIcon(Glyph glyph) {
+  QIcon icon;
+  for (const int size : {form::kGlyphPixels, 2 * form::kGlyphPixels}) {
+    icon.addPixmap(GlyphPixmap(glyph, size, false), QIcon::Normal);
+    icon.addPixmap(GlyphPixmap(glyph, size, true), QIcon::Disabled);
+  }
+  return icon;
+}
+
 }  // namespace
 
-QIcon OkGlyph() {
-  QPixmap pixmap = Canvas(18);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  QPainterPath check;
-  check.moveTo(3, 9.5);
-  check.lineTo(7, 14);
-  check.lineTo(15, 4);
-  p.drawPath(check);
-  return QIcon(pixmap);
-}
+QIcon OkGlyph() { return GlyphIcon(Glyph::kOk); }
 
-QIcon CancelGlyph() {
-  QPixmap pixmap = Canvas(18);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(4, 4), QPointF(14, 14));
-  p.drawLine(QPointF(14, 4), QPointF(4, 14));
-  return QIcon(pixmap);
-}
+QIcon CancelGlyph() { return GlyphIcon(Glyph::kCancel); }
 
 QIcon AppIcon() {
   QPixmap pixmap = Canvas(32);

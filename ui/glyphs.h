@@ -6,7 +6,7 @@
 
 namespace velmora::ui {
 
-QIcon OkGlyph();      // a green check mark, 18 x 18; the toolkit greys it when disabled
+QIcon OkGlyph();      // a green check mark, 18 x 18, with its grey form for the disabled button
 QIcon CancelGlyph();  // a red cross, 18 x 18
 QIcon AppIcon();      // office buildings, 32 x 32
 

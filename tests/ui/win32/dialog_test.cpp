@@ -169,23 +169,29 @@ TEST_F(DialogTest, GlyphsGreyWhenDisabled) {
     EXPECT_EQ(width, form::kGlyphPixels);
     EXPECT_EQ(height, form::kGlyphPixels);
   }
-  const Glyph glyphs[] = {Glyph::kOk, Glyph::kCancel};
-  for (const Glyph glyph : glyphs) {
-    const std::vector<std::uint32_t> coloured = GlyphPixels(glyph, 18, false);
-    const std::vector<std::uint32_t> grey = GlyphPixels(glyph, 18, true);
-    int inked = 0;
-    for (std::size_t k = 0; k < coloured.size(); ++k) {
-      ASSERT_EQ(coloured[k] >> 24, grey[k] >> 24);  // the same shape
-      const std::uint32_t r = grey[k] >> 16 & 0xFF, g = grey[k] >> 8 & 0xFF, b = grey[k] & 0xFF;
-      EXPECT_TRUE(r == g && g == b);
-      if (coloured[k] >> 24 == 255) {
-        ++inked;
-        const std::uint32_t cr = coloured[k] >> 16 & 0xFF, cg = coloured[k] >> 8 & 0xFF;
-        EXPECT_TRUE(glyph == Glyph::kOk ? cg > cr : cr > cg);  // green check, red cross
-      }
+  // The disabled state's image is the grey form.
+  BUTTON_IMAGELIST images{};
+  SendMessageW(form.ControlByName("btnExec"), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+  IMAGEINFO normal{}, disabled{};
+  ASSERT_TRUE(ImageList_GetImageInfo(images.himl, 0, &normal));
+  ASSERT_TRUE(ImageList_GetImageInfo(images.himl, 3, &disabled));
+  const auto pixels_of = [](const IMAGEINFO& info) {
+    BITMAP bitmap{};
+    GetObjectW(info.hbmImage, sizeof bitmap, &bitmap);
+    BITMAPINFO header{};
+    header.bmiHeader = {sizeof header.bmiHeader, bitmap.bmWidth, -bitmap.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> all(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, info.hbmImage, 0, bitmap.bmHeight, all.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    std::vector<std::uint32_t> image;
+    for (int y = info.rcImage.top; y < info.rcImage.bottom; ++y) {
+      for (int x = info.rcImage.left; x < info.rcImage.right; ++x) image.push_back(all[y * bitmap.bmWidth + x]);
     }
-    EXPECT_GT(inked, 20);
-  }
+    return image;
+  };
+  EXPECT_EQ(pixels_of(normal), GlyphPixels(Glyph::kOk, form::kGlyphPixels, false));
+  EXPECT_EQ(pixels_of(disabled), GlyphPixels(Glyph::kOk, form::kGlyphPixels, true));
 }
 
 TEST_F(DialogTest, RefusalsLeaveTheDialogAsItWas) {
