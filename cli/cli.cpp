@@ -19,9 +19,10 @@ namespace velmora::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: velmora-export [-q] [--format FORMAT] MAILBOX [OUTPUT]\n"
+    "Usage: velmora-export [-q] [--progress] [--format FORMAT] [--every-start] MAILBOX [OUTPUT]\n"
     "       velmora-export --list MAILBOX\n"
-    "       velmora-export --batch [-q] [--format FORMAT] [-o OUTDIR] PATH...\n"
+    "       velmora-export --batch [-q] [--progress] [--format FORMAT] [--every-start] [-o OUTDIR] PATH...\n"
+    "       velmora-export --help | --version\n"
     "Export the mail of a Velmora mailbox file (.mbx) without the mailbox's index file (.idx).\n"
     "Without OUTPUT, the output is MAILBOX with its extension replaced: \".txt\" (classic),\n"
     "\".mbox\" (mboxrd), or no extension, a folder (eml, maildir).\n"

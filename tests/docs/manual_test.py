@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The manual pages: each renders without a single warning, and the console
 edition's page documents exactly the options and the formats its --help
-lists, so a new option or format cannot land without its entry.
+lists, so a new option or format cannot land without its entry. The forms
+of the command in the page's SYNOPSIS, in the usage lines of --help and in
+the README's synopsis are the same, word for word.
 
-Usage: manual_test.py VELMORA_EXPORT velmora-export.1 [PAGE...]
+Usage: manual_test.py VELMORA_EXPORT README.md velmora-export.1 [PAGE...]
 """
 import re
+import shlex
 import subprocess
 import sys
 
@@ -38,6 +41,59 @@ def section_tags(page, section):
     return re.sub(r"\\f[BIRP]", "", " ".join(tags)).replace("\\-", "-")
 
 
+def synopsis_forms(page):
+    """The command's forms in the page's SYNOPSIS, one .SY block each, as
+    they read once rendered: "velmora-export [-q] ... MAILBOX [OUTPUT]"."""
+    lines = open(page, encoding="utf-8").read().splitlines()
+    start = lines.index(".SH SYNOPSIS")
+    end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith(".SH "))
+    forms, words = [], []
+    for line in lines[start + 1:end]:
+        macro, _, rest = line.partition(" ")
+        args = shlex.split(rest.replace("\\-", "-"))
+        if macro == ".SY":
+            words = [rest]
+        elif macro == ".YS":
+            forms.append(" ".join(words))
+        elif macro == ".OP":
+            words.append("[" + " ".join(args) + "]")
+        elif macro in (".B", ".I"):
+            words.append(" ".join(args))
+        elif macro in (".BR", ".IR", ".RI"):
+            # Alternating fonts: the arguments join without blanks.
+            words.append("".join(args))
+        else:
+            sys.exit(f"{page}: SYNOPSIS: no rule for {line!r}")
+    return forms
+
+
+def help_forms(help_text):
+    """The usage lines at the top of --help, without "Usage:"."""
+    forms = []
+    for line in help_text.splitlines():
+        if not (line.startswith("Usage: ") or (forms and line.startswith("       "))):
+            break
+        forms.append(line.removeprefix("Usage:").strip())
+    return forms
+
+
+def readme_forms(readme):
+    """The first code block of the README's section on the console edition."""
+    text = open(readme, encoding="utf-8").read()
+    block = re.search(r"(?ms)^## The console edition\n.*?^```\n(.*?)^```", text)
+    if not block:
+        sys.exit(f"{readme}: no synopsis block under '## The console edition'")
+    return block.group(1).splitlines()
+
+
+def check_synopses(manual, readme, help_text):
+    page = synopsis_forms(manual)
+    for where, forms in (("--help", help_forms(help_text)), (readme, readme_forms(readme))):
+        if forms != page:
+            sys.exit(f"{where}: the command's forms differ from the SYNOPSIS of {manual}\n"
+                     f"  {where}:\n    " + "\n    ".join(forms) + "\n  page:\n    " + "\n    ".join(page))
+
+
 def compare(page, what, listed, documented):
     if not listed:
         sys.exit(f"no {what} found in the output of --help")
@@ -47,7 +103,7 @@ def compare(page, what, listed, documented):
 
 
 def main():
-    program, manual, others = sys.argv[1], sys.argv[2], sys.argv[3:]
+    program, readme, manual, others = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     for page in [manual] + others:
         check_renders(page)
     help_text = run([program, "--help"]).stdout
@@ -55,8 +111,9 @@ def main():
     compare(manual, "options", options, set(OPTION.findall(section_tags(manual, "OPTIONS"))))
     formats = set(HELP_FORMAT.findall(help_text))
     compare(manual, "formats", formats, set(section_tags(manual, "FORMATS").split()))
+    check_synopses(manual, readme, help_text)
     print(f"{len(others) + 1} pages render cleanly; documented: {' '.join(sorted(options))}; "
-          f"formats {' '.join(sorted(formats))}")
+          f"formats {' '.join(sorted(formats))}; the same synopsis in the page, --help and {readme}")
 
 
 if __name__ == "__main__":
