@@ -28,6 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMORA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dialog's file dialogs and their questions speak the user's language
+# only with Qt's own translations installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary line comes first by itself; CPack indents the text.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -35,7 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 index file (.idx) beside each. When the index is lost, velmora-export
 finds every message in the mailbox by itself and writes the mail out as a
 UNIX mailbox that mail readers open (mboxrd), as the client's classic
-export text, or as one .eml file per message. The mailbox is only read.
+export text, as one .eml file per message or into a Maildir. The mailbox
+is only read.
 
 This package holds the desktop program velmora-export-gui, a dialog
 that opens .mbx files, and the console edition velmora-export, which

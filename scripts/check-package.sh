@@ -26,6 +26,12 @@ for library in libc6 libstdc++6 libqt6widgets6; do
   grep -qxF "$library" <<<"$names" || { echo "check-package: $deb does not depend on $library: $depends" >&2; exit 1; }
 done
 
+# The dialog loads Qt's own translations for the file dialogs and their
+# questions; without them a Japanese desktop gets them in English.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+grep -qw qt6-translations-l10n <<<"$recommends" ||
+  { echo "check-package: $deb does not recommend qt6-translations-l10n: '$recommends'" >&2; exit 1; }
+
 lintian --fail-on error "$deb"
 echo "check-package: $deb holds both programs, the manual pages, the desktop entry, the file type and the icon;"
 echo "check-package: depends on $depends; lintian found no errors"
