@@ -33,6 +33,23 @@ QStringList ToQt(const std::vector<std::string>& texts) {
 // Paths reach the checks and the engine in the system's own encoding.
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// A name whose bytes are not UTF-8 (a Shift_JIS name unpacked from an
+// archive made on Windows, given by a file manager or the command line)
+// shows with replacement characters and would not find its file again.
+// While a field still shows what the bytes it was given look like, those
+// bytes are its path; once edited, its text is.
+constexpr char kGivenPath[] = "velmoraGivenPath";
+
+void SetPath(QLineEdit* field, const std::string& path) {
+  field->setText(QString::fromStdString(path));
+  field->setProperty(kGivenPath, QByteArray::fromStdString(path));
+}
+
+std::string PathOf(const QLineEdit& field) {
+  const QByteArray given = field.property(kGivenPath).toByteArray();
+  return field.text() == QString::fromUtf8(given) ? given.toStdString() : Native(field.text());
+}
+
 template <typename Widget>
 Widget* Make(QWidget* parent, const form::Control& design) {
   auto* widget = new Widget(parent);
@@ -135,8 +152,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
 
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
   const Prefill prefill = PrefillFromArguments(arguments);
-  edtSrcFile->setText(QString::fromStdString(prefill.source));
-  edtDstFile->setText(QString::fromStdString(prefill.destination));
+  SetPath(edtSrcFile, prefill.source);
+  SetPath(edtDstFile, prefill.destination);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -149,8 +166,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::btnExecClick() {
-  const std::string source = Native(edtSrcFile->text());
-  const std::string destination = Native(edtDstFile->text());
+  const std::string source = PathOf(*edtSrcFile);
+  const std::string destination = PathOf(*edtDstFile);
   if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination))) {
     ShowMessage(MessageKind::kError, QString::fromUtf8(refusal));
     return;
@@ -178,13 +195,13 @@ void TfrmMain::btnSrcFileClick() {
   if (!last_opened_.isEmpty()) OpenDialog->selectFile(last_opened_);
   if (!RunFileDialog(*OpenDialog)) return;
   last_opened_ = OpenDialog->selectedFiles().constFirst();
-  edtSrcFile->setText(last_opened_);
+  SetPath(edtSrcFile, Native(last_opened_));
 }
 
 void TfrmMain::btnDstFileClick() {
-  SaveDialog->selectFile(QString::fromStdString(DerivedOutputName(edtSrcFile->text().toStdString())));
+  SaveDialog->selectFile(QString::fromStdString(DerivedOutputName(PathOf(*edtSrcFile))));
   if (!RunFileDialog(*SaveDialog)) return;
-  edtDstFile->setText(SaveDialog->selectedFiles().constFirst());
+  SetPath(edtDstFile, Native(SaveDialog->selectedFiles().constFirst()));
 }
 
 // Esc clicks the cancel button only while it is enabled; a plain letter on

@@ -303,6 +303,40 @@ class DialogTest : public QObject {
     QVERIFY(!form.isVisible());
   }
 
+  // A Shift_JIS name unpacked from a Windows archive is not UTF-8: the
+  // field shows it with replacement characters, and the export still gets
+  // its very bytes, the output's too, until a field is edited.
+  void aNameThatIsNotUtf8ReachesTheExportAsGiven_data() {
+    QTest::addColumn<QString>("typed_destination");
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("as given") << ""
+                              << "";
+    QTest::newRow("destination typed") << "typed.txt"
+                                       << "typed.txt";
+  }
+  void aNameThatIsNotUtf8ReachesTheExportAsGiven() {
+    QFETCH(QString, typed_destination);
+    QFETCH(QString, destination);
+    TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    const std::string stem = "\x8e\xf3\x90\x4d\x94\xa0";  // 受信箱 in Shift_JIS
+    WriteFile(folder + stem + ".mbx", kMailbox);
+    TfrmMain form({folder + stem + ".mbx"});
+    if (!typed_destination.isEmpty())
+      Field(form, "edtDstFile")->setText(QString::fromStdString(folder) + typed_destination);
+    std::string exported_source, exported_destination;
+    form.SetExportFunction([&](const char* from, const char* to) {
+      exported_source = from;
+      exported_destination = to;
+      return 0;
+    });
+    Button(form, "btnExec")->click();
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].caption, QString("情報"));
+    QCOMPARE(exported_source, folder + stem + ".mbx");
+    QCOMPARE(exported_destination, folder + (destination.isEmpty() ? stem + ".txt" : destination.toStdString()));
+  }
+
   void escapeCloses() {
     TfrmMain form({});
     form.show();
