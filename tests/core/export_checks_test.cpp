@@ -15,8 +15,10 @@ TEST(CheckExportPaths, RefusalsInTheirOrder) {
   const std::string box = dir.File("box.mbx");
   testing::WriteFile(box, "Date: x\r\n.\r\n");
   std::filesystem::create_directory(dir.File("folder"));
-  std::filesystem::create_symlink(box, dir.File("link"));
-  std::filesystem::create_hard_link(box, dir.File("hard"));
+  // Symbolic links where the system lets the test make one (not under Wine).
+  std::error_code no_links;
+  std::filesystem::create_symlink(testing::Utf8Path(box), testing::Utf8Path(dir.File("link")), no_links);
+  std::filesystem::create_hard_link(testing::Utf8Path(box), testing::Utf8Path(dir.File("hard")));
 
   struct Row {
     const char* name;
@@ -38,6 +40,7 @@ TEST(CheckExportPaths, RefusalsInTheirOrder) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    if (no_links && row.destination == dir.File("link")) continue;
     EXPECT_EQ(CheckExportPaths(row.source, row.destination), row.expected);
   }
 }

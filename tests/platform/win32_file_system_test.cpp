@@ -131,10 +131,16 @@ TEST_F(Win32FileSystem, OneFileUnderEverySpelling) {
                                                        utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
     spellings.push_back(utf8);  // the 8.3 name
   }
+  // Drive-relative: "C:name" is relative to the current folder on drive C.
+  wchar_t saved[MAX_PATH * 4];
+  const DWORD saved_length = ::GetCurrentDirectoryW(MAX_PATH * 4, saved);
+  ASSERT_TRUE(::SetCurrentDirectoryW(Wide(Path("")).c_str()));
+  if (path.size() > 2 && path[1] == ':') spellings.push_back(path.substr(0, 2) + "Mail Box.mbx");
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     EXPECT_TRUE(NameTheSameFile(files_, path, spelling));
   }
+  if (saved_length > 0) ::SetCurrentDirectoryW(saved);
   EXPECT_FALSE(NameTheSameFile(files_, path, Path("other.mbx")));
   FileId id;
   ASSERT_TRUE(files_.IdentifyPath(path, &id).ok());
