@@ -5,6 +5,8 @@ set -euo pipefail
 build=${1:-build/release}
 out="$build/sample.txt"
 gui="$build/ui/velmora-export-gui"
+# An export left from an earlier run must not pass for this one's.
+rm -f "$out"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$gui" ]; then
   echo "Opening the dialog with examples/sample.mbx; press 実行 to write $out"
   "$gui" examples/sample.mbx "$out"
@@ -12,5 +14,9 @@ else
   echo "No display: exporting with the console edition instead of the dialog."
   "$build/cli/velmora-export" examples/sample.mbx "$out"
 fi
-[ -f "$out" ] && echo "The export of examples/sample.mbx is in $out"
+if [ -f "$out" ]; then
+  echo "The export of examples/sample.mbx is in $out"
+else
+  echo "Nothing was exported."
+fi
 exit 0
