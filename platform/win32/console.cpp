@@ -47,6 +47,11 @@ class StandardStreamBuffer final : public std::streambuf {
  public:
   // The first write failure's code (0: none so far).
   DWORD failure() const { return failure_; }
+  // Writes go to handle from now on (nothing pending is lost).
+  void Rebind(HANDLE handle) {
+    handle_ = handle;
+    console_ = IsConsole(handle);
+  }
 
  private:
   static constexpr std::size_t kFlushAt = 4096;
@@ -141,11 +146,27 @@ Error CloseStandardOutput() {
   std::fflush(stdout);
   if (output_buffer != nullptr && output_buffer->failure() != 0) return Error::FromSystem(output_buffer->failure());
   if (std::ferror(stdout) != 0) return Error::FromSystem(ERROR_WRITE_FAULT);
-  // Closing reports what a file system could only tell at the end.
+  // Closing reports what a file system could only tell at the end. The C
+  // runtime's descriptor 1 holds the handle too: it is moved to the null
+  // device first, while a duplicate keeps the file open, so that the last
+  // close is ours and no stale handle is left behind for a later write.
   const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (IsMissing(handle)) return {};
+  HANDLE last = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &last, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    last = nullptr;
+  }
   const HANDLE null = OpenNullDevice(GENERIC_WRITE);
+  if (output_buffer != nullptr) output_buffer->Rebind(null);
   ::SetStdHandle(STD_OUTPUT_HANDLE, null);
-  if (IsMissing(handle) || ::CloseHandle(handle)) return {};
+  if (_get_osfhandle(1) == reinterpret_cast<intptr_t>(handle)) {
+    FILE* reopened = nullptr;
+    freopen_s(&reopened, "NUL", "w", stdout);  // closes the runtime's copy
+  } else {
+    ::CloseHandle(handle);
+  }
+  if (last == nullptr || ::CloseHandle(last)) return {};
   return Error::FromSystem(::GetLastError());
 }
 

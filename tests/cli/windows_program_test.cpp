@@ -40,8 +40,12 @@ std::filesystem::path Program() {
   return std::filesystem::path(std::wstring(own, n)).parent_path().parent_path() / "cli" / "velmora-export.exe";
 }
 
-// Runs the program with `arguments` as the rest of its command line (UTF-8).
-Finished Start(const std::string& arguments) {
+enum class Output { kPipe, kReaderGone };
+
+// Runs the program with `arguments` as the rest of its command line (UTF-8),
+// its standard output a pipe whose reader may be gone. (A child given no
+// standard output gets a console from Wine, so that case is not tried.)
+Finished Start(const std::string& arguments, Output output = Output::kPipe) {
   Finished finished;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE out_read, out_write, err_read, err_write;
@@ -53,6 +57,10 @@ Finished Start(const std::string& arguments) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
   startup.hStdOutput = out_write;
+  if (output == Output::kReaderGone) {
+    ::CloseHandle(out_read);
+    out_read = nullptr;
+  }
   startup.hStdError = err_write;
   std::wstring line = L"\"" + Program().wstring() + L"\" " + Utf8Path(arguments).wstring();
   PROCESS_INFORMATION process = {};
@@ -63,13 +71,13 @@ Finished Start(const std::string& arguments) {
   ::CloseHandle(err_write);
   if (started) {
     finished.err = Drain(err_read);  // the program writes little: one pipe at a time cannot block
-    finished.out = Drain(out_read);
+    if (out_read != nullptr) finished.out = Drain(out_read);
     ::WaitForSingleObject(process.hProcess, INFINITE);
     ::GetExitCodeProcess(process.hProcess, &finished.status);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
   }
-  ::CloseHandle(out_read);
+  if (out_read != nullptr) ::CloseHandle(out_read);
   ::CloseHandle(err_read);
   return finished;
 }
@@ -99,6 +107,15 @@ TEST_F(WindowsProgram, ListsToAPipeInUtf8) {
   EXPECT_EQ(run.status, 0u) << run.err;
   EXPECT_NE(run.out.find("\t表\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find('\r'), std::string::npos) << run.out;
+}
+
+// A listing that did not arrive is a failure, told on standard error.
+TEST_F(WindowsProgram, OutputThatDidNotArriveIsAFailure) {
+  const Finished gone = Start("--list \"" + box_ + "\"", Output::kReaderGone);
+  EXPECT_EQ(gone.status, 1u);
+  EXPECT_EQ(gone.err.rfind("velmora-export: standard output: ", 0), 0u) << gone.err;
+  const Finished exported = Start("-q \"" + box_ + "\"", Output::kReaderGone);  // an export writes nothing there
+  EXPECT_EQ(exported.status, 0u) << exported.err;
 }
 
 TEST_F(WindowsProgram, ExitCodes) {
