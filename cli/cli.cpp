@@ -67,6 +67,14 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     ReportLine(err, refusal);
     return kExitFailure;
   }
+  // "-" reads as standard output to a console user; a file of that name
+  // would appear instead, and an export reopens its output to empty it,
+  // which would empty a file that standard output appends to.
+  if (options.paths.size() == 2 && destination == "-") {
+    ReportLine(err, std::string(messages::kEmptyDestination) +
+                        " - (an export is not written to standard output; ./- names a file of that name)");
+    return kExitFailure;
+  }
 
   ExportOptions export_options;
   export_options.format = options.format;

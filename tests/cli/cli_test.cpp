@@ -57,6 +57,11 @@ TEST_F(Cli, RefusalsAndFailures) {
   };
   const Row rows[] = {
       {"empty output", {box_, ""}, 1, "velmora-export: 出力ファイルを指定してください．\n"},
+      {"standard output",
+       {box_, "-"},
+       1,
+       "velmora-export: 出力ファイルを指定してください． - (an export is not written to standard output; ./- names a "
+       "file of that name)\n"},
       {"output is the mailbox",
        {box_, box_},
        1,
@@ -87,6 +92,7 @@ TEST_F(Cli, RefusalsAndFailures) {
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(ReadFile(box_), kMailbox);
   }
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 // Names in a tree that someone else made reach the terminal, in the
