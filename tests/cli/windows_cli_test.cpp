@@ -2,6 +2,8 @@
 // ANSI code page cannot hold, outputs that the file system takes for the
 // mailbox or for one another although their names differ, a mailbox past
 // 4 GiB.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,6 +69,32 @@ TEST_F(WindowsCli, BatchRefusesOutputsThatDifferOnlyInCase) {
   EXPECT_NE(run.err.find("is that of another mailbox of this batch"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("1 of 2 mailboxes exported, 1 failed"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(File("out/Box.txt")), kExported);  // the first one, not overwritten by the second
+}
+
+// A folder walk under Japanese names; the extension in any case, as the
+// file system takes it.
+TEST_F(WindowsCli, BatchWalksFoldersWithJapaneseNames) {
+  std::filesystem::create_directories(Utf8Path(File("受信/下")));
+  WriteFile(File("受信/表.mbx"), kMailbox);
+  WriteFile(File("受信/下/한국어.MBX"), kMailbox);
+  WriteFile(File("受信/下/メモ.txt"), "not a mailbox");
+  const Outcome run = RunCli({"--batch", "-q", "-o", File("出力"), File("受信")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(File("出力/表.txt")), kExported);
+  EXPECT_EQ(ReadFile(File("出力/下/한국어.txt")), kExported);
+  EXPECT_FALSE(std::filesystem::exists(Utf8Path(File("出力/下/メモ.txt"))));
+}
+
+// One file per message, each dated by its Date field through SetFileTime.
+TEST_F(WindowsCli, EmlFilesCarryTheMessagesTimes) {
+  WriteFile(File("箱.mbx"), "Date: Tue, 05 Mar 2024 00:15:00 +0000\r\n\r\nx\r\n.\r\n");
+  const Outcome run = RunCli({"-q", "--format", "eml", File("箱.mbx")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(::GetFileAttributesExW(Utf8Path(File("箱/00001.eml")).wstring().c_str(), GetFileExInfoStandard, &data));
+  const std::uint64_t ticks =
+      (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  EXPECT_EQ(ticks / 10000000 - 11644473600, 1709597700u);
 }
 
 // The whole 4 GiB are scanned (a few seconds): offsets and reads are 64-bit.
