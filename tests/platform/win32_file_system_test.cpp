@@ -42,7 +42,11 @@ class Win32FileSystem : public ::testing::Test {
   FileSystem& files_ = SystemFileSystem();
 };
 
-TEST_F(Win32FileSystem, RunsWithTheJapaneseCodePage) { EXPECT_EQ(::GetACP(), 932u); }
+// Wine takes the code page from LANG, and falls back to 1252 when the
+// locale is not installed.
+TEST_F(Win32FileSystem, RunsWithTheJapaneseCodePage) {
+  EXPECT_EQ(::GetACP(), 932u) << "the ja_JP.UTF-8 locale is missing: run scripts/install-deps.sh";
+}
 
 TEST_F(Win32FileSystem, NamesInAndOutsideCodePage932) {
   const char* kNames[] = {
