@@ -116,7 +116,10 @@ def main():
     keys = sorted(maildir.keys(), key=lambda key: first.index(key + ":2,"))
     check("maildir, python mailbox.Maildir", [maildir.get_bytes(key) for key in keys], texts)
     os.mkdir(os.path.join(work, "mutt"))
-    check("maildir, mutt -f", mutt(folder, os.path.join(work, "mutt"), "maildir"), texts)
+    # A Maildir has no order of its own, and mutt's "mailbox order" is that of
+    # the files' inode numbers, which files made while other programs make
+    # theirs do not keep: the same messages, in any order.
+    check("maildir, mutt -f", sorted(mutt(folder, os.path.join(work, "mutt"), "maildir")), sorted(texts))
     check("maildir, mlist and mshow", mblaze(folder, home), texts)
 
     # The delivery rule: every file in cur/ as unread, dated, none in tmp/;
