@@ -135,6 +135,7 @@ TEST(List, MarksTheStartsInsideTheMessageBefore) {
             "skipped by every format but classic), 2048 bytes scanned");
 }
 
+#ifndef _WIN32  // /proc/self/mem: a file whose every read fails, on Linux only
 TEST(List, AnUnreadableMailboxFails) {
   testing::TempDir dir;
   const std::string broken = dir.File("broken.mbx");
@@ -145,6 +146,7 @@ TEST(List, AnUnreadableMailboxFails) {
   EXPECT_EQ(err.str(), "velmora-export: " + broken + ": Input/output error\n");
   EXPECT_EQ(cli::Run({"velmora-export", "--list", dir.File("none.mbx")}, out, err), 1);
 }
+#endif
 
 }  // namespace
 }  // namespace velmora
