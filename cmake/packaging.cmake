@@ -28,9 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMORA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The dialog's file dialogs and their questions speak the user's language
-# only with Qt's own translations installed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# The dialog's texts are Japanese: without a Japanese font every one of
+# them is drawn as boxes (the form asks for IPAPGothic, then Noto Sans CJK
+# JP). Its file dialogs and their questions speak the user's language only
+# with Qt's own translations installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary line comes first by itself; CPack indents the text.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

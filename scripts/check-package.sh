@@ -26,11 +26,13 @@ for library in libc6 libstdc++6 libqt6widgets6; do
   grep -qxF "$library" <<<"$names" || { echo "check-package: $deb does not depend on $library: $depends" >&2; exit 1; }
 done
 
-# The dialog loads Qt's own translations for the file dialogs and their
-# questions; without them a Japanese desktop gets them in English.
+# The dialog's texts need a Japanese font (boxes without one), and its file
+# dialogs Qt's own translations (English on a Japanese desktop without them).
 recommends=$(dpkg-deb --field "$deb" Recommends)
-grep -qw qt6-translations-l10n <<<"$recommends" ||
-  { echo "check-package: $deb does not recommend qt6-translations-l10n: '$recommends'" >&2; exit 1; }
+for wanted in fonts-ipafont-gothic qt6-translations-l10n; do
+  grep -qw "$wanted" <<<"$recommends" ||
+    { echo "check-package: $deb does not recommend $wanted: '$recommends'" >&2; exit 1; }
+done
 
 lintian --fail-on error "$deb"
 echo "check-package: $deb holds both programs, the manual pages, the desktop entry, the file type and the icon;"
