@@ -92,18 +92,40 @@ void ExpectAllDates() {
 
 TEST(MailDate, ReadsCurrentAndObsoleteForms) { ExpectAllDates(); }
 
+// The time zone and the locale names of each system.
+#ifdef _WIN32
+constexpr const char* kBerlin = "CET-1CEST";  // the C runtime's own rules for summer time
+constexpr const char* kLocales[] = {"Japanese_Japan.932", "German_Germany.1252"};
+void SetZone(const char* zone) {
+  _putenv_s("TZ", zone != nullptr ? zone : "");
+  _tzset();
+}
+void LocalTime(std::time_t t, std::tm* local) { localtime_s(local, &t); }
+#else
+constexpr const char* kBerlin = "Europe/Berlin";
+constexpr const char* kLocales[] = {"ja_JP.UTF-8", "de_DE.UTF-8"};
+void SetZone(const char* zone) {
+  if (zone != nullptr) {
+    setenv("TZ", zone, 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+void LocalTime(std::time_t t, std::tm* local) { localtime_r(&t, local); }
+#endif
+
 // Neither the locale's names nor the local zone and its summer time may
 // leak into the result. A missing locale or zone fails by name rather than
 // letting the test pass untried.
 TEST(MailDate, IgnoresTheLocaleAndTheLocalZone) {
-  setenv("TZ", "Europe/Berlin", 1);
-  tzset();
+  SetZone(kBerlin);
   const std::time_t summer_noon = 1719835200;  // 2024-07-01 12:00 UTC, 14:00 in Berlin
   std::tm local{};
-  localtime_r(&summer_noon, &local);
+  LocalTime(summer_noon, &local);
   EXPECT_EQ(local.tm_hour, 14) << "time zone Europe/Berlin is not installed (package tzdata); "
                                   "scripts/install-deps.sh installs it";
-  for (const char* locale : {"ja_JP.UTF-8", "de_DE.UTF-8"}) {
+  for (const char* locale : kLocales) {
     SCOPED_TRACE(locale);
     if (std::setlocale(LC_ALL, locale) == nullptr) {
       ADD_FAILURE() << "locale " << locale << " is not installed; scripts/install-deps.sh generates it";
@@ -112,8 +134,7 @@ TEST(MailDate, IgnoresTheLocaleAndTheLocalZone) {
     ExpectAllDates();
   }
   std::setlocale(LC_ALL, "C");
-  unsetenv("TZ");
-  tzset();
+  SetZone(nullptr);
 }
 
 TEST(MailDate, AsctimeCoversItsRange) {
