@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
+#include <stdexcept>
 
 #include "Main.h"
 #include "glyphs.h"
@@ -33,6 +34,18 @@ void InstallToolkitTranslations(QApplication& app) {
   }
 }
 
+// Where no window system can be reached, the toolkit does not fail with an
+// error but aborts, telling the user to reinstall the program. Checked
+// first, as the toolkit would find it: a platform named, or a display.
+bool NoDisplay() {
+#if defined(__unix__) && !defined(__APPLE__)
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 void ShowApplicationError(const std::exception& error) {
@@ -53,6 +66,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments) {
+  if (NoDisplay()) {
+    Report(
+        std::runtime_error("no display to open the dialog on (DISPLAY is not set); "
+                           "the console edition velmora-export exports without one."));
+    return 0;
+  }
   try {
     Application app(argc, argv);
     // Not the display name: the toolkit would append that to every window
