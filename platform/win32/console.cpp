@@ -1,3 +1,6 @@
+// The console and the standard streams: their buffers, and the start and
+// the end of the program (OpenClosedStandardStreams, CloseStandardOutput),
+// which must know those buffers.
 #include "velmora/platform/console.h"
 
 #include "velmora/platform/process.h"
@@ -28,6 +31,14 @@ class StandardStreamBuffer final : public std::streambuf {
  public:
   explicit StandardStreamBuffer(DWORD which) : handle_(::GetStdHandle(which)), console_(IsConsole(handle_)) {}
 
+  // The first write failure's code (0: none so far).
+  DWORD failure() const { return failure_; }
+  // Writes go to handle from now on (nothing pending is lost).
+  void Rebind(HANDLE handle) {
+    handle_ = handle;
+    console_ = IsConsole(handle);
+  }
+
  protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? traits_type::not_eof(c) : c;
@@ -44,15 +55,6 @@ class StandardStreamBuffer final : public std::streambuf {
 
   int sync() override { return Flush(true) ? 0 : -1; }
 
- public:
-  // The first write failure's code (0: none so far).
-  DWORD failure() const { return failure_; }
-  // Writes go to handle from now on (nothing pending is lost).
-  void Rebind(HANDLE handle) {
-    handle_ = handle;
-    console_ = IsConsole(handle);
-  }
-
  private:
   static constexpr std::size_t kFlushAt = 4096;
 
@@ -64,14 +66,14 @@ class StandardStreamBuffer final : public std::streambuf {
       while (n > 0 && (static_cast<unsigned char>(pending_[n - 1]) & 0xC0) == 0x80) --n;
       if (n > 0 && static_cast<unsigned char>(pending_[n - 1]) >= 0xC0) --n;
     }
-    const bool ok = console_ ? WriteConsole(std::string_view(pending_).substr(0, n))
+    const bool ok = console_ ? WriteToConsole(std::string_view(pending_).substr(0, n))
                              : WriteBytes(std::string_view(pending_).substr(0, n));
     if (!ok && failure_ == 0) failure_ = ::GetLastError() != 0 ? ::GetLastError() : ERROR_WRITE_FAULT;
     pending_.erase(0, n);
     return ok;
   }
 
-  bool WriteConsole(std::string_view utf8) {
+  bool WriteToConsole(std::string_view utf8) {
     std::wstring wide;
     if (!win32::ToWide(utf8, &wide)) wide = win32::ToWideReplacing(utf8);
     const wchar_t* p = wide.data();
