@@ -1,15 +1,15 @@
 // The export over real files: results, diagnostics, and the faults a
 // rescue must survive without harming the mailbox.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "temp_dir.h"
 #include "velmora/export.h"
+#include "velmora/platform/error.h"
 
 namespace velmora {
 namespace {
@@ -17,6 +17,17 @@ namespace {
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+
+// The system's codes for the failures below; the texts are the system's.
+#ifdef _WIN32
+constexpr platform::Error::Code kNoSuchFile = 2;    // ERROR_FILE_NOT_FOUND
+constexpr platform::Error::Code kNoSuchFolder = 3;  // ERROR_PATH_NOT_FOUND
+constexpr platform::Error::Code kIsAFolder = 5;     // ERROR_ACCESS_DENIED
+#else
+constexpr platform::Error::Code kNoSuchFile = ENOENT;
+constexpr platform::Error::Code kNoSuchFolder = ENOENT;
+constexpr platform::Error::Code kIsAFolder = EISDIR;
+#endif
 
 const std::string kMailbox =
     std::string("Date: 1\r\n..dot\r\n.\r\n") + std::string(493, '~') + "Received: 2\r\nx\r\n.\r\n";
@@ -50,7 +61,7 @@ TEST_F(ExportFiles, ClassicEntryReportsOnStandardError) {
   const std::string missing = dir_.File("missing.mbx");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(ExportMailbox(missing.c_str(), dst_.c_str()), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), missing + ": " + std::strerror(ENOENT) + "\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), missing + ": " + platform::ErrorText(kNoSuchFile) + "\n");
   EXPECT_FALSE(std::filesystem::exists(dst_));
 
   ::testing::internal::CaptureStderr();
@@ -62,37 +73,42 @@ struct Fault {
   const char* name;
   std::string src;  // empty: the fixture's mailbox
   std::string dst;
-  bool output_names_failure;  // else the report names the source
-  int error;                  // 0: not an errno text
+  bool output_names_failure;    // else the report names the source
+  platform::Error::Code error;  // the system's code, whose text the result carries
 };
 
 TEST_F(ExportFiles, FaultsFailWithAReportNamingTheFile) {
   std::filesystem::create_directory(dir_.File("folder"));
-  const Fault faults[] = {
-      {"missing mailbox", dir_.File("nothing.mbx"), dst_, false, ENOENT},
-      {"a folder as mailbox", dir_.File("folder"), dst_, false, EISDIR},
-      {"output in a missing folder", "", dir_.File("no/such/out.txt"), true, ENOENT},
-      {"output is a folder", "", dir_.File("folder"), true, EISDIR},
-      {"output on a full disk", "", "/dev/full", true, ENOSPC},
-      {"empty output path", "", "", true, ENOENT},
+  std::vector<Fault> faults = {
+      {"missing mailbox", dir_.File("nothing.mbx"), dst_, false, kNoSuchFile},
+      {"a folder as mailbox", dir_.File("folder"), dst_, false, kIsAFolder},
+      {"output in a missing folder", "", dir_.File("no/such/out.txt"), true, kNoSuchFolder},
+      {"output is a folder", "", dir_.File("folder"), true, kIsAFolder},
+      {"empty output path", "", "", true, kNoSuchFolder},
   };
+#ifndef _WIN32
+  faults.push_back({"output on a full disk", "", "/dev/full", true, ENOSPC});
+#endif
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
     const std::string src = f.src.empty() ? src_ : f.src;
     const ExportResult result = Export(src.c_str(), f.dst.c_str());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.failed_path, f.output_names_failure ? f.dst : src);
-    EXPECT_EQ(result.error, std::strerror(f.error));
+    EXPECT_EQ(result.error, platform::ErrorText(f.error));
     EXPECT_EQ(ReadFile(src_), kMailbox);
   }
 }
 
 TEST_F(ExportFiles, RefusesTheMailboxUnderAnotherName) {
-  std::filesystem::create_symlink(src_, dir_.File("link.txt"));
-  std::filesystem::create_hard_link(src_, dir_.File("hard.txt"));
-  std::filesystem::create_directory(dir_.File("sub"));
-  const std::string spellings[] = {src_, dir_.File("link.txt"), dir_.File("hard.txt"), dir_.File("sub/../box.mbx"),
-                                   dir_.File("./box.mbx")};
+  std::filesystem::create_hard_link(testing::Utf8Path(src_), testing::Utf8Path(dir_.File("hard.txt")));
+  std::filesystem::create_directory(testing::Utf8Path(dir_.File("sub")));
+  std::vector<std::string> spellings = {src_, dir_.File("hard.txt"), dir_.File("sub/../box.mbx"),
+                                        dir_.File("./box.mbx")};
+  // A symbolic link where the system lets the test make one (not under Wine).
+  std::error_code no_links;
+  std::filesystem::create_symlink(testing::Utf8Path(src_), testing::Utf8Path(dir_.File("link.txt")), no_links);
+  if (!no_links) spellings.push_back(dir_.File("link.txt"));
   for (const std::string& dst : spellings) {
     SCOPED_TRACE(dst);
     const ExportResult result = Export(src_.c_str(), dst.c_str());
