@@ -46,6 +46,26 @@ TEST(Paths, WindowsSpellings) {
   EXPECT_EQ(BaseName("C:\\mail\\box.mbx"), "box.mbx");
   EXPECT_EQ(BaseName("C:/mail/box.mbx"), "box.mbx");
   EXPECT_EQ(ParentFolder("C:\\mail\\box.mbx"), "C:\\mail");
+  const struct {
+    const char* path;
+    const char* base;
+    const char* parent;
+  } kRoots[] = {
+      {"C:\\box.mbx", "box.mbx", "C:\\"},
+      {"C:box.mbx", "box.mbx", "C:"},  // relative to the current folder of drive C
+      {"\\\\server\\share\\box.mbx", "box.mbx", "\\\\server\\share\\"},
+      {"\\\\server\\share\\mail\\box.mbx", "box.mbx", "\\\\server\\share\\mail"},
+      {"\\\\?\\C:\\mail\\box.mbx", "box.mbx", "\\\\?\\C:\\mail"},
+      {"\\\\?\\UNC\\server\\share\\box.mbx", "box.mbx", "\\\\?\\UNC\\server\\share\\"},
+      {"受信\\表.mbx", "表.mbx", "受信"},
+  };
+  for (const auto& row : kRoots) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(BaseName(row.path), row.base);
+    EXPECT_EQ(ParentFolder(row.path), row.parent);
+  }
+  EXPECT_EQ(JoinPath("C:", "box.mbx"), "C:box.mbx");
+  EXPECT_EQ(JoinPath("C:\\", "box.mbx"), "C:\\box.mbx");
 }
 #else
 TEST(Paths, PosixSpellings) {

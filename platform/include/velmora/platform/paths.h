@@ -25,7 +25,8 @@ std::string BaseName(const std::string& path);
 std::string NameKey(const std::string& path);
 
 // The path without its last component: "a/b/c.mbx" -> "a/b"; "" when
-// there is no folder part, or it is the root.
+// there is no folder part, or it is the POSIX root. A Windows root stays,
+// since it names the drive or share: "C:\x.mbx" -> "C:\", "C:x" -> "C:".
 std::string ParentFolder(const std::string& path);
 
 }  // namespace velmora::platform
