@@ -1,6 +1,7 @@
 // The real export dialog, driven headless: prefill, checks and messages,
 // the export itself, keys and the two browse buttons.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "Main.h"
@@ -58,18 +60,37 @@ class DialogTest : public QObject {
   QLineEdit* Field(TfrmMain& form, const char* name) { return form.findChild<QLineEdit*>(name); }
   QPushButton* Button(TfrmMain& form, const char* name) { return form.findChild<QPushButton*>(name); }
 
-  // Answers the next modal file dialog, once it is up, with `answer`
-  // (empty: cancel), after noting the name it proposed.
-  void AnswerFileDialog(const QString& answer, QString* proposed) {
-    QTimer::singleShot(0, this, [answer, proposed] {
+  // Calls `act` with the modal file dialog as soon as it is up; looks again
+  // every few milliseconds until ten seconds have passed, when the caller's
+  // own checks then fail instead of waiting on the dialog for ever.
+  void WhenFileDialogIsUp(std::function<void(QFileDialog*)> act, int delay_ms = 0,
+                          QDeadlineTimer deadline = QDeadlineTimer(10000)) {
+    QTimer::singleShot(delay_ms, this, [this, act = std::move(act), deadline] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      QVERIFY(dialog != nullptr);
+      if (dialog != nullptr) {
+        act(dialog);
+      } else if (!deadline.hasExpired()) {
+        WhenFileDialogIsUp(act, 5, deadline);
+      }
+    });
+  }
+
+  // Answers the next modal file dialog, once it is up, with `answer`
+  // (empty: cancel), after noting the name it proposed. It looks for the
+  // dialog until a deadline instead of once, so that a dialog that comes up
+  // late is still answered and the test cannot wait on it for ever.
+  void AnswerFileDialog(const QString& answer, QString* proposed) {
+    WhenFileDialogIsUp([answer, proposed](QFileDialog* dialog) {
       if (proposed) *proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
       if (answer.isEmpty()) {
         dialog->reject();
       } else {
-        dialog->selectFile(answer);
+        // Typed into the name field, as a user would: selectFile() leaves
+        // the field alone once it has the focus, and the focus may or may
+        // not have arrived by now.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(answer);
         static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) dialog->reject();  // refused: the caller's checks fail
       }
     });
   }
@@ -413,9 +434,7 @@ class DialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int time = 1; time <= 2; ++time) {
       bool list_was_up = false;
-      QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
+      WhenFileDialogIsUp([&](QFileDialog* dialog) {
         auto close = qScopeGuard([dialog, &chosen] {
           dialog->selectFile(chosen);
           static_cast<QDialog*>(dialog)->accept();
