@@ -107,7 +107,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   platform::FileSystem& files = console.file_system != nullptr ? *console.file_system : platform::SystemFileSystem();
   if (options.list) return ListMessages(options.paths[0], out, err, files);
 
-  ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds));
+  ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds),
+                    console.err_columns);
   ProgressLine* progress = (console.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
   return options.batch ? RunBatch(options, files, err, progress) : ExportOne(options, files, err, progress);
 }

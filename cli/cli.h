@@ -32,6 +32,7 @@ class RefusingBuffer final : public std::streambuf {
 // What the program runs in, beside its streams.
 struct Console {
   bool err_is_terminal = false;
+  int err_columns = 0;            // the width of the terminal err goes to; 0: unknown
   std::function<double()> clock;  // seconds for the progress line; empty: the steady clock
   // Where mailboxes and outputs are found, read and written; null: the
   // system's. Tests pass one that fails on purpose. Must outlive Run().

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   velmora::platform::PrepareConsole();
   velmora::cli::Console console;
   console.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);
+  console.err_columns = velmora::platform::TerminalColumns(velmora::platform::StandardStream::kError);
   console.output_was_closed = closed.output_was_closed;
   if (!closed.output_was_closed) console.close_output = velmora::platform::CloseStandardOutput;
   velmora::cli::RefusingBuffer refusing;

@@ -176,6 +176,13 @@ bool IsTerminal(StandardStream stream) {
   return IsConsole(::GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
 }
 
+int TerminalColumns(StandardStream stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const HANDLE handle = ::GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (!IsConsole(handle) || ::GetConsoleScreenBufferInfo(handle, &info) == 0) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 void PrepareConsole() {
   // Never freed: the streams may be flushed during the program's exit,
   // after every static object is gone.

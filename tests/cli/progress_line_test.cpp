@@ -59,5 +59,41 @@ TEST_F(ProgressLineTest, ClearErasesTheLineAndShorterLinesCoverLongerOnes) {
   EXPECT_EQ(err_.str(), "");
 }
 
+// A line as wide as the terminal's row wraps, and "\r" then goes back to
+// the second row only: every update would leave the first one behind. On a
+// terminal of known width the label gives up its start instead; a character
+// beyond ASCII is counted as two columns.
+TEST(ProgressLineWidth, StaysShorterThanTheRowKeepingTheEndOfTheLabel) {
+  const struct {
+    const char* name;
+    int columns;
+    std::string label;
+    std::string shown;
+  } kCases[] = {
+      {"fits", 80, "[1/2] box.mbx", "[1/2] box.mbx:  50% 25.0 MiB/s 7 messages"},
+      {"cut at the start", 40, "[12/340] /home/taro/Velmora/2009/inbox.mbx", "...nbox.mbx:  50% 25.0 MiB/s 7 messages"},
+      {"wide characters", 40, "/home/taro/受信箱.mbx", "...信箱.mbx:  50% 25.0 MiB/s 7 messages"},
+      {"width unknown", 0, "[12/340] /home/taro/Velmora/2009/inbox.mbx",
+       "[12/340] /home/taro/Velmora/2009/inbox.mbx:  50% 25.0 MiB/s 7 messages"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream err;
+    double now = 1000.0;
+    ProgressLine line(
+        err, [&now] { return now; }, c.columns);
+    line.Start(c.label);
+    now = 1002.0;
+    line.Update(At(50u << 20, 7));
+    EXPECT_EQ(err.str(), "\r" + c.shown);
+    err.str("");
+    line.Clear();
+    const std::size_t blanks = err.str().size() - 2;
+    if (c.columns > 0) {
+      EXPECT_LT(blanks, static_cast<std::size_t>(c.columns));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::cli

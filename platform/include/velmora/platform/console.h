@@ -10,6 +10,10 @@ enum class StandardStream { kOutput, kError };
 // not to a file or a pipe.
 bool IsTerminal(StandardStream stream);
 
+// The width in columns of the terminal the stream goes to; 0 when it goes
+// elsewhere or the width cannot be told.
+int TerminalColumns(StandardStream stream);
+
 // Makes a terminal show the UTF-8 text the program writes to its standard
 // streams. Call once, before the first write; does nothing where terminals
 // take UTF-8 already (POSIX with a UTF-8 locale).
