@@ -152,7 +152,7 @@ TEST_F(Batch, FailingFileOperationsFailTheirItemOnly) {
     const char* exported;  // one output that is still written
   };
   const std::string t = File("tree");
-  const Row rows[] = {
+  const std::vector<Row> rows = {
       {"folder listing",
        {FileOperation::kListFolder, "tree/sub"},
        {"--batch", t},

@@ -88,7 +88,7 @@ std::string ReferenceMboxrdText(std::string_view text) {
     std::string line(text.substr(begin, end - begin));
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.erase(line.size() - 2, 1);
     const std::size_t quotes = line.find_first_not_of('>');
-    if (quotes != std::string::npos && line.compare(quotes, 5, "From ") == 0) line.insert(0, ">");
+    if (quotes != std::string::npos && line.compare(quotes, 5, "From ") == 0) converted += '>';
     converted += line;
     begin = end;
   }
