@@ -3,29 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "velmora/platform/paths.h"
-
 namespace velmora {
 namespace {
 
 // Tries for a name before giving up; each try takes a later time.
 constexpr int kNameTries = 16;
-constexpr char kInfoUnread[] = ":2,";
-
-// "/" and ":" cannot stand in a name part; the Maildir habit writes them
-// as octal escapes.
-std::string NamePartOfHost(const std::string& host) {
-  std::string part;
-  for (const char c : host) {
-    if (c == '/')
-      part += "\\057";
-    else if (c == ':')
-      part += "\\072";
-    else
-      part += c;
-  }
-  return part.empty() ? "localhost" : part;
-}
 
 int DigitsFor(std::uint64_t n) {
   int digits = 1;
@@ -42,9 +24,42 @@ MaildirWriter::MaildirWriter(platform::FileSystem& files, std::string folder, co
       keep_(keep),
       deliverer_(std::move(deliverer)),
       time_(deliverer_.clock()),
-      host_(NamePartOfHost(deliverer_.host)),
+      host_(HostPart(deliverer_.host)),
+      info_(UnreadInfo()),
       width_(DigitsFor(max_messages)),
       out_(sink_, 64 * 1024) {}
+
+std::string MaildirWriter::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
+
+std::string MaildirWriter::HostPart(const std::string& host, NameRule can_hold) {
+  if (host.empty()) return "localhost";
+  std::string part;
+  if (can_hold('\\')) {
+    // "/" and ":" cannot stand in a name part; the Maildir habit writes
+    // them as octal escapes.
+    for (const char c : host) {
+      if (c == '/')
+        part += "\\057";
+      else if (c == ':')
+        part += "\\072";
+      else
+        part += c;
+    }
+    return part;
+  }
+  // No octal escapes where "\" separates folders: hex escapes behind "%",
+  // which is escaped too, as is the info separator used there.
+  for (const char c : host) {
+    if (can_hold(c) && c != '/' && c != ':' && c != '!' && c != '%') {
+      part += c;
+      continue;
+    }
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    part += escape;
+  }
+  return part;
+}
 
 std::string MaildirWriter::UniqueName(const platform::WallTime& time, std::uint64_t process_id, const std::string& host,
                                       std::uint64_t number, int width) {
@@ -137,7 +152,7 @@ int MaildirWriter::EndMessage(bool /*terminated*/) {
   // Delivered once it has its name in cur/; a name taken there (by another
   // run) is never replaced.
   for (int attempt = 0;; ++attempt) {
-    const std::string cur = platform::JoinPath(platform::JoinPath(folder_, "cur"), NextName() + kInfoUnread);
+    const std::string cur = platform::JoinPath(platform::JoinPath(folder_, "cur"), NextName() + info_);
     platform::Error error = files_.RenameNoReplace(tmp, cur);
     if (error.ok()) return 0;
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {

@@ -1,11 +1,12 @@
 // A Maildir: each message is written into tmp/ under a name of its own,
-// then moved into cur/ as delivered and unread ("NAME:2,"), with its lines
-// ending in LF and its modification time the message's date. Names are
+// then moved into cur/ as delivered and unread ("NAME:2,", or "NAME!2,"
+// where file names cannot hold ":"), with its lines ending in LF and its
+// modification time the message's date. Names are
 //   SECONDS.M<MICROSECONDS>P<PID>Q<NUMBER>.<HOST>
 // with the time of the run, and NUMBER the message's place in the mailbox,
 // zero-padded so that names sort in mailbox order. Nothing is ever
 // replaced: a name that is taken, in tmp/ or in cur/, makes the run take a
-// later time and try again.
+// later time and try again. docs/formats.md has the names' grammar.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include "message_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
+#include "velmora/platform/paths.h"
 #include "velmora/platform/system.h"
 
 namespace velmora {
@@ -51,6 +53,19 @@ class MaildirWriter final : public MessageWriter {
   const Failure& failure() const { return failure_; }
   std::uint64_t bytes_written() const { return sink_.bytes_written(); }
 
+  // Which bytes the file names of a system can hold.
+  using NameRule = bool (*)(char);
+
+  // What follows the unique part of a delivered, unread message's name:
+  // ":2,", or "!2," where a file name cannot hold ":" (Windows).
+  static std::string UnreadInfo(NameRule can_hold = platform::FileNameCanHold);
+
+  // The host name as it stands in a name. The Maildir habit writes "/" as
+  // "\057" and ":" as "\072"; where a file name cannot hold "\" (Windows),
+  // every byte a name cannot hold, "/", ":", "!" and "%" is written "%" and
+  // two hex digits instead ("%2F"). An empty host is "localhost".
+  static std::string HostPart(const std::string& host, NameRule can_hold = platform::FileNameCanHold);
+
   // The unique part of a name, "1709597700.M000042P1234Q000007.host".
   static std::string UniqueName(const platform::WallTime& time, std::uint64_t process_id, const std::string& host,
                                 std::uint64_t number, int width);
@@ -68,6 +83,7 @@ class MaildirWriter final : public MessageWriter {
   MaildirDeliverer deliverer_;
   platform::WallTime time_;
   std::string host_;  // as it may stand in a name
+  std::string info_;  // of a delivered, unread message
   int width_;
   std::unique_ptr<platform::File> file_;  // open while a message is being written
   FileSink sink_;

@@ -4,6 +4,8 @@ namespace velmora::platform {
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
+bool FileNameCanHold(char c) { return c != '/' && c != '\0'; }
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;

@@ -10,6 +10,13 @@ namespace velmora::platform {
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
+// The characters Win32 names refuse: controls, the separators, the stream
+// separator ":", and the wildcard and redirection characters.
+bool FileNameCanHold(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && std::string_view("<>:\"/\\|?*").find(c) == std::string_view::npos;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return IsPathSeparator(folder.back()) ? folder + name : folder + "\\" + name;

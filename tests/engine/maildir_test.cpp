@@ -2,9 +2,10 @@
 // collide and sort in mailbox order, times, and failures that leave
 // nothing in tmp/.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "scanner.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
+#include "velmora/platform/error.h"
+#include "velmora/platform/paths.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +25,19 @@ namespace {
 using testing::Block;
 using testing::ReadFile;
 using testing::TempDir;
+using testing::Utf8Path;
+using testing::Utf8String;
 using testing::WriteFile;
+
+// What ends a delivered, unread message's name, and the system's code for a
+// file where a folder should be: a Windows file name cannot hold ":".
+#ifdef _WIN32
+constexpr char kUnread[] = "!2,";
+constexpr platform::Error::Code kNotAFolder = 267;  // ERROR_DIRECTORY
+#else
+constexpr char kUnread[] = ":2,";
+constexpr platform::Error::Code kNotAFolder = ENOTDIR;
+#endif
 
 const std::string kFirst = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nSubject: one\r\n\r\n..dot\r\nFrom here\r\n";
 const std::string kSecond = "Received: from a; Wed, 6 Mar 2024 00:00:00 +0000\r\n\r\nlone\rCR\r\n";
@@ -36,16 +51,22 @@ const std::vector<std::string> kTexts = {
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
-  if (!std::filesystem::exists(folder)) return names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  if (!std::filesystem::exists(Utf8Path(folder))) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(Utf8Path(folder))) {
+    names.push_back(Utf8String(entry.path().filename()));
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 std::int64_t ModificationTime(const std::string& path) {
-  struct stat st;
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mtime;
+  const auto time = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(Utf8Path(path)));
+  return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+// The start of a path below `folder`, in the system's spelling: "md/tmp/".
+std::string Below(const std::string& folder, const std::string& name) {
+  return platform::JoinPath(platform::JoinPath(folder, name), "");
 }
 
 class Maildir : public ::testing::Test {
@@ -74,9 +95,9 @@ TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
   std::uint64_t bytes = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    // Sorted by name is mailbox order; unread is ":2," with no flags.
+    // Sorted by name is mailbox order; unread is "2," with no flags.
     EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[i]), kTexts[i]);
-    EXPECT_EQ(names[i].substr(names[i].size() - 3), ":2,");
+    EXPECT_EQ(names[i].substr(names[i].size() - 3), kUnread);
     EXPECT_NE(names[i].find("Q00000" + std::to_string(i + 1) + "."), std::string::npos);
     bytes += kTexts[i].size();
   }
@@ -90,7 +111,8 @@ TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
 TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
   ASSERT_TRUE(Run(maildir_).ok());
   const std::vector<std::string> first = Names(maildir_ + "/cur");
-  WriteFile(maildir_ + "/cur/mine:2,S", "kept");
+  const std::string mine = maildir_ + "/cur/mine" + kUnread + "S";
+  WriteFile(mine, "kept");
   WriteFile(maildir_ + "/new/waiting", "kept too");
   ASSERT_TRUE(Run(maildir_).ok());
   const std::vector<std::string> both = Names(maildir_ + "/cur");
@@ -99,15 +121,16 @@ TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
     EXPECT_TRUE(std::binary_search(both.begin(), both.end(), name)) << name;
   }
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(ReadFile(maildir_ + "/cur/" + first[i]), kTexts[i]);
-  EXPECT_EQ(ReadFile(maildir_ + "/cur/mine:2,S"), "kept");
+  EXPECT_EQ(ReadFile(mine), "kept");
   EXPECT_EQ(ReadFile(maildir_ + "/new/waiting"), "kept too");
   EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
 }
 
 TEST_F(Maildir, RefusesAFileAsTheMaildirAndSparesTheMailbox) {
   WriteFile(dir_.File("file"), "x");
-  EXPECT_EQ(Run(dir_.File("file")).Diagnostic(), dir_.File("file") + ": Not a directory");
-  EXPECT_EQ(Run(src_).Diagnostic(), src_ + ": Not a directory");
+  const std::string not_a_folder = ": " + platform::ErrorText(kNotAFolder);
+  EXPECT_EQ(Run(dir_.File("file")).Diagnostic(), dir_.File("file") + not_a_folder);
+  EXPECT_EQ(Run(src_).Diagnostic(), src_ + not_a_folder);
   EXPECT_EQ(ReadFile(src_), kMailbox);
 }
 
@@ -117,7 +140,7 @@ TEST_F(Maildir, RefusesAFileAsTheMaildirAndSparesTheMailbox) {
 TEST(MaildirNames, ATakenNameIsNeverReplaced) {
   TempDir dir;
   const std::string folder = dir.File("md");
-  for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(folder + below);
+  for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(Utf8Path(folder + below));
   const platform::WallTime frozen{1700000000, 999999};
   KeptFiles keep;
   for (const std::string& text : {std::string("Date: 1\r\nfirst\r\n"), std::string("Date: 1\r\nsecond\r\n")}) {
@@ -128,11 +151,48 @@ TEST(MaildirNames, ATakenNameIsNeverReplaced) {
     ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts).kind, ScanOutcome::Kind::kComplete);
   }
   const std::vector<std::string> names = Names(folder + "/cur");
-  EXPECT_EQ(names, (std::vector<std::string>{"1700000000.M999999P42Q000001.host\\057with\\072odd:2,",
-                                             "1700000001.M000000P42Q000001.host\\057with\\072odd:2,"}));
+#ifdef _WIN32
+  // Neither ":" (a stream of the file) nor "\\" (a folder) in a Windows name.
+  const std::string host = "host%2Fwith%3Aodd";
+#else
+  const std::string host = "host\\057with\\072odd";
+#endif
+  EXPECT_EQ(names, (std::vector<std::string>{"1700000000.M999999P42Q000001." + host + kUnread,
+                                             "1700000001.M000000P42Q000001." + host + kUnread}));
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\nfirst\n");
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[1]), "Date: 1\nsecond\n");
   EXPECT_TRUE(Names(folder + "/tmp").empty());
+}
+
+// The names follow what the system's file names can hold: the Maildir
+// habit where ":" and "\\" can stand in a name, no ":" and no "\\" where
+// they cannot (as on Windows).
+TEST(MaildirNames, SpeltForWhatAFileNameCanHold) {
+  const MaildirWriter::NameRule posix = [](char c) { return c != '/' && c != '\0'; };
+  const MaildirWriter::NameRule windows = [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && std::string_view("<>:\"/\\|?*").find(c) == std::string_view::npos;
+  };
+  const struct {
+    MaildirWriter::NameRule rule;
+    std::string host;
+    std::string part;
+    std::string info;
+  } rows[] = {
+      {posix, "vm", "vm", ":2,"},
+      {posix, "a/b:c\\d!e%f", "a\\057b\\072c\\d!e%f", ":2,"},
+      {posix, "", "localhost", ":2,"},
+      {windows, "vm", "vm", "!2,"},
+      {windows, "a/b:c\\d!e%f", "a%2Fb%3Ac%5Cd%21e%25f", "!2,"},
+      {windows, "<\x01>|?*\"", "%3C%01%3E%7C%3F%2A%22", "!2,"},
+      {windows, "表-pc.example", "表-pc.example", "!2,"},
+      {windows, "", "localhost", "!2,"},
+      {platform::FileNameCanHold, "vm", "vm", kUnread},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.host);
+    EXPECT_EQ(MaildirWriter::HostPart(row.host, row.rule), row.part);
+    EXPECT_EQ(MaildirWriter::UnreadInfo(row.rule), row.info);
+  }
 }
 
 TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
@@ -144,7 +204,7 @@ TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
   const ExportResult result = Export(src_.c_str(), maildir_.c_str(), options);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.kind, ExportError::kOutputWrite);
-  EXPECT_EQ(result.Diagnostic().rfind(maildir_ + "/tmp/", 0), 0u) << result.Diagnostic();
+  EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "tmp"), 0), 0u) << result.Diagnostic();
   EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
   const std::vector<std::string> names = Names(maildir_ + "/cur");
   ASSERT_EQ(names.size(), 1u);
@@ -159,7 +219,7 @@ TEST_F(Maildir, AFailedRenameLeavesNothingInTmp) {
   options.file_system = &files;
   const ExportResult result = Export(src_.c_str(), maildir_.c_str(), options);
   EXPECT_EQ(result.kind, ExportError::kOutputWrite);
-  EXPECT_EQ(result.Diagnostic().rfind(maildir_ + "/cur/", 0), 0u) << result.Diagnostic();
+  EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "cur"), 0), 0u) << result.Diagnostic();
   EXPECT_TRUE(Names(maildir_ + "/cur").empty());
   EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
 }
@@ -167,7 +227,7 @@ TEST_F(Maildir, AFailedRenameLeavesNothingInTmp) {
 TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   TempDir dir;
   const std::string folder = dir.File("md");
-  for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(folder + below);
+  for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(Utf8Path(folder + below));
   const std::string mailbox = Block("Date: 1\r\n.\r\n") + "Date: 2\r\n" + std::string(5000, 'x') + "\r\n.\r\n";
   testing::MemorySource source(mailbox, 2048);
   KeptFiles keep;

@@ -40,6 +40,20 @@ TEST(Paths, Contract) {
   EXPECT_FALSE(IsPathSeparator('a'));
 }
 
+// What a file name can hold decides how names that carry a host name or
+// flags are spelt (Maildir): ":" and "\\" only where the system allows them.
+TEST(Paths, CharactersAFileNameCanHold) {
+  for (const char c : std::string_view("az09.-_!%,;=+~ ")) EXPECT_TRUE(FileNameCanHold(c)) << c;
+  EXPECT_TRUE(FileNameCanHold("表"[0]));
+  EXPECT_FALSE(FileNameCanHold('/'));
+  EXPECT_FALSE(FileNameCanHold('\0'));
+#ifdef _WIN32
+  for (const char c : std::string_view(":\\<>\"|?*\x01\x1f")) EXPECT_FALSE(FileNameCanHold(c)) << int(c);
+#else
+  for (const char c : std::string_view(":\\<>\"|?*\x01\x1f")) EXPECT_TRUE(FileNameCanHold(c)) << int(c);
+#endif
+}
+
 #ifdef _WIN32
 TEST(Paths, WindowsSpellings) {
   EXPECT_TRUE(IsPathSeparator('\\'));

@@ -12,6 +12,12 @@ namespace velmora::platform {
 // "\", "/" and the ":" of a drive on Windows.
 bool IsPathSeparator(char c);
 
+// True for a byte that a file name (one component of a path) can hold: any
+// but "/" and NUL on POSIX; on Windows none of the controls and none of
+// < > : " / \ | ? * (a ":" would open an alternate data stream of the file).
+// Bytes of multi-byte UTF-8 characters are allowed everywhere.
+bool FileNameCanHold(char c);
+
 // `name` joined below `folder` ("" leaves name alone).
 std::string JoinPath(const std::string& folder, const std::string& name);
 
