@@ -131,11 +131,16 @@ struct ExportOptions {
 // Exports the mailbox at src_path into dst_path (created, or emptied when it
 // exists).
 //
-// Fails, before the output is opened, when dst_path names the mailbox
-// itself by any spelling (a link, a relative form): the mailbox is never
-// emptied. Fails when a file cannot be opened, read or written, including
-// when the final flush or close of the output fails; what was written
-// before a failure stays in the output.
+// Fails, before the output is opened, when src_path names anything but a
+// regular file or a block device (kMailboxOpen; a FIFO is not waited on),
+// and when dst_path names the mailbox itself by any spelling (a link, a
+// relative form) or one of protected_files: the mailbox is never emptied.
+// Fails when a file cannot be opened, read or written, including when the
+// final flush or close of the output fails, and when the mailbox became
+// shorter while it was read (kMailboxChanged); what was written before a
+// failure stays in the output. What the export creates allows no
+// permission that the mailbox lacks (folders get search where they get
+// read), and an existing output is narrowed to that.
 ExportResult Export(const char* src_path, const char* dst_path);
 
 // The same with a choice of format. For Format::kEml, dst_path is a folder,
@@ -151,7 +156,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
 struct MessageInfo {
   std::uint64_t offset = 0;  // where the message starts in the mailbox
   std::uint64_t size = 0;    // bytes of its text, as the classic format writes it
-  bool terminated = false;   // ended with its end line, or ran on to the end of the mailbox
+  bool terminated = false;   // true: ended with its end line; false: ran on to the end of the mailbox
   // Set when the message starts inside the one listed before it, which was
   // still being copied: whether a line of that one starts here too, which
   // makes every format but the classic one skip this start.

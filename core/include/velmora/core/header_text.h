@@ -8,8 +8,9 @@
 namespace velmora {
 
 // Decodes the encoded words of an unfolded header value into UTF-8, in
-// any character set the system converts (ISO-2022-JP, Shift_JIS, EUC-JP,
-// UTF-8, ISO-8859-x, ...). Blanks between two encoded words are dropped,
+// any character set platform::ConvertToUtf8 knows (Shift_JIS as code page
+// 932 and ISO-2022-JP the same on every system; EUC-JP, UTF-8, ISO-8859-x,
+// ... through the system's converter). Blanks between two encoded words are dropped,
 // and the bytes of neighbouring words in the same character set are joined
 // before conversion, so a character split between two words survives.
 // Unencoded ISO-2022-JP text is converted too. What cannot be decoded is
