@@ -8,6 +8,7 @@
 #include "export_runner.h"
 #include "progress_line.h"
 #include "summary.h"
+#include "velmora/core/export_checks.h"
 #include "velmora/core/extension.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
@@ -66,8 +67,7 @@ class Planner {
                                          : platform::JoinPath(output_folder_, DerivedOutputName(relative, format_));
     // Names are compared as the file system compares them: where it ignores
     // case, "one/Box.mbx" and "two/box.mbx" would write one output.
-    if (platform::NameKey(item.output) == platform::NameKey(mailbox) ||
-        platform::NameTheSameFile(files_, mailbox, item.output)) {
+    if (NamesTheMailbox(mailbox, item.output, &files_)) {
       item.problem = "its output " + item.output + " would be the mailbox itself";
     } else if (!outputs_.insert(platform::NameKey(item.output)).second) {
       item.problem = "its output " + item.output + " is that of another mailbox of this batch";

@@ -29,13 +29,13 @@ PathCheck CheckExportPaths(const std::string& source, const std::string& destina
   platform::FileSystem& system = FilesOr(files);
   if (!system.IsExistingFile(source)) return PathCheck::kMissingSource;
   if (destination.empty()) return PathCheck::kEmptyDestination;
-  // Another spelling of the mailbox (a link, a relative form) would be
-  // emptied by the export just the same.
-  if (platform::NameKey(destination) == platform::NameKey(source) ||
-      platform::NameTheSameFile(system, source, destination)) {
-    return PathCheck::kSameName;
-  }
+  if (NamesTheMailbox(source, destination, &system)) return PathCheck::kSameName;
   return PathCheck::kOk;
+}
+
+bool NamesTheMailbox(const std::string& mailbox, const std::string& output, platform::FileSystem* files) {
+  return platform::NameKey(output) == platform::NameKey(mailbox) ||
+         platform::NameTheSameFile(FilesOr(files), mailbox, output);
 }
 
 }  // namespace velmora

@@ -22,6 +22,12 @@ enum class PathCheck {
 PathCheck CheckExportPaths(const std::string& source, const std::string& destination,
                            platform::FileSystem* files = nullptr);
 
+// True when output names the mailbox: the same name as the file system
+// compares names, or another spelling of the same file (a link, a relative
+// form), which an export would empty just the same. The one rule behind
+// kSameName and the batch's refusal of an output that is its mailbox.
+bool NamesTheMailbox(const std::string& mailbox, const std::string& output, platform::FileSystem* files = nullptr);
+
 // Why source is no mailbox file, for a refusal that says more than the
 // dialog's one sentence: the system's words where it has them ("No such
 // file or directory", "Too many levels of symbolic links", "File name too
