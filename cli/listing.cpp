@@ -11,15 +11,17 @@
 #include "visible_text.h"
 
 namespace velmora::cli {
+namespace {
 
+// A header value made safe to print in one column of a line: tabs and
+// line breaks become blanks, and what else a terminal would act on is
+// shown as an escape (VisibleText).
 std::string PrintableText(std::string text) {
   for (char& c : text) {
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
   }
   return VisibleText(text);
 }
-
-namespace {
 
 // How a start found inside the message before fares (docs/formats.md).
 const char* StartColumn(const MessageInfo& message) {

@@ -18,9 +18,4 @@ namespace velmora::cli {
 // exit status.
 int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files);
 
-// A header value made safe to print on one line of a terminal: tabs and
-// line breaks become blanks, and what else a terminal would act on is
-// shown as an escape (VisibleText).
-std::string PrintableText(std::string text);
-
 }  // namespace velmora::cli

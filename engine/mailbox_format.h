@@ -20,6 +20,8 @@ inline constexpr std::size_t kLongestPrefix = 12;
 inline constexpr char kEndLine[] = {'.', '\r', '\n'};
 inline constexpr std::size_t kEndLineSize = sizeof kEndLine;
 
+// The whole comparison behind IsMessageStart, for blocks that pass its
+// first-byte test; call IsMessageStart.
 bool IsMessageStartSlow(const char* text, std::size_t n);
 
 // True when the n bytes at text begin with a message-start prefix. Bytes
