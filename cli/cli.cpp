@@ -104,7 +104,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << kProgram << " " << VELMORA_VERSION << "\n";
     return kExitSuccess;
   }
-  platform::FileSystem& files = console.file_system != nullptr ? *console.file_system : platform::SystemFileSystem();
+  platform::FileSystem& files = platform::FileSystemOr(console.file_system);
   if (options.list) return ListMessages(options.paths[0], out, err, files);
 
   ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds),

@@ -5,28 +5,20 @@
 
 namespace velmora {
 
-namespace {
-
-platform::FileSystem& FilesOr(platform::FileSystem* files) {
-  return files != nullptr ? *files : platform::SystemFileSystem();
-}
-
-}  // namespace
-
 std::string MissingSourceReason(const std::string& source, platform::FileSystem* files) {
   if (source.empty()) return "the name is empty";
   platform::FileId id;
-  if (const platform::Error error = FilesOr(files).IdentifyPath(source, &id); !error.ok()) {
+  if (const platform::Error error = platform::FileSystemOr(files).IdentifyPath(source, &id); !error.ok()) {
     // "-" names no file here: a mailbox is read by blocks, out of order,
     // which standard input cannot do.
     if (source == "-") return error.text() + " (a mailbox cannot be read from standard input)";
     return error.text();
   }
-  return FilesOr(files).IsFolder(source) ? "a folder, not a mailbox file" : "not a mailbox file";
+  return platform::FileSystemOr(files).IsFolder(source) ? "a folder, not a mailbox file" : "not a mailbox file";
 }
 
 PathCheck CheckExportPaths(const std::string& source, const std::string& destination, platform::FileSystem* files) {
-  platform::FileSystem& system = FilesOr(files);
+  platform::FileSystem& system = platform::FileSystemOr(files);
   if (!system.IsExistingFile(source)) return PathCheck::kMissingSource;
   if (destination.empty()) return PathCheck::kEmptyDestination;
   if (NamesTheMailbox(source, destination, &system)) return PathCheck::kSameName;
@@ -35,7 +27,7 @@ PathCheck CheckExportPaths(const std::string& source, const std::string& destina
 
 bool NamesTheMailbox(const std::string& mailbox, const std::string& output, platform::FileSystem* files) {
   return platform::NameKey(output) == platform::NameKey(mailbox) ||
-         platform::NameTheSameFile(FilesOr(files), mailbox, output);
+         platform::NameTheSameFile(platform::FileSystemOr(files), mailbox, output);
 }
 
 }  // namespace velmora

@@ -22,10 +22,6 @@
 namespace velmora {
 namespace {
 
-platform::FileSystem& FilesOf(platform::FileSystem* files) {
-  return files != nullptr ? *files : platform::SystemFileSystem();
-}
-
 ExportResult Finish(ExportResult result, Failure failure) {
   if (!failure.failed()) return result;
   result.status = 1;
@@ -226,7 +222,7 @@ ProtectedFiles::ProtectedFiles() : identities_(std::make_shared<Identities>()) {
 
 void ProtectedFiles::Add(const std::string& path, platform::FileSystem* file_system) {
   platform::FileId id;
-  if (FilesOf(file_system).IdentifyPath(path, &id).ok()) identities_->Insert(id);
+  if (platform::FileSystemOr(file_system).IdentifyPath(path, &id).ok()) identities_->Insert(id);
 }
 
 std::string DiagnosticLine(const std::string& path, const std::string& error) {
@@ -238,7 +234,7 @@ std::string ExportResult::Diagnostic() const { return DiagnosticLine(failed_path
 ExportResult Export(const char* src_path, const char* dst_path) { return Export(src_path, dst_path, {}); }
 
 ExportResult Export(const char* src_path, const char* dst_path, const ExportOptions& options) {
-  platform::FileSystem& files = FilesOf(options.file_system);
+  platform::FileSystem& files = platform::FileSystemOr(options.file_system);
   ExportResult result;
   Mailbox mailbox;
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
@@ -267,7 +263,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
 
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                          const ProgressCallback& progress, platform::FileSystem* file_system) {
-  platform::FileSystem& files = FilesOf(file_system);
+  platform::FileSystem& files = platform::FileSystemOr(file_system);
   ExportResult result;
   Mailbox mailbox;
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {

@@ -2,6 +2,8 @@
 
 namespace velmora::platform {
 
+FileSystem& FileSystemOr(FileSystem* files) { return files != nullptr ? *files : SystemFileSystem(); }
+
 bool NameTheSameFile(FileSystem& files, const std::string& a, const std::string& b) {
   FileId id_a;
   FileId id_b;

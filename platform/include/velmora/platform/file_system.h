@@ -145,6 +145,10 @@ bool AlreadyExists(const Error& error);
 // The system's file system. It lives as long as the process.
 FileSystem& SystemFileSystem();
 
+// files, or the system's when it is null: what every optional file system
+// argument of the layers above means.
+FileSystem& FileSystemOr(FileSystem* files);
+
 // True when both paths name one existing file, by whatever spelling (a
 // link, a relative form): the one identity test of the program.
 bool NameTheSameFile(FileSystem& files, const std::string& a, const std::string& b);
