@@ -4,8 +4,13 @@
 # The console window: a program of its own, as it rebinds the standard streams.
 velmora_add_gtest(win32_console_tests platform SOURCES platform/win32_console_test.cpp LIBS velmora::platform)
 
+# Wine's runs leave the account's home alone: the tests that make a prefix
+# run with a stand-in home that must stay empty.
+set(VELMORA_LEAVES_HOME_ALONE sh ${CMAKE_CURRENT_LIST_DIR}/leaves_home_alone.sh)
+
 # One wine server and one prefix for the whole run.
-add_test(NAME windows.wine_start COMMAND ${VELMORA_WINE_SERVER_SCRIPT} start)
+add_test(NAME windows.wine_start COMMAND ${VELMORA_LEAVES_HOME_ALONE} ${CMAKE_BINARY_DIR}/wine-start-home
+                                         ${VELMORA_WINE_SERVER_SCRIPT} start)
 add_test(NAME windows.wine_stop COMMAND ${VELMORA_WINE_SERVER_SCRIPT} stop)
 set_tests_properties(windows.wine_start PROPERTIES FIXTURES_SETUP wine LABELS windows TIMEOUT 300)
 set_tests_properties(windows.wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
@@ -19,7 +24,8 @@ if(TARGET velmora-export-gui)
     LIBS velmora::ui_win32)
   find_program(VELMORA_XVFB_RUN xvfb-run REQUIRED)
   add_test(NAME ui.win32_real_window
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/win32/real_window_test.sh $<TARGET_FILE:velmora-export-gui>
+           COMMAND ${VELMORA_LEAVES_HOME_ALONE} ${CMAKE_CURRENT_BINARY_DIR}/real_window_home
+                   ${CMAKE_CURRENT_SOURCE_DIR}/ui/win32/real_window_test.sh $<TARGET_FILE:velmora-export-gui>
                    ${VELMORA_WINE} ${VELMORA_WINESERVER} ${CMAKE_CURRENT_BINARY_DIR}/real_window)
   set_tests_properties(ui.win32_real_window PROPERTIES LABELS "ui;windows" TIMEOUT 300)
 endif()

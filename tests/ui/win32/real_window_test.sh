@@ -22,8 +22,13 @@ fi
 shift
 exe=$1 wine=$2 wineserver=$3 work=$4 screenshot=${5:-}
 
-mkdir -p "$work/prefix"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+# Wine's prefix and a home of its own inside the work folder: Wine puts menu
+# entries and file types into the home's XDG folders, which belong to the
+# account, not to a test.
+mkdir -p "$work/prefix" "$work/home"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 server_started=""
 gui_pid=""
