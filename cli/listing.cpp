@@ -29,11 +29,11 @@ const char* StartColumn(const MessageInfo& message) {
   return message.at_line_start ? "skipped" : "in-line";
 }
 
-// Printable ASCII without an encoded word is shown as it is: most header
-// values, and no copies for them.
+// Printable ASCII without an encoded word or a backslash is shown as it
+// is: most header values, and no copies for them.
 bool ShownAsItIs(std::string_view value) {
   for (const char c : value) {
-    if (c < 0x20 || c > 0x7e) return false;
+    if (c < 0x20 || c > 0x7e || c == '\\') return false;
   }
   return value.find("=?") == std::string_view::npos;
 }

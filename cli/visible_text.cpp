@@ -52,7 +52,9 @@ std::string VisibleText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      if (c < 0x20 || c == 0x7f) {
+      if (c == '\\') {
+        out += "\\\\";
+      } else if (c < 0x20 || c == 0x7f) {
         AppendEscape(&out, "\\x%02x", c);
       } else {
         out += static_cast<char>(c);

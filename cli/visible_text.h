@@ -15,7 +15,8 @@ namespace velmora::cli {
 //   sequence): "\x9b";
 // - the C1 controls U+0080 to U+009F and the bidirectional embeddings,
 //   overrides and isolates U+202A to U+202E and U+2066 to U+2069: "\u202e".
-// A backslash stays as it is, so that Windows paths read as paths.
+// - a backslash, so that what follows it never reads as an escape by
+//   mistake (a name holding the four characters "\x1b"): "\\".
 std::string VisibleText(std::string_view text);
 
 // Writes one line of the console edition to err: "velmora-export: ", the

@@ -117,6 +117,7 @@ TEST_F(Cli, NamesAreShownWithEscapesForWhatATerminalWouldActOn) {
        "a\xe2\x80\xae"
        "b",
        "a\\u202eb"},
+      {"a backslash before what reads like an escape", "a\\x1bb", "a\\\\x1bb"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

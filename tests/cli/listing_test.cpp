@@ -88,8 +88,9 @@ TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
       {"pop directional isolate", "a\xe2\x81\xa9", "a\\u2069"},
       {"sequence cut short", "a\xe6\x97", "a\\xe6\\x97"},
       {"overlong slash", "a\xc0\xaf", "a\\xc0\\xaf"},
-      {"kept: Japanese, no-break space, narrow no-break space, backslash", "日本\xc2\xa0\xe2\x80\xaf\\x",
-       "日本\xc2\xa0\xe2\x80\xaf\\x"},
+      {"a backslash, doubled so that it starts no escape", "a\\x1b\\", "a\\\\x1b\\\\"},
+      {"kept: Japanese, no-break space, narrow no-break space", "日本\xc2\xa0\xe2\x80\xafx",
+       "日本\xc2\xa0\xe2\x80\xafx"},
   };
   testing::TempDir dir;
   const std::string box = dir.File("box.mbx");

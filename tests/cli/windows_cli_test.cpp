@@ -12,6 +12,7 @@
 #include "run_cli.h"
 #include "sparse_file_win32.h"
 #include "temp_dir.h"
+#include "visible_text.h"
 
 namespace velmora {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(WindowsCli, ExportsUnderJapaneseNamesAndNamesOutsideCodePage932) {
     const Outcome run = RunCli({File(std::string(name) + ".mbx")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFile(File(std::string(name) + ".txt")), kExported);
-    EXPECT_NE(run.err.find(File(std::string(name) + ".txt")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(cli::VisibleText(File(std::string(name) + ".txt"))), std::string::npos) << run.err;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "run_cli.h"
 #include "temp_dir.h"
+#include "visible_text.h"
 
 namespace velmora {
 namespace {
@@ -96,8 +97,9 @@ TEST_F(WindowsProgram, ExportsAndReportsInUtf8) {
   const Finished run = Start("\"" + box_ + "\"");
   EXPECT_EQ(run.status, 0u) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "velmora-export: 1 message, 16 bytes read, 25 bytes written to " + dir_.File("受信 箱/表.txt") +
-                         "\n");  // UTF-8 bytes and a plain line feed, as on Linux
+  // UTF-8 bytes and a plain line feed, as on Linux; each backslash of the path shown doubled.
+  EXPECT_EQ(run.err, "velmora-export: 1 message, 16 bytes read, 25 bytes written to " +
+                         cli::VisibleText(dir_.File("受信 箱/表.txt")) + "\n");
   EXPECT_EQ(ReadFile(dir_.File("受信 箱/表.txt")), testing::kOneMessageExported);
 }
 
