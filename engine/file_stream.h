@@ -41,8 +41,8 @@ class FileSource final : public Source {
   bool shrank_ = false;
 };
 
-// Writes to the file it is attached to; the eml format attaches one file
-// after another.
+// Writes to the file it is attached to; the eml and maildir formats attach
+// one file after another.
 class FileSink final : public Sink {
  public:
   // file (when not null) must stay open while the sink writes to it.

@@ -7,12 +7,14 @@
 
 namespace velmora {
 
-// Random-access input. Read returns the number of bytes placed in buffer:
-// n, or fewer only at the end of the data; 0 at or past the end.
+// Random-access input.
 class Source {
  public:
   virtual ~Source() = default;
-  // Returns 0 or an error number; *got is set in both cases.
+  // Places the bytes from offset in buffer and sets *got to their number:
+  // n, or fewer only at the end of the data; 0 at or past the end. Returns
+  // 0 or an error number; *got is set in both cases (on an error, to what
+  // was read before it).
   virtual int ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
 };
 
