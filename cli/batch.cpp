@@ -53,6 +53,10 @@ class Planner {
         Walk(path, below);
       } else if (entry.kind == platform::FolderEntry::Kind::kFile && HasMailboxExtension(entry.name)) {
         Add(path, below);
+      } else if (entry.kind == platform::FolderEntry::Kind::kOther && HasMailboxExtension(entry.name)) {
+        // Named as a mailbox, but nothing to read (a FIFO, a link to
+        // nothing, perhaps a disk not mounted): a failure, not a skip.
+        items_.push_back({path, "", entry.error.text()});
       }
     }
   }

@@ -21,16 +21,21 @@ Error LastError() { return Error::FromSystem(errno); }
 // device can be. Anything else (a FIFO, a terminal, /dev/zero, which never
 // ends) is refused before an output is touched. The descriptor is made
 // blocking again for the reads.
+// What a file of this kind is instead of a regular file or a folder.
+Error NotARegularFile(mode_t mode) {
+  const char* kind = S_ISFIFO(mode)   ? "a FIFO"
+                     : S_ISCHR(mode)  ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                     : S_ISSOCK(mode) ? "a socket"
+                                      : "of another kind";
+  return Error(EINVAL, std::string("not a regular file (") + kind + ")");
+}
+
 Error RefuseUnlessRegular(int descriptor) {
   struct stat st;
   if (::fstat(descriptor, &st) != 0) return LastError();
   if (S_ISDIR(st.st_mode)) return Error::FromSystem(EISDIR);
-  const char* kind = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) ? nullptr
-                     : S_ISFIFO(st.st_mode)                     ? "a FIFO"
-                     : S_ISCHR(st.st_mode)                      ? "a character device"
-                     : S_ISSOCK(st.st_mode)                     ? "a socket"
-                                                                : "of another kind";
-  if (kind != nullptr) return Error(EINVAL, std::string("not a regular file (") + kind + ")");
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return NotARegularFile(st.st_mode);
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
   return {};
@@ -220,13 +225,21 @@ class PosixFileSystem final : public FileSystem {
         item.kind = FolderEntry::Kind::kUnexamined;
         item.error = LastError();
       } else if (::fstatat(::dirfd(folder), name.c_str(), &target, 0) != 0) {
-        if (errno != ENOENT) {
+        const int code = errno;
+        if (code != ENOENT) {
           item.kind = FolderEntry::Kind::kUnexamined;
-          item.error = LastError();
+          item.error = Error::FromSystem(code);
+        } else if (S_ISLNK(own.st_mode)) {
+          item.error = Error(code, "a broken symbolic link (" + ErrorText(code) + ")");
+        } else {
+          item.error = Error::FromSystem(code);  // gone since it was listed
         }
+      } else if (S_ISREG(target.st_mode)) {
+        item.kind = FolderEntry::Kind::kFile;
+      } else if (S_ISDIR(target.st_mode)) {
+        item.kind = S_ISLNK(own.st_mode) ? FolderEntry::Kind::kLinkedFolder : FolderEntry::Kind::kFolder;
       } else {
-        if (S_ISREG(target.st_mode)) item.kind = FolderEntry::Kind::kFile;
-        if (S_ISDIR(target.st_mode) && !S_ISLNK(own.st_mode)) item.kind = FolderEntry::Kind::kFolder;
+        item.error = NotARegularFile(target.st_mode);
       }
       entries->push_back(std::move(item));
     }

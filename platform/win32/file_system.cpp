@@ -218,7 +218,9 @@ class Win32FileSystem final : public FileSystem {
       const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       // A linked folder (junction, symbolic link) is not walked into.
-      item.kind = !folder ? FolderEntry::Kind::kFile : link ? FolderEntry::Kind::kOther : FolderEntry::Kind::kFolder;
+      item.kind = !folder ? FolderEntry::Kind::kFile
+                  : link  ? FolderEntry::Kind::kLinkedFolder
+                          : FolderEntry::Kind::kFolder;
       entries->push_back(std::move(item));
     } while (::FindNextFileW(search, &found));
     Error error;

@@ -181,6 +181,42 @@ TEST_F(Batch, FailingFileOperationsFailTheirItemOnly) {
   }
 }
 
+// An entry named like a mailbox that is no file to read (a FIFO, a link
+// to nothing, a device) is a failure of its own, never skipped in silence;
+// a link to a file is exported, a link to a folder is not followed, and
+// what is not named like a mailbox is left alone.
+TEST(BatchEntries, EveryEntryNamedLikeAMailboxIsExportedOrAFailure) {
+  testing::TempDir dir;
+  const std::string t = dir.File("tree");
+  std::filesystem::create_directories(dir.path() / "tree/folder");
+  WriteFile(dir.File("tree/folder/inside.mbx"), kMailbox);
+  WriteFile(dir.File("real.mbx"), kMailbox);
+  ASSERT_EQ(::mkfifo(dir.File("tree/a-fifo.mbx").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.File("tree/fifo.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.File("nowhere.mbx"), dir.File("tree/b-broken.MBX"));
+  std::filesystem::create_symlink(dir.File("tree/a-fifo.mbx"), dir.File("tree/c-to-fifo.Mbx"));
+  std::filesystem::create_symlink("/dev/null", dir.File("tree/d-device.mbx"));
+  std::filesystem::create_symlink(dir.File("real.mbx"), dir.File("tree/e-to-file.mbx"));
+  std::filesystem::create_symlink(dir.File("tree/folder"), dir.File("tree/f-to-folder.mbx"));
+  std::filesystem::create_symlink(dir.File("nowhere"), dir.File("tree/g-broken.txt"));
+
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(cli::Run({"velmora-export", "--batch", t}, out, err), 1);
+  const std::string counts = "1 message, " + std::to_string(kMailbox.size()) + " bytes read, " +
+                             std::to_string(kExported.size()) + " bytes written to ";
+  EXPECT_EQ(
+      err.str(),
+      "velmora-export: [1/6] " + t + "/a-fifo.mbx: failed: not a regular file (a FIFO)\n" + "velmora-export: [2/6] " +
+          t + "/b-broken.MBX: failed: a broken symbolic link (No such file or directory)\n" + "velmora-export: [3/6] " +
+          t + "/c-to-fifo.Mbx: failed: not a regular file (a FIFO)\n" + "velmora-export: [4/6] " + t +
+          "/d-device.mbx: failed: not a regular file (a character device)\n" + "velmora-export: [5/6] " + t +
+          "/e-to-file.mbx: " + counts + t + "/e-to-file.txt\n" + "velmora-export: [6/6] " + t + "/folder/inside.mbx: " +
+          counts + t + "/folder/inside.txt\n" + "velmora-export: 2 of 6 mailboxes exported, 4 failed\n");
+  EXPECT_EQ(ReadFile(dir.File("tree/e-to-file.txt")), kExported);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("tree/f-to-folder.txt")));
+}
+
 // Entries that cannot be looked at are failures, one line each, never
 // skipped in silence; the other mailboxes are exported all the same.
 class Unexamined : public ::testing::Test {

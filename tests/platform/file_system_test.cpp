@@ -84,8 +84,8 @@ TEST_F(FileSystemContract, ListFolder) {
   std::vector<std::pair<std::string, FolderEntry::Kind>> expected = {
       {"a.mbx", Kind::kFile}, {"b.mbx", Kind::kFile}, {"sub", Kind::kFolder}};
   if (links) {
-    expected.emplace_back("to_a", Kind::kFile);     // a link counts as what it names,
-    expected.emplace_back("to_sub", Kind::kOther);  // but a walk never follows one into a folder
+    expected.emplace_back("to_a", Kind::kFile);            // a link counts as what it names,
+    expected.emplace_back("to_sub", Kind::kLinkedFolder);  // told apart, so that a walk need not follow it
   }
   expected.emplace_back("受信.mbx", Kind::kFile);  // sorted by bytes: UTF-8 after ASCII
   EXPECT_EQ(seen, expected);

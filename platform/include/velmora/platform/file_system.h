@@ -89,15 +89,20 @@ class File {
 };
 
 struct FolderEntry {
-  enum class Kind { kFile, kFolder, kOther, kUnexamined };
+  // A link counts as what it points to, except that a link to a folder is
+  // kLinkedFolder, so that a walk over folders cannot loop.
+  enum class Kind {
+    kFile,  // a regular file
+    kFolder,
+    kLinkedFolder,  // a link to a folder
+    kOther,         // neither: a FIFO, a device, a socket, a link to nothing
+    kUnexamined,    // could not be looked at
+  };
   std::string name;
-  Kind kind = Kind::kOther;  // a link counts as what it points to, except
-                             // that a link to a folder is kOther, so that a
-                             // walk over folders cannot loop; a link to
-                             // nothing is kOther too
-  Error error;               // for kUnexamined: why the entry could not be
-                             // looked at (a folder that can be read but not
-                             // searched, a name too long)
+  Kind kind = Kind::kOther;
+  Error error;  // for kUnexamined: why the entry could not be looked at (a
+                // folder that can be read but not searched, a name too
+                // long); for kOther: what it is instead of a file
 };
 
 class FileSystem {
