@@ -21,6 +21,7 @@ packages=(
   googletest              # GoogleTest's sources, built for Windows
   wine64                  # the Windows tests
   xvfb xauth xdotool x11-utils imagemagick  # the Windows dialog's real-window test under Wine
+  fonts-wine              # Marlett: the caption buttons of the frame Wine draws in the screenshot
   zip                     # the Windows download
   util-linux              # setpriv: a batch test runs as an ordinary user
 )

@@ -75,8 +75,14 @@ set_dpi() {
   "$wineserver" -p 2>/dev/null </dev/null >/dev/null
 }
 set_dpi 96
-# Without a window manager the frame is there only when Wine draws it.
+# Without a window manager the frame is there only when Wine draws it. Its
+# caption buttons are letters of the Marlett symbol font (fonts-wine), which
+# this Wine reads from the prefix's font folder only: without it the close
+# box shows an "r".
 if [ -n "$screenshot" ]; then
+  marlett=/usr/share/wine/fonts/marlett.ttf
+  [ -f "$marlett" ] || fail "no $marlett (install fonts-wine): the close box would show an r"
+  cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
 else
   "$wine" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >/dev/null 2>&1 || true
