@@ -28,7 +28,10 @@ ExportResult Finish(ExportResult result, Failure failure) {
   result.kind = failure.kind;
   result.failed_path = std::move(failure.path);
   result.system_error = failure.error.code();
-  result.error = failure.error.ok() ? ExportErrorText(failure.kind) : failure.error.text();
+  result.error = failure.error.ok() ? ExportErrorText(failure.kind)
+                 : ExportErrorTextLeads(failure.kind)
+                     ? std::string(ExportErrorText(failure.kind)) + ": " + failure.error.text()
+                     : failure.error.text();
   return result;
 }
 
@@ -209,6 +212,7 @@ const char* ExportErrorText(ExportError kind) {
     case ExportError::kMailboxRead: return "cannot read the mailbox";
     case ExportError::kMailboxChanged: return "changed while it was read (it became shorter)";
     case ExportError::kOutputOpen: return "cannot open the output";
+    case ExportError::kOutputPermissions: return "cannot make the output as private as the mailbox";
     case ExportError::kOutputWrite: return "cannot write the output";
     case ExportError::kOutputClose: return "cannot close the output";
     case ExportError::kOutputIsMailbox: return "the output file is the mailbox itself";
@@ -217,6 +221,8 @@ const char* ExportErrorText(ExportError kind) {
   }
   return "unknown error";
 }
+
+bool ExportErrorTextLeads(ExportError kind) { return kind == ExportError::kOutputPermissions; }
 
 ProtectedFiles::ProtectedFiles() : identities_(std::make_shared<Identities>()) {}
 

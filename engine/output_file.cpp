@@ -28,6 +28,13 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
   if (error.ok()) error = opened->Identify(&id);
   if (!error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
+  // Only once it is known to be no file that must be kept; a new file was
+  // made within the limit already.
+  if (how == OutputOpen::kReplace) {
+    if (error = opened->NarrowPermissions(keep.file_limit); !error.ok()) {
+      return {ExportError::kOutputPermissions, path, std::move(error)};
+    }
+  }
   if (error = opened->TruncateIfRegular(); !error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   *file = std::move(opened);
   return {};

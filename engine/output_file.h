@@ -42,9 +42,10 @@ enum class OutputOpen {
 
 // Opens path for writing and empties it. The name is checked before it is
 // opened, and the open file again before it is emptied, since the name may
-// have been pointed elsewhere in between. Returns no failure, or one of
-// kOutputOpen, kOutputIsMailbox, kOutputIsProtected; *file is open only
-// on success.
+// have been pointed elsewhere in between. An existing file is narrowed to
+// keep.file_limit before it is emptied. Returns no failure, or one of
+// kOutputOpen, kOutputPermissions, kOutputIsMailbox, kOutputIsProtected;
+// *file is open only on success.
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
                        std::unique_ptr<platform::File>* file, OutputOpen how = OutputOpen::kReplace);
 

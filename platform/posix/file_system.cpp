@@ -41,16 +41,6 @@ Error RefuseUnlessRegular(int descriptor) {
   return {};
 }
 
-// An existing file opened for writing keeps no permission beyond limit,
-// since what is written may be more private than what it held.
-Error Narrow(int descriptor, Permissions limit) {
-  struct stat st;
-  if (::fstat(descriptor, &st) != 0) return LastError();
-  const mode_t bits = st.st_mode & 07777;
-  if (!S_ISREG(st.st_mode) || (bits & ~limit.bits) == 0) return {};
-  return ::fchmod(descriptor, bits & limit.bits) == 0 ? Error() : LastError();
-}
-
 FileId IdOf(const struct stat& st) {
   FileId id;
   id.volume = static_cast<std::uint64_t>(st.st_dev);
@@ -126,6 +116,14 @@ class PosixFile final : public File {
     return {};
   }
 
+  Error NarrowPermissions(Permissions limit) override {
+    struct stat st;
+    if (::fstat(descriptor_, &st) != 0) return LastError();
+    const mode_t bits = st.st_mode & 07777;
+    if (!S_ISREG(st.st_mode) || (bits & ~limit.bits) == 0) return {};
+    return ::fchmod(descriptor_, bits & limit.bits) == 0 ? Error() : LastError();
+  }
+
   Error SetModificationTime(std::int64_t seconds) override {
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(seconds);
@@ -160,7 +158,7 @@ class PosixFileSystem final : public FileSystem {
       descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666 & limit.bits);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return LastError();
-    Error refused = mode == OpenMode::kRead ? RefuseUnlessRegular(descriptor) : Narrow(descriptor, limit);
+    Error refused = mode == OpenMode::kRead ? RefuseUnlessRegular(descriptor) : Error();
     if (!refused.ok()) {
       ::close(descriptor);
       return refused;

@@ -101,6 +101,7 @@ class Win32File final : public File {
     *permissions = Permissions();
     return {};
   }
+  Error NarrowPermissions(Permissions) override { return {}; }
 
   Error Size(std::uint64_t* size) const override {
     LARGE_INTEGER value;

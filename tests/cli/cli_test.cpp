@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -266,8 +267,8 @@ TEST(CliInfo, HelpAndVersionGoToStandardOutput) {
 }
 
 // The real program, as a script would run it.
-int RunBinary(const std::string& arguments) {
-  const int raw = std::system((std::string(VELMORA_EXPORT_BINARY) + " " + arguments).c_str());
+int RunBinary(const std::string& arguments, const std::string& runner = "") {
+  const int raw = std::system((runner + VELMORA_EXPORT_BINARY + " " + arguments).c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -277,6 +278,26 @@ TEST_F(Cli, TheProgramExportsAndSetsItsExitStatus) {
   const std::string missing = dir_.File("none.mbx");
   EXPECT_EQ(RunBinary("'" + missing + "' 2>/dev/null"), 1);
   EXPECT_EQ(RunBinary("2>/dev/null"), 2);
+}
+
+// An output of another user that we may write but not narrow: the export
+// fails before the output is emptied and says what it could not do. Only
+// root can make another user's file, so the program runs as nobody then.
+TEST_F(Cli, AnOutputThatCannotBeMadeAsPrivateAsTheMailboxIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
+  const std::string out = dir_.File("out.txt");
+  WriteFile(out, "theirs");
+  std::filesystem::permissions(out, std::filesystem::perms(0666));
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms(0777));
+  std::filesystem::permissions(box_, std::filesystem::perms(0600));
+  ASSERT_EQ(::chown(box_.c_str(), 65534, 65534), 0);
+  const std::string err_file = dir_.File("err");
+  EXPECT_EQ(RunBinary("'" + box_ + "' '" + out + "' 2>'" + err_file + "'",
+                      "setpriv --reuid=65534 --regid=65534 --clear-groups "),
+            1);
+  EXPECT_EQ(ReadFile(err_file),
+            "velmora-export: " + out + ": cannot make the output as private as the mailbox: Operation not permitted\n");
+  EXPECT_EQ(ReadFile(out), "theirs");
 }
 
 // Standard output is part of the result: help, version and listings that

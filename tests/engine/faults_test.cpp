@@ -110,6 +110,8 @@ TEST_F(Faults, TheOpenOutputIsCheckedAgain) {
   // Hard links: another name of the same file on every system.
   std::filesystem::create_hard_link(Utf8Path(src_), Utf8Path(dir_.File("to_box.txt")));
   std::filesystem::create_hard_link(Utf8Path(other), Utf8Path(dir_.File("to_other.txt")));
+  std::filesystem::permissions(Utf8Path(src_), std::filesystem::perms(0600));
+  const std::filesystem::perms other_permissions = std::filesystem::status(Utf8Path(other)).permissions();
   struct Row {
     const char* output;
     ExportError kind;
@@ -127,6 +129,32 @@ TEST_F(Faults, TheOpenOutputIsCheckedAgain) {
     EXPECT_EQ(result.system_error, 0);
     EXPECT_EQ(ReadFile(src_), kMailbox);
     EXPECT_EQ(ReadFile(other), kMailbox);
+    // Nor is a refused output made as private as the mailbox first.
+    EXPECT_EQ(std::filesystem::status(Utf8Path(other)).permissions(), other_permissions);
+  }
+}
+
+// An existing output that cannot be made as private as the mailbox (owned
+// by another user, on a file system without permissions) fails before it
+// is emptied, and the words say what was being done.
+TEST_F(Faults, AnOutputThatCannotBeNarrowedSaysSo) {
+  WriteFile(src_, kMailbox);
+  const FaultCase cases[] = {
+      {"classic", Format::kClassic, {FileOperation::kNarrowPermissions, "out.txt"}, {}, "out.txt"},
+      {"eml", Format::kEml, {FileOperation::kNarrowPermissions, "00002.eml"}, {}, "out/00002.eml"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(Utf8Path(dir_.File("out")));
+    WriteFile(dir_.File(c.failed_path), "kept");
+    FaultyFileSystem files(c.fault);
+    const ExportResult result = Run(c, files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, ExportError::kOutputPermissions);
+    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": cannot make the output as private as the mailbox: " +
+                                       FaultyFileSystem::kFaultText);
+    EXPECT_EQ(result.system_error, FaultyFileSystem::kFaultCode);
+    EXPECT_EQ(ReadFile(dir_.File(c.failed_path)), "kept");
   }
 }
 

@@ -35,6 +35,10 @@ class FaultyFile final : public platform::File {
   platform::Error GetPermissions(platform::Permissions* permissions) const override {
     return real_->GetPermissions(permissions);
   }
+  platform::Error NarrowPermissions(platform::Permissions limit) override {
+    if (platform::Error error = files_.Check(FileOperation::kNarrowPermissions, path_); !error.ok()) return error;
+    return real_->NarrowPermissions(limit);
+  }
   platform::Error SetModificationTime(std::int64_t seconds) override {
     if (platform::Error error = files_.Check(FileOperation::kSetTime, path_); !error.ok()) return error;
     return real_->SetModificationTime(seconds);
@@ -62,6 +66,7 @@ const char* OperationName(FileOperation operation) {
     case FileOperation::kIdentify: return "identify";
     case FileOperation::kSize: return "size";
     case FileOperation::kSetTime: return "set time";
+    case FileOperation::kNarrowPermissions: return "narrow permissions";
     case FileOperation::kClose: return "close";
     case FileOperation::kIdentifyPath: return "identify path";
     case FileOperation::kMakeFolders: return "make folders";

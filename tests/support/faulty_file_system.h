@@ -20,6 +20,7 @@ enum class FileOperation {
   kIdentify,  // of an open file
   kSize,
   kSetTime,
+  kNarrowPermissions,
   kClose,
   kIdentifyPath,
   kMakeFolders,

@@ -41,6 +41,7 @@ enum class ExportError {
   kMailboxOpen,        // the mailbox cannot be opened (or its size learnt)
   kMailboxRead,        // reading the mailbox failed
   kOutputOpen,         // the output (a file, the eml folder, a message file) cannot be opened or made
+  kOutputPermissions,  // an existing output cannot be made as private as the mailbox: nothing was written
   kOutputWrite,        // writing the output failed (for eml also: setting a file's time)
   kOutputClose,        // closing the output failed: its data may not have reached the disk
   kOutputIsMailbox,    // the output names the mailbox itself, by some spelling: nothing was written
@@ -53,11 +54,17 @@ enum class ExportError {
 // itself"); for kinds the system explains, what the engine was doing.
 const char* ExportErrorText(ExportError kind);
 
+// Whether a failure's words begin with ExportErrorText(kind), since the
+// system's words alone would not say what failed ("Operation not
+// permitted" from narrowing an output's permissions).
+bool ExportErrorTextLeads(ExportError kind);
+
 struct [[nodiscard]] ExportResult {
   int status = 0;  // 0: the whole mailbox was scanned; 1: failure or stopped
   ExportError kind = ExportError::kNone;
   std::string failed_path;        // on failure: the file the failure concerns
-  std::string error;              // on failure: the system's words, else ExportErrorText(kind)
+  std::string error;              // on failure: the system's words, else ExportErrorText(kind); both
+                                  // ("cannot ...: the system's words") where ExportErrorTextLeads(kind)
   std::int64_t system_error = 0;  // the system's code (errno, GetLastError()); 0 for the engine's own kinds
   ExportStats stats;              // what was done, also on failure
 

@@ -79,6 +79,11 @@ class File {
   // The permissions of the open file.
   virtual Error GetPermissions(Permissions* permissions) const = 0;
 
+  // Takes from a regular file every permission beyond limit, as for an
+  // existing output that allowed more than the mailbox; a file within it,
+  // a device or a pipe is left alone.
+  virtual Error NarrowPermissions(Permissions limit) = 0;
+
   // Sets the file's modification (and access) time, in seconds since
   // 1970-01-01 UTC.
   virtual Error SetModificationTime(std::int64_t seconds) = 0;
@@ -110,9 +115,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens path. On success *file is the open file; on failure it is reset.
-  // For writing, limit is the most the file may allow: a file created is
-  // made with no more (the process's umask takes away more still), and an
-  // existing regular file that allows more is narrowed to it.
+  // For writing, limit is the most a file created may allow (the process's
+  // umask takes away more still); an existing file keeps its permissions
+  // (see File::NarrowPermissions).
   virtual Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file, Permissions limit = {}) = 0;
 
   // The identity of the file a path names (following links). Fails when
