@@ -21,7 +21,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import BLOCK, check, mutt, stored, unquote  # noqa: E402
+from round_trip import BLOCK, check, mutt, own_home, stored, unquote  # noqa: E402
 
 
 def at_block_start(head, returned):
@@ -83,11 +83,7 @@ def main():
     exporter, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    home = os.path.join(work, "home")
-    os.mkdir(home)
-    os.environ["HOME"] = home
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "MBLAZE"):
-        os.environ.pop(name, None)
+    home = own_home(work)
     box = os.path.join(work, "bounces.mbx")
     with open(box, "wb") as f:
         f.write(b"".join(stored(m) for m in MESSAGES))

@@ -143,17 +143,23 @@ def mutt(path, work, folder_type="mbox"):
     return [unquote(without_from_line(piece)) for piece in pieces]
 
 
+def own_home(work):
+    """Gives the readers a home of their own inside work, and returns it: no
+    dotfiles of the account, and nothing they create lands in the account's
+    home."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    os.environ["HOME"] = home
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "MBLAZE"):
+        os.environ.pop(name, None)
+    return home
+
+
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    # The readers see a home of their own: no dotfiles of the account, and
-    # nothing they create lands in the account's home.
-    home = os.path.join(work, "home")
-    os.mkdir(home)
-    os.environ["HOME"] = home
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
-        os.environ.pop(name, None)
+    own_home(work)
     box = os.path.join(work, "box.mbx")
     with open(box, "wb") as f:
         f.write(b"".join(stored(m) for m in MESSAGES) + RUN_ON)
