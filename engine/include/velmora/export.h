@@ -147,7 +147,8 @@ struct ExportOptions {
 // shorter while it was read (kMailboxChanged); what was written before a
 // failure stays in the output. What the export creates allows no
 // permission that the mailbox lacks (folders get search where they get
-// read), and an existing output is narrowed to that.
+// read), and an existing output is narrowed to that before it is emptied
+// (kOutputPermissions when it cannot be).
 ExportResult Export(const char* src_path, const char* dst_path);
 
 // The same with a choice of format. For Format::kEml, dst_path is a folder,
