@@ -22,7 +22,8 @@
 namespace velmora {
 namespace {
 
-ExportResult Finish(ExportResult result, Failure failure) {
+// result with the failure's kind, path and words; as it is when there is none.
+ExportResult WithFailure(ExportResult result, Failure failure) {
   if (!failure.failed()) return result;
   result.status = 1;
   result.kind = failure.kind;
@@ -68,9 +69,9 @@ InnerStarts InnerStartsFor(const ExportOptions& options) {
 // Knows whether a message is open, so that one cut short by a failed read
 // or a stop can still be ended: every format then writes out what was read
 // of it (an eml file its buffer, mboxrd what it holds back).
-class OpenMessage final : public MessageWriter {
+class OpenMessageTracker final : public MessageWriter {
  public:
-  explicit OpenMessage(MessageWriter& inner) : inner_(inner) {}
+  explicit OpenMessageTracker(MessageWriter& inner) : inner_(inner) {}
   int BeginMessage(std::uint64_t mailbox_offset) override {
     open_ = true;
     return inner_.BeginMessage(mailbox_offset);
@@ -97,7 +98,7 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
   FileSource source(*mailbox.file, mailbox.size);
   Scanned scanned;
   bool stopped = false;
-  OpenMessage open(writer);
+  OpenMessageTracker open(writer);
   if (!progress) {
     scanned.outcome = ScanMailbox(source, open, inner);
   } else {
@@ -244,7 +245,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
   ExportResult result;
   Mailbox mailbox;
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
-    return Finish(result, std::move(failure));
+    return WithFailure(result, std::move(failure));
   }
 
   KeptFiles keep;
@@ -264,7 +265,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
   }
   result.stats = StatsOf(scanned.outcome);
   result.stats.bytes_written = written.bytes_written;
-  return Finish(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
+  return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
 }
 
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
@@ -273,12 +274,12 @@ ExportResult ListMailbox(const char* src_path, const std::function<void(const Me
   ExportResult result;
   Mailbox mailbox;
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
-    return Finish(result, std::move(failure));
+    return WithFailure(result, std::move(failure));
   }
   ListWriter writer(on_message);
   Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress);
   result.stats = StatsOf(scanned.outcome);
-  return Finish(result, std::move(scanned.read_failure));
+  return WithFailure(result, std::move(scanned.read_failure));
 }
 
 }  // namespace velmora
