@@ -34,8 +34,27 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* code) {
   return length;
 }
 
-bool IsShownEscaped(char32_t code) {
+bool IsEscapedCodePoint(char32_t code) {
   return (code >= 0x80 && code <= 0x9f) || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// Whether the character at text[i] is shown as an escape.
+bool IsShownAsEscape(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return c < 0x20 || c == 0x7f;
+  char32_t code = 0;
+  return DecodeUtf8(text, i, &code) == 0 || IsEscapedCodePoint(code);
+}
+
+// Whether a backslash followed by text[next...] could be read as the start
+// of an escape shown here ("\\", "\x..", "\u...."): before a backslash,
+// an "x" or a "u", before a character shown as an escape, or at the end of
+// the text. Only such a backslash is shown doubled, so that an ordinary
+// Windows path (C:\Users\taro\box.mbx) stays as it is.
+bool CouldReadAsEscape(std::string_view text, std::size_t next) {
+  if (next >= text.size()) return true;
+  const char c = text[next];
+  return c == '\\' || c == 'x' || c == 'u' || IsShownAsEscape(text, next);
 }
 
 void AppendEscape(std::string* out, const char* format, unsigned value) {
@@ -53,7 +72,7 @@ std::string VisibleText(std::string_view text) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       if (c == '\\') {
-        out += "\\\\";
+        out += CouldReadAsEscape(text, i + 1) ? "\\\\" : "\\";
       } else if (c < 0x20 || c == 0x7f) {
         AppendEscape(&out, "\\x%02x", c);
       } else {
@@ -68,7 +87,7 @@ std::string VisibleText(std::string_view text) {
       AppendEscape(&out, "\\x%02x", c);
       ++i;
     } else {
-      if (IsShownEscaped(code)) {
+      if (IsEscapedCodePoint(code)) {
         AppendEscape(&out, "\\u%04x", static_cast<unsigned>(code));
       } else {
         out.append(text.substr(i, length));

@@ -97,7 +97,7 @@ TEST_F(WindowsProgram, ExportsAndReportsInUtf8) {
   const Finished run = Start("\"" + box_ + "\"");
   EXPECT_EQ(run.status, 0u) << run.err;
   EXPECT_EQ(run.out, "");
-  // UTF-8 bytes and a plain line feed, as on Linux; each backslash of the path shown doubled.
+  // UTF-8 bytes and a plain line feed, as on Linux; the path as the console shows names.
   EXPECT_EQ(run.err, "velmora-export: 1 message, 16 bytes read, 25 bytes written to " +
                          cli::VisibleText(dir_.File("受信 箱/表.txt")) + "\n");
   EXPECT_EQ(ReadFile(dir_.File("受信 箱/表.txt")), testing::kOneMessageExported);
