@@ -16,13 +16,17 @@ class ProgressLine;
 struct BatchItem {
   std::string mailbox;
   std::string output;
-  std::string problem;  // set when the item cannot be exported (an unreadable folder, a name clash)
+  // Set when the item cannot be exported: a folder that cannot be listed or
+  // an entry that cannot be examined (output then empty), an output that
+  // would be the mailbox itself or another mailbox's output.
+  std::string problem;
 };
 
 // The mailboxes that the paths name: each file as it is, and in each
 // folder, recursively, every file whose name ends in ".mbx" (any case),
-// in name order. Outputs are derived beside each mailbox, or placed under
-// output_folder keeping the folders below the named path.
+// in name order; a mailbox reached twice is planned once. Outputs are
+// derived beside each mailbox, or placed under output_folder keeping the
+// folders below the named path.
 std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format, const std::string& output_folder,
                                  platform::FileSystem& files = platform::SystemFileSystem());
 
