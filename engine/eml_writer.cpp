@@ -37,16 +37,8 @@ int EmlWriter::Append(const char* data, std::size_t n) {
 
 int EmlWriter::EndMessage(bool /*terminated*/) {
   Failure failure;
-  if (out_.Flush() != 0) {
-    failure = {ExportError::kOutputWrite, path_, sink_.error()};
-  } else if (const std::optional<std::int64_t> date = MessageDate(headers_.text())) {
-    if (platform::Error error = file_->SetModificationTime(*date); !error.ok()) {
-      failure = {ExportError::kOutputWrite, path_, std::move(error)};
-    }
-  }
-  platform::Error close_error = file_->Close();
-  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, path_, std::move(close_error)};
-  failure_ = std::move(failure);
+  if (out_.Flush() != 0) failure = {ExportError::kOutputWrite, path_, sink_.error()};
+  failure_ = FinishMessageFile(*file_, headers_.text(), path_, std::move(failure));
   return failure_.failed() ? kFileFailed : 0;
 }
 

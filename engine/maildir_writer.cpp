@@ -135,15 +135,10 @@ int MaildirWriter::EndMessage(bool /*terminated*/) {
   Failure failure;
   if ((held_cr_ && out_.Append("\r", 1) != 0) || out_.Flush() != 0) {
     failure = {ExportError::kOutputWrite, tmp, sink_.error()};
-  } else if (const std::optional<std::int64_t> date = MessageDate(headers_.text())) {
-    if (platform::Error error = file_->SetModificationTime(*date); !error.ok()) {
-      failure = {ExportError::kOutputWrite, tmp, std::move(error)};
-    }
   }
   held_cr_ = false;
-  platform::Error close_error = file_->Close();
+  failure = FinishMessageFile(*file_, headers_.text(), tmp, std::move(failure));
   file_.reset();
-  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, tmp, std::move(close_error)};
   if (failure.failed()) {
     static_cast<void>(files_.RemoveFile(tmp));
     failure_ = std::move(failure);

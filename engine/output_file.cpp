@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "message_headers.h"
+
 namespace velmora {
 
 ExportError KeptFiles::Check(const platform::FileId& id) const {
@@ -38,6 +40,19 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
   if (error = opened->TruncateIfRegular(); !error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   *file = std::move(opened);
   return {};
+}
+
+Failure FinishMessageFile(platform::File& file, std::string_view headers, const std::string& path, Failure failure) {
+  if (!failure.failed()) {
+    if (const std::optional<std::int64_t> date = MessageDate(headers)) {
+      if (platform::Error error = file.SetModificationTime(*date); !error.ok()) {
+        failure = {ExportError::kOutputWrite, path, std::move(error)};
+      }
+    }
+  }
+  platform::Error close_error = file.Close();
+  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, path, std::move(close_error)};
+  return failure;
 }
 
 }  // namespace velmora

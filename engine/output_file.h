@@ -1,9 +1,12 @@
 // Opening an output file so that it can never be one of the files the
-// export must keep: above all the mailbox itself, whatever name reaches it.
+// export must keep: above all the mailbox itself, whatever name reaches it;
+// and ending a file that holds one message.
 #pragma once
 
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "failure.h"
 #include "velmora/platform/file_system.h"
@@ -48,5 +51,12 @@ enum class OutputOpen {
 // *file is open only on success.
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
                        std::unique_ptr<platform::File>* file, OutputOpen how = OutputOpen::kReplace);
+
+// Ends a file that holds one message (eml, maildir), once its text has been
+// handed to it or that failed (failure): unless failure is set, gives the
+// file the message's date when its headers have one; closes it in every
+// case. Returns the first failure, about path: the one given, kOutputWrite
+// for the date, or kOutputClose.
+Failure FinishMessageFile(platform::File& file, std::string_view headers, const std::string& path, Failure failure);
 
 }  // namespace velmora
