@@ -435,9 +435,16 @@ class DialogTest : public QObject {
     for (int time = 1; time <= 2; ++time) {
       bool list_was_up = false;
       WhenFileDialogIsUp([&](QFileDialog* dialog) {
+        // Accepted once the dialog has the file selected: before it has read
+        // the folder, it would take the half-typed name and ask about it in
+        // a box of its own, waiting there.
         auto close = qScopeGuard([dialog, &chosen] {
           dialog->selectFile(chosen);
-          static_cast<QDialog*>(dialog)->accept();
+          for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(10)) {
+            if (dialog->selectedFiles() == QStringList{chosen}) break;
+            dialog->selectFile(chosen);
+          }
+          if (dialog->selectedFiles() == QStringList{chosen}) static_cast<QDialog*>(dialog)->accept();
           if (dialog->isVisible()) dialog->reject();
         });
         QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), chosen.chopped(1));
