@@ -73,9 +73,11 @@ class Maildir : public ::testing::Test {
  protected:
   void SetUp() override { WriteFile(src_, kMailbox); }
 
-  ExportResult Run(const std::string& dst) {
+  // Exports the mailbox into dst, through `files` when given.
+  ExportResult Run(const std::string& dst, platform::FileSystem* files = nullptr) {
     ExportOptions options;
     options.format = Format::kMaildir;
+    options.file_system = files;
     return Export(src_.c_str(), dst.c_str(), options);
   }
 
@@ -198,10 +200,7 @@ TEST(MaildirNames, SpeltForWhatAFileNameCanHold) {
 TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
   // Each message is written in one piece: the second write is the second message.
   testing::FaultyFileSystem files({testing::FileOperation::kWrite, "", 2});
-  ExportOptions options;
-  options.format = Format::kMaildir;
-  options.file_system = &files;
-  const ExportResult result = Export(src_.c_str(), maildir_.c_str(), options);
+  const ExportResult result = Run(maildir_, &files);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.kind, ExportError::kOutputWrite);
   EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "tmp"), 0), 0u) << result.Diagnostic();
@@ -214,10 +213,7 @@ TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
 
 TEST_F(Maildir, AFailedRenameLeavesNothingInTmp) {
   testing::FaultyFileSystem files({testing::FileOperation::kRename, "", 1});
-  ExportOptions options;
-  options.format = Format::kMaildir;
-  options.file_system = &files;
-  const ExportResult result = Export(src_.c_str(), maildir_.c_str(), options);
+  const ExportResult result = Run(maildir_, &files);
   EXPECT_EQ(result.kind, ExportError::kOutputWrite);
   EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "cur"), 0), 0u) << result.Diagnostic();
   EXPECT_TRUE(Names(maildir_ + "/cur").empty());
