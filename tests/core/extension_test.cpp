@@ -18,6 +18,7 @@ TEST(ReplaceExtension, Table) {
       {"mail.d/inbox", "mail.d/inbox.txt"},
       {"mail.d\\inbox", "mail.d\\inbox.txt"},
       {"C:inbox", "C:inbox.txt"},
+      {"mail.d:inbox", "mail.d:inbox.txt"},  // a ":" ends the search as a separator does
       {"archive.tar.mbx", "archive.tar.txt"},
       {"box.", "box.txt"},
       {".mbx", ".txt"},

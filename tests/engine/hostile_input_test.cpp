@@ -152,17 +152,19 @@ TEST(Permissions, OutputsAllowNoMoreThanTheMailbox) {
     std::filesystem::perms mailbox;
     mode_t umask;
     Format format;
-    bool existing_output;  // an output file of 0644 is there before
+    unsigned existing_output;  // the mode of an output file that is there before; 0: none
     unsigned files;
     unsigned folders;
   } kCases[] = {
-      {"classic", std::filesystem::perms(0600), 022, Format::kClassic, false, 0600, 0},
-      {"mboxrd", std::filesystem::perms(0600), 022, Format::kMboxrd, false, 0600, 0},
-      {"over an existing output", std::filesystem::perms(0600), 022, Format::kClassic, true, 0600, 0},
-      {"eml", std::filesystem::perms(0600), 022, Format::kEml, false, 0600, 0700},
-      {"maildir", std::filesystem::perms(0600), 022, Format::kMaildir, false, 0600, 0700},
-      {"group may read, no umask", std::filesystem::perms(0640), 0, Format::kEml, false, 0640, 0750},
-      {"the umask still counts", std::filesystem::perms(0644), 077, Format::kEml, false, 0600, 0700},
+      {"classic", std::filesystem::perms(0600), 022, Format::kClassic, 0, 0600, 0},
+      {"mboxrd", std::filesystem::perms(0600), 022, Format::kMboxrd, 0, 0600, 0},
+      {"over an existing output", std::filesystem::perms(0600), 022, Format::kClassic, 0644, 0600, 0},
+      // Only what both allow: the group may read the mailbox, others the output.
+      {"over an output others may read", std::filesystem::perms(0640), 022, Format::kClassic, 0604, 0600, 0},
+      {"eml", std::filesystem::perms(0600), 022, Format::kEml, 0, 0600, 0700},
+      {"maildir", std::filesystem::perms(0600), 022, Format::kMaildir, 0, 0600, 0700},
+      {"group may read, no umask", std::filesystem::perms(0640), 0, Format::kEml, 0, 0640, 0750},
+      {"the umask still counts", std::filesystem::perms(0644), 077, Format::kEml, 0, 0600, 0700},
   };
   TempDir dir;
   const std::string box = dir.File("box.mbx");
@@ -176,9 +178,9 @@ TEST(Permissions, OutputsAllowNoMoreThanTheMailbox) {
     SCOPED_TRACE(c.name);
     std::filesystem::permissions(box, c.mailbox);
     const std::string out = dir.File(std::string("out-") + c.name);
-    if (c.existing_output) {
+    if (c.existing_output != 0) {
       WriteFile(out, "old");
-      std::filesystem::permissions(out, std::filesystem::perms(0644));
+      std::filesystem::permissions(out, std::filesystem::perms(c.existing_output));
     }
     ExportOptions options;
     options.format = c.format;

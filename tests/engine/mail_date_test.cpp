@@ -35,6 +35,8 @@ const DateCase kDates[] = {
     {"Wed, 4 Mar 09 18:30:00 +0900", "Wed Mar  4 09:30:00 2009"},
     {"Wed, 4 Mar 99 18:30:00 +0900", "Thu Mar  4 09:30:00 1999"},
     {"Wed, 4 Mar 109 18:30:00 +0900", "Wed Mar  4 09:30:00 2009"},
+    {"Sat, 4 Mar 50 12:00:00 +0000", "Sat Mar  4 12:00:00 1950"},  // the first of 1950..2049
+    {"Thu, 4 Mar 49 12:00:00 +0000", "Thu Mar  4 12:00:00 2049"},  // the last
     // named zones; unknown names and military letters count as UTC
     {"Mon, 1 Jul 2024 08:00:00 GMT", "Mon Jul  1 08:00:00 2024"},
     {"Mon, 1 Jul 2024 08:00:00 UT", "Mon Jul  1 08:00:00 2024"},
@@ -59,6 +61,10 @@ const DateCase kDates[] = {
     {"Tue, 5 Mar", nullptr},
     {"Tue, 32 Jan 2024 09:15:00 +0900", nullptr},
     {"Thu, 29 Feb 2023 09:15:00 +0900", nullptr},
+    // leap years: every fourth, but not the centuries other than every fourth
+    {"Tue, 29 Feb 2000 12:00:00 +0000", "Tue Feb 29 12:00:00 2000"},
+    {"Thu, 29 Feb 1900 12:00:00 +0000", nullptr},
+    {"Mon, 29 Feb 2100 12:00:00 +0000", nullptr},
     {"Tue, 5 Foo 2024 09:15:00 +0900", nullptr},
     {"Tue, 5 Mar 2024 24:00:00 +0900", nullptr},
     {"Tue, 5 Mar 2024 09:60:00 +0900", nullptr},

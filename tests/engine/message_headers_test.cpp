@@ -46,6 +46,8 @@ TEST(MessageDate, TakesDateThenTheFirstReceived) {
   // A Date that is not a date falls back the same way.
   EXPECT_EQ(MessageDate("Date: soon\r\n" + kHeaders), 1709597700);
   EXPECT_EQ(MessageDate("Received: from a by b\r\n"), std::nullopt);
+  // A ";" in a comment before the date's own: the date is still what follows the last.
+  EXPECT_EQ(MessageDate("Received: from a (b; c) by d; Tue, 3 Mar 2009 00:00:00 +0000\r\n"), 1236038400);
   EXPECT_EQ(MessageDate("Subject: none\r\n"), std::nullopt);
 }
 

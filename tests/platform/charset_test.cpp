@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace velmora::platform {
 namespace {
 
@@ -31,6 +34,8 @@ TEST(Charset, DecodesTheSameOnEverySystem) {
       {"iso-2022-jp", "\x1b$B!A\x1b(B", "～"},    // the pair that is 81 60 in Shift_JIS
       {"ISO-2022-JP", "\x1b$B-!\x1b(B", "①"},     // NEC row 13 as Windows writes it
       {"ISO-2022-JP", "\x1b$@I=\x1b(B", "表"},    // the older escape of JIS X 0208
+      {"ISO-2022-JP", "\x1b$B!@\x1b(B", "＼"},    // row 1 cell 32: Shift_JIS 81 5F
+      {"ISO-2022-JP", "\x1b$B!`\x1b(B", "÷"},     // row 1 cell 64: 81 80, the first trail byte after 7F
       {"ISO-2022-JP", "\x1b(J\\~\x1b(B", "\\~"},  // Roman read as ASCII
       {"ISO-2022-JP", "\x1b(I1\x1b(B", "ｱ"},
       {"ISO-2022-JP", "a \x1b$B$\"\x1b(B b", "a あ b"},
@@ -70,6 +75,39 @@ TEST(Charset, EveryShiftJisPairDecodesToOneCharacterOrNone) {
     }
   }
   EXPECT_EQ(characters, 9604);  // JIS X 0208, NEC and IBM rows, the user-defined area
+}
+
+// Every JIS X 0208 cell in ISO-2022-JP decodes as its Shift_JIS pair does
+// in code page 932, or is refused as that pair is. A lead byte holds two
+// rows: the odd row's 94 cells take the trail bytes 40-7E and 80-9E, the
+// even row's 9F-FC.
+TEST(Charset, EveryJisCellDecodesAsItsShiftJisPair) {
+  std::vector<unsigned char> trails;
+  for (int trail = 0x40; trail <= 0xFC; ++trail) {
+    if (trail != 0x7F) trails.push_back(static_cast<unsigned char>(trail));
+  }
+  ASSERT_EQ(trails.size(), 2u * 94);
+  int characters = 0;
+  for (int row = 0; row < 94; ++row) {
+    const int pair = row / 2;
+    const int lead = pair < 31 ? 0x81 + pair : 0xE0 + pair - 31;
+    for (int cell = 0; cell < 94; ++cell) {
+      const std::string jis = {'\x1b', '$', 'B', static_cast<char>(0x21 + row), static_cast<char>(0x21 + cell),
+                               '\x1b', '(', 'B'};
+      const std::string shift_jis = {static_cast<char>(lead), static_cast<char>(trails[(row % 2) * 94 + cell])};
+      std::string from_jis;
+      std::string from_shift_jis;
+      const bool jis_ok = ConvertToUtf8("ISO-2022-JP", jis, &from_jis);
+      const bool shift_jis_ok = ConvertToUtf8("Shift_JIS", shift_jis, &from_shift_jis);
+      SCOPED_TRACE("row " + std::to_string(row + 1) + " cell " + std::to_string(cell + 1));
+      ASSERT_EQ(jis_ok, shift_jis_ok);
+      if (jis_ok) {
+        ASSERT_EQ(from_jis, from_shift_jis);
+        ++characters;
+      }
+    }
+  }
+  EXPECT_EQ(characters, 7336);  // rows 1-8, 13, 16-84 and 89-92, as Python's cp932 codec counts them
 }
 
 }  // namespace
