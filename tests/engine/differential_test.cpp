@@ -7,6 +7,7 @@
 #include "code_path.h"
 #include "mboxrd_writer.h"
 #include "memory_stream.h"
+#include "on_path.h"
 #include "output_buffer.h"
 #include "random_mailbox.h"
 #include "reference_model.h"
@@ -15,20 +16,8 @@
 namespace velmora {
 namespace {
 
-constexpr CodePath kPaths[] = {CodePath::kPortable, CodePath::kAvx2, CodePath::kAvx512};
-
-// Runs the rest of a test on one path, and returns to the best one after.
-class OnPath {
- public:
-  explicit OnPath(CodePath path) : available_(ForceCodePath(path)) {}
-  ~OnPath() { UseBestCodePath(); }
-  OnPath(const OnPath&) = delete;
-  OnPath& operator=(const OnPath&) = delete;
-  bool available() const { return available_; }
-
- private:
-  bool available_;
-};
+using testing::kPaths;
+using testing::OnPath;
 
 // Calls check(seed, mailbox) for each seeded mailbox on each path.
 template <typename Check>

@@ -69,7 +69,9 @@ TEST(ReadFailure, WhatWasReadIsWrittenOutInEveryFormat) {
 
 // The mail client compacts the mailbox while it is read: the scan finds
 // its end before the size the mailbox had at the start. What was found is
-// written, and the run is a failure that names the mailbox.
+// written, and the run is a failure that names the mailbox. The cut falls
+// where a read window ends, and inside one (after a whole message in a
+// block cut short), where a read returns less than it asked for.
 TEST(Shrinking, AMailboxCutShorterWhileReadIsAFailure) {
   TempDir dir;
   const std::string box = dir.File("box.mbx");
@@ -77,35 +79,37 @@ TEST(Shrinking, AMailboxCutShorterWhileReadIsAFailure) {
   message.resize(512, ' ');
   std::string mailbox;
   for (int i = 0; i < 12 * 2048; ++i) mailbox += message;  // 12 MiB
-  const std::uint64_t kept = 6 << 20;
-  // At the first report, after 4 MiB, the mailbox is cut to 6 MiB.
-  auto cut_once = [&, done = false](const Progress&) mutable {
-    if (!done) std::filesystem::resize_file(box, kept);
-    done = true;
-    return ProgressReply::kGoOn;
-  };
   const std::string out = dir.File("out.txt");
-  const struct {
-    const char* name;
-    std::function<ExportResult()> run;
-  } kCases[] = {
-      {"export",
-       [&] {
-         ExportOptions options;
-         options.progress = cut_once;
-         return Export(box.c_str(), out.c_str(), options);
-       }},
-      {"listing", [&] { return ListMailbox(box.c_str(), {}, cut_once); }},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    WriteFile(box, mailbox);
-    const ExportResult result = c.run();
-    EXPECT_EQ(result.kind, ExportError::kMailboxChanged);
-    EXPECT_EQ(result.Diagnostic(), box + ": changed while it was read (it became shorter)");
-    EXPECT_EQ(result.stats.messages, kept / 512);
+  for (const std::uint64_t kept : {std::uint64_t{6} << 20, (std::uint64_t{6} << 20) + 1000}) {
+    // At the first report, after 4 MiB, the mailbox is cut to `kept` bytes.
+    auto cut_once = [&, done = false](const Progress&) mutable {
+      if (!done) std::filesystem::resize_file(box, kept);
+      done = true;
+      return ProgressReply::kGoOn;
+    };
+    const struct {
+      const char* name;
+      std::function<ExportResult()> run;
+    } kCases[] = {
+        {"export",
+         [&] {
+           ExportOptions options;
+           options.progress = cut_once;
+           return Export(box.c_str(), out.c_str(), options);
+         }},
+        {"listing", [&] { return ListMailbox(box.c_str(), {}, cut_once); }},
+    };
+    const std::uint64_t messages = (kept + 511) / 512;
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + ", cut at " + std::to_string(kept));
+      WriteFile(box, mailbox);
+      const ExportResult result = c.run();
+      EXPECT_EQ(result.kind, ExportError::kMailboxChanged);
+      EXPECT_EQ(result.Diagnostic(), box + ": changed while it was read (it became shorter)");
+      EXPECT_EQ(result.stats.messages, messages);
+    }
+    EXPECT_EQ(std::filesystem::file_size(out), messages * 25);
   }
-  EXPECT_EQ(std::filesystem::file_size(out), kept / 512 * 25);
 }
 
 // Only a file read by blocks can be a mailbox: anything else is refused at

@@ -1,6 +1,7 @@
 // The scan and the export format, on mailboxes built in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -167,6 +168,31 @@ TEST(InnerStarts, SkippingLineStartsKeepsEveryOtherStart) {
       EXPECT_EQ(model.skipped_starts, c.skipped_starts);
     }
   }
+}
+
+// A line of dots longer than the read window, the output buffer and the
+// scan's own buffer (64 KiB) is cut into pieces wherever one of them ends:
+// only its first dot starts a line, each piece after continues it.
+TEST(LongLines, OnlyTheFirstPieceOfALineIsALineStart) {
+  const std::string line = std::string(70000, '.') + "\r\n";
+  const std::string mailbox = Block("Date: x\r\n" + line + ".line start\r\n.\r\n");
+  const std::string expected = std::string(kSep) + "Date: x\r\n" + line.substr(1) + "line start\r\n";
+  for (const std::size_t window : {std::size_t{64}, std::size_t{97}, std::size_t{600}, kDefaultWindowSize}) {
+    for (const std::size_t buffer : {std::size_t{256}, std::size_t{4096}, std::size_t{1} << 20}) {
+      SCOPED_TRACE("window " + std::to_string(window) + ", output buffer " + std::to_string(buffer));
+      MemorySource source(mailbox);
+      MemorySink sink;
+      OutputBuffer out(sink, buffer);
+      ClassicWriter writer(out);
+      EXPECT_EQ(ScanMailbox(source, writer, InnerStarts::kExportAll, window).kind, ScanOutcome::Kind::kComplete);
+      ASSERT_EQ(out.Flush(), 0);
+      // The output is too long to print: where it first differs says enough.
+      const auto differs = std::mismatch(sink.bytes.begin(), sink.bytes.end(), expected.begin(), expected.end());
+      EXPECT_EQ(sink.bytes.size(), expected.size());
+      EXPECT_TRUE(sink.bytes == expected) << "first difference at byte " << (differs.first - sink.bytes.begin());
+    }
+  }
+  EXPECT_EQ(testing::ReferenceExport(mailbox).output, expected);
 }
 
 TEST(ScanStats, CountsMessagesAndBytesRead) {
