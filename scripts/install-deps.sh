@@ -14,6 +14,8 @@ packages=(
   time bc                 # the benchmark: peak memory, arithmetic
   mutt procmail python3   # mail readers that must open the mboxrd output
   mblaze                  # Maildir tools that must open the maildir output
+  dovecot-core dovecot-imapd  # Dovecot: doveadm and an IMAP server over the outputs
+  notmuch                 # indexes the maildir output
   locales tzdata          # non-English locales and a summer-time zone for the date tests
   groff-base man-db       # the manual pages, rendered by their test
   dpkg-dev file lintian   # the Debian package: its dependencies, and its check
@@ -40,6 +42,18 @@ make_locales() {
   done
 }
 
+# Installing Dovecot starts the system's mail server, listening on every
+# interface. The tests start a Dovecot of their own; the system's is
+# stopped and disabled again, when this script installed it.
+stop_system_dovecot() {
+  if [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now dovecot.service dovecot.socket || echo "could not stop the system's dovecot" >&2
+  elif [ -x /etc/init.d/dovecot ]; then
+    { $sudo invoke-rc.d dovecot stop && $sudo update-rc.d dovecot disable; } ||
+      echo "could not stop the system's dovecot" >&2
+  fi
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -48,5 +62,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  [[ " ${missing[*]} " == *" dovecot-core "* ]] && stop_system_dovecot
 fi
 make_locales
