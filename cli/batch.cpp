@@ -102,6 +102,7 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
   export_options.format = options.format;
   export_options.file_system = &files;
   export_options.every_start = options.every_start;
+  export_options.count_misread = !options.quiet;  // for the warning after each summary
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
   std::size_t failed = 0;
@@ -128,6 +129,9 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
       ReportLine(err, std::string(position) + item.mailbox + ": failed: " + problem);
     } else if (!options.quiet) {
       ReportLine(err, std::string(position) + item.mailbox + ": " + Summary(result.stats, item.output));
+      if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) {
+        ReportLine(err, std::string(position) + item.mailbox + ": " + warning);
+      }
     }
   }
   if (!options.quiet || failed > 0) {

@@ -80,12 +80,16 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   export_options.format = options.format;
   export_options.file_system = &files;
   export_options.every_start = options.every_start;
+  export_options.count_misread = !options.quiet;  // for the warning after the summary
   const ExportResult result = ExportShowingProgress(source, destination, export_options, progress, source);
   if (!result.ok()) {
     ReportLine(err, result.Diagnostic());
     return kExitFailure;
   }
-  if (!options.quiet) ReportLine(err, Summary(result.stats, destination));
+  if (!options.quiet) {
+    ReportLine(err, Summary(result.stats, destination));
+    if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) ReportLine(err, warning);
+  }
   return kExitSuccess;
 }
 

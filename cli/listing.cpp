@@ -29,6 +29,13 @@ const char* StartColumn(const MessageInfo& message) {
   return message.at_line_start ? "skipped" : "in-line";
 }
 
+// What mail readers would misread of the message in the classic format
+// (ExportStats::misread_messages).
+const char* ClassicColumn(const MessageInfo& message) {
+  if (message.from_line) return message.no_empty_line ? "from-line,no-empty-line" : "from-line";
+  return message.no_empty_line ? "no-empty-line" : "-";
+}
+
 // Printable ASCII without an encoded word or a backslash is shown as it
 // is: most header values, and no copies for them.
 bool ShownAsItIs(std::string_view value) {
@@ -61,7 +68,8 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   std::uint64_t run_on = 0;
   std::uint64_t inside = 0;
   std::uint64_t skipped = 0;
-  std::string lines = "offset\tsize\tend\tstart\tdate\tfrom\tsubject\n";
+  std::uint64_t misread = 0;
+  std::string lines = "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject\n";
   lines.reserve(kOutputPiece + 4096);
   const ExportResult result = ListMailbox(
       mailbox.c_str(),
@@ -69,11 +77,14 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         if (!message.terminated) ++run_on;
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
+        if (message.from_line || message.no_empty_line) ++misread;
         AppendNumber(&lines, message.offset);
         lines += '\t';
         AppendNumber(&lines, message.size);
         lines += message.terminated ? "\tend\t" : "\trun-on\t";
         lines += StartColumn(message);
+        lines += '\t';
+        lines += ClassicColumn(message);
         lines += '\t';
         AppendShown(&lines, message.date, false);
         lines += '\t';
@@ -94,6 +105,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
     out << inside << " started inside the message before (" << skipped
         << " at a line start of it, skipped by every format but classic), ";
   }
+  if (misread > 0) out << misread << " that mail readers may misread in the classic format, ";
   out << result.stats.bytes_read << " bytes scanned\n";
   if (!result.ok()) {
     ReportLine(err, result.Diagnostic());

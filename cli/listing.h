@@ -13,9 +13,10 @@ namespace velmora::cli {
 // One tab-separated line per message, every start the classic format
 // exports: offset, size, "end" or "run-on", how it starts ("block"; inside
 // the message before: "in-line", or "skipped" at a line start of it, which
-// every format but classic skips), Date, From, Subject (encoded words
-// decoded to UTF-8); a heading line first and a total last. Returns the
-// exit status.
+// every format but classic skips), what mail readers would misread of it in
+// the classic format ("from-line", "no-empty-line", both, or "-"), Date,
+// From, Subject (encoded words decoded to UTF-8); a heading line first and
+// a total last. Returns the exit status.
 int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files);
 
 }  // namespace velmora::cli

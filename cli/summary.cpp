@@ -24,4 +24,11 @@ std::string Summary(const ExportStats& stats, const std::string& output) {
   return text + ", " + std::to_string(stats.bytes_written) + " bytes written to " + output;
 }
 
+std::string MisreadWarning(const ExportStats& stats) {
+  if (stats.misread_messages == 0) return {};
+  return Counted(stats.misread_messages, "message holds", "messages hold") +
+         " lines that mail readers may take for a message start (lines beginning \"From \"); --format mboxrd "
+         "keeps them";
+}
+
 }  // namespace velmora::cli

@@ -12,4 +12,9 @@ namespace velmora::cli {
 // were skipped, and bytes read again, when there are any.
 std::string Summary(const ExportStats& stats, const std::string& output);
 
+// The warning after a classic export whose messages mail readers misread
+// (ExportStats::misread_messages): how many, and that mboxrd keeps them.
+// Empty when there are none.
+std::string MisreadWarning(const ExportStats& stats);
+
 }  // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "classic_misreading.h"
 #include "classic_writer.h"
 #include "eml_writer.h"
 #include "failure.h"
@@ -137,6 +138,7 @@ ExportStats StatsOf(const ScanOutcome& scan) {
 struct Written {
   Failure failure;
   std::uint64_t bytes_written = 0;
+  std::uint64_t misread_messages = 0;  // classic only
 };
 
 Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
@@ -149,8 +151,12 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   OutputBuffer out(sink);
   ClassicWriter classic(out);
   MboxrdWriter mboxrd(out);
-  MessageWriter& writer = options.format == Format::kMboxrd ? static_cast<MessageWriter&>(mboxrd) : classic;
+  MisreadingCounter counted_classic(classic);
+  MessageWriter& writer = options.format == Format::kMboxrd ? static_cast<MessageWriter&>(mboxrd)
+                          : options.count_misread           ? static_cast<MessageWriter&>(counted_classic)
+                                                            : classic;
   *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
+  written.misread_messages = counted_classic.misread();
 
   // Whatever was exported before a read failure is still handed over.
   if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed || out.Flush() != 0) {
@@ -265,6 +271,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
   }
   result.stats = StatsOf(scanned.outcome);
   result.stats.bytes_written = written.bytes_written;
+  result.stats.misread_messages = written.misread_messages;
   return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
 }
 
@@ -278,6 +285,7 @@ ExportResult ListMailbox(const char* src_path, const std::function<void(const Me
   }
   ListWriter writer(on_message);
   Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress);
+  writer.Finish();
   result.stats = StatsOf(scanned.outcome);
   return WithFailure(result, std::move(scanned.read_failure));
 }

@@ -12,17 +12,20 @@ void ListWriter::NoteInnerStart(bool at_line_start) {
 // The texts of info_ are refilled in place, so that a listing of a million
 // messages does not allocate for each.
 int ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
+  HandOn(true);
   info_.offset = mailbox_offset;
   info_.size = 0;
   info_.inside_previous = std::exchange(next_inside_previous_, false);
   info_.at_line_start = std::exchange(next_at_line_start_, false);
   headers_.Reset();
+  misreading_.Reset();
   return 0;
 }
 
 int ListWriter::Append(const char* data, std::size_t n) {
   info_.size += n;
   headers_.Feed(data, n);
+  misreading_.Feed(data, n);
   return 0;
 }
 
@@ -34,8 +37,17 @@ int ListWriter::EndMessage(bool terminated) {
   info_.date.assign(values[0].value_or(""));
   info_.from.assign(values[1].value_or(""));
   info_.subject.assign(values[2].value_or(""));
-  if (on_message_) on_message_(info_);
+  ended_ = true;
   return 0;
+}
+
+void ListWriter::Finish() { HandOn(false); }
+
+void ListWriter::HandOn(bool followed) {
+  if (!std::exchange(ended_, false)) return;
+  info_.from_line = misreading_.from_line();
+  info_.no_empty_line = misreading_.no_empty_line() && followed;
+  if (on_message_) on_message_(info_);
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "classic_misreading.h"
 #include "message_headers.h"
 #include "message_writer.h"
 #include "velmora/export.h"
@@ -19,14 +20,22 @@ class ListWriter final : public MessageWriter {
   int Append(const char* data, std::size_t n) override;
   int EndMessage(bool terminated) override;
   void NoteInnerStart(bool at_line_start) override;
+  // Hands on the last message. A message is handed on once the next one
+  // begins, or here, since what mail readers misread of it in the classic
+  // format depends on whether one follows.
+  void Finish();
 
  private:
+  void HandOn(bool followed);
+
   const std::function<void(const MessageInfo&)>& on_message_;
   MessageInfo info_;
+  bool ended_ = false;  // info_ is a message not yet handed on
   // What is known of the next message before it begins.
   bool next_inside_previous_ = false;
   bool next_at_line_start_ = false;
   HeaderCollector headers_;
+  ClassicMisreading misreading_;
   std::string unfolded_[3];
 };
 

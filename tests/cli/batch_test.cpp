@@ -71,6 +71,26 @@ TEST_F(Batch, ExportsEveryMailboxBesideItAndGoesOnAfterAFailure) {
   EXPECT_EQ(ReadFile(File("tree/a.mbx")), kMailbox);
 }
 
+// Each classic export that mail readers would misread says so on a line
+// of its own, behind the mailbox's place in the batch.
+TEST_F(Batch, WarnsForEachClassicExportMailReadersWouldMisread) {
+  WriteFile(File("from.mbx"), "Date: 1\r\n\r\nFrom Tokyo office\r\n.\r\n");
+  EXPECT_EQ(Run({"--batch", File("from.mbx"), File("tree/a.mbx")}), 0) << err_;
+  const std::string lines[] = {"[1/2] " + File("from.mbx") + ": 1 message, ",
+                               "[1/2] " + File("from.mbx") +
+                                   ": 1 message holds lines that mail readers may take for a message start (lines "
+                                   "beginning \"From \"); --format mboxrd keeps them\n",
+                               "[2/2] " + File("tree/a.mbx") + ": 1 message, ", "2 of 2 mailboxes exported\n"};
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(err_.compare(at, 16 + line.size(), "velmora-export: " + line), 0) << err_;
+    at = err_.find('\n', at) + 1;
+  }
+  EXPECT_EQ(at, err_.size());
+  EXPECT_EQ(Run({"--batch", "--format", "mboxrd", "-o", File("out"), File("from.mbx")}), 0) << err_;
+  EXPECT_EQ(err_.find("mail readers"), std::string::npos) << err_;
+}
+
 TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
   std::filesystem::remove(File("tree/sub/broken.mbx"));
   WriteFile(File("single.mbx"), kMailbox);

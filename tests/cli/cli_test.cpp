@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "blocks.h"
 #include "run_cli.h"
 #include "temp_dir.h"
 
@@ -155,6 +156,73 @@ TEST_F(Cli, TheSummaryTellsOfStartsInsideAMessage) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.rfind("velmora-export: " + row.summary + ", ", 0), 0u) << run.err;
   }
+}
+
+// After a classic export, one more line when mail readers would misread
+// some of its messages; never after a format that keeps them, never
+// otherwise.
+TEST_F(Cli, WarnsWhenMailReadersWouldMisreadTheClassicExport) {
+  const std::string kPlain = "Date: 1\r\nSubject: s\r\n\r\nbody\r\n";
+  const std::string kFromLine = "Date: 1\r\n\r\nFrom Tokyo office\r\nAttendees: 5\r\n";
+  const std::string kNoEmptyLine = "Date: 1\r\nSubject: s\r\nbody straight after the headers\r\n";
+  const auto warning = [](const char* count) {
+    return "velmora-export: " + std::string(count) +
+           " lines that mail readers may take for a message start (lines beginning \"From \"); --format mboxrd "
+           "keeps them\n";
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> messages;
+    std::vector<std::string> options;
+    std::string warning;  // empty: none
+  } kRows[] = {
+      {"a body line beginning \"From \"", {kFromLine, kPlain}, {}, warning("1 message holds")},
+      {"a quoted one, \">From \"", {"Date: 1\r\n\r\n>From the office\r\n"}, {}, warning("1 message holds")},
+      {"quoted twice, \">>From \"", {"Date: 1\r\n\r\n>>From the office\r\n"}, {}, warning("1 message holds")},
+      {"one among the header lines", {"Date: 1\r\nFrom nobody\r\n\r\nbody\r\n"}, {}, warning("1 message holds")},
+      {"the last line, without its line end", {"Date: 1\r\n\r\nFrom x"}, {}, warning("1 message holds")},
+      {"no empty line, another message after it", {kNoEmptyLine, kPlain}, {}, warning("1 message holds")},
+      {"two messages, one of each", {kFromLine, kNoEmptyLine, kPlain}, {}, warning("2 messages hold")},
+      {"a start inside a message counts as a message",
+       {std::string("Date: 1\r\n\r\nFrom a\r\n").append(512 - 21, 'p') + "\r\nDate: 2\r\n\r\nFrom b\r\n"},
+       {},
+       warning("2 messages hold")},
+      {"plain messages", {kPlain, kPlain}, {}, ""},
+      {"an empty line of LF alone", {"Date: 1\r\n\nFromage\r\n", kPlain}, {}, ""},
+      {"no empty line, but the last message", {kPlain, kNoEmptyLine}, {}, ""},
+      {"no empty line, the only message", {kNoEmptyLine}, {}, ""},
+      {"\"From:\", \"From\" alone, \"Fromage\", \"from \", \" From \", \"> From \", \"X-From \"",
+       {"Date: 1\r\nFrom: a@example.org\r\n\r\nFrom\r\nFromage\r\nfrom x\r\n From x\r\n> From x\r\nX-From x\r\n"},
+       {},
+       ""},
+      {"\"From \" inside a line", {"Date: 1\r\n\r\nMail From here\r\n", kPlain}, {}, ""},
+      {"mboxrd keeps them", {kFromLine, kNoEmptyLine, kPlain}, {"--format", "mboxrd"}, ""},
+      {"eml keeps them", {kFromLine, kNoEmptyLine, kPlain}, {"--format", "eml"}, ""},
+      {"maildir keeps them", {kFromLine, kNoEmptyLine, kPlain}, {"--format", "maildir"}, ""},
+      {"quiet", {kFromLine, kPlain}, {"-q"}, ""},
+  };
+  int run_number = 0;
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    std::string mailbox;
+    for (const std::string& message : row.messages) mailbox += testing::Block(message + ".\r\n");
+    WriteFile(box_, mailbox);
+    std::vector<std::string> args = row.options;
+    args.push_back(box_);
+    args.push_back(dir_.File("out" + std::to_string(++run_number)));
+    const Outcome run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t first_line = run.err.find('\n');
+    if (row.options == std::vector<std::string>{"-q"}) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      ASSERT_NE(first_line, std::string::npos) << run.err;
+      EXPECT_EQ(run.err.substr(first_line + 1), row.warning);
+    }
+  }
+  // The classic output is as it always was: the messages behind their
+  // separators, nothing quoted.
+  EXPECT_EQ(ReadFile(dir_.File("out1")), "From export\r\n" + kFromLine + "From export\r\n" + kPlain);
 }
 
 // The dialog's sentence, then which name and why, in the system's words

@@ -33,13 +33,13 @@ TEST(List, ShowsEachMessageWithDecodedHeadersAndATotal) {
   const int status = cli::Run({"velmora-export", "--list", box}, out, err);
   EXPECT_EQ(status, 0) << err.str();
   EXPECT_EQ(out.str(),
-            "offset\tsize\tend\tstart\tdate\tfrom\tsubject\n"
+            "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject\n"
             "0\t" +
                 std::to_string(kJapanese.size()) +
-                "\tend\tblock\tTue, 5 Mar 2024 09:15:00 +0900\t山田 <yamada@example.jp>\t会議の資料\n"
+                "\tend\tblock\t-\tTue, 5 Mar 2024 09:15:00 +0900\t山田 <yamada@example.jp>\t会議の資料\n"
                 "1024\t" +
                 std::to_string(kRunOn.size()) +
-                "\trun-on\tblock\t\t\ttab here\\x1b[2J\n"
+                "\trun-on\tblock\t-\t\t\ttab here\\x1b[2J\n"
                 "2 messages, 1 without an end line, " +
                 std::to_string(mailbox.size()) + " bytes scanned\n");
   EXPECT_EQ(err.str(), "");
@@ -102,7 +102,7 @@ TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
     ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
     const std::string line = out.str().substr(out.str().find('\n') + 1);
     EXPECT_EQ(line.substr(0, line.find('\n')),
-              "0\t" + std::to_string(22 + c.subject.size()) + "\tend\tblock\t1\t\t" + c.shown);
+              "0\t" + std::to_string(22 + c.subject.size()) + "\tend\tblock\t-\t1\t\t" + c.shown);
   }
 }
 
@@ -133,7 +133,47 @@ TEST(List, MarksTheStartsInsideTheMessageBefore) {
   EXPECT_EQ(starts, (std::vector<std::string>{"0 block", "512 skipped", "1024 block", "1536 in-line"}));
   EXPECT_EQ(line,
             "4 messages, 0 without an end line, 2 started inside the message before (1 at a line start of it, "
-            "skipped by every format but classic), 2048 bytes scanned");
+            "skipped by every format but classic), 1 that mail readers may misread in the classic format, 2048 "
+            "bytes scanned");
+}
+
+// The classic column: what mail readers would misread of each message in
+// the classic format, as the warning after a classic export counts it.
+TEST(List, MarksWhatMailReadersWouldMisreadInTheClassicFormat) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  const struct {
+    std::string text;
+    const char* shown;
+  } kMessages[] = {
+      {"Date: 1\r\n\r\nFrom Tokyo office\r\n", "from-line"},
+      {"Date: 2\r\n\r\n>From the office\r\n", "from-line"},
+      {"Date: 3\r\nbody straight after the headers\r\n", "no-empty-line"},
+      {"Date: 4\r\n>>From straight after the headers\r\n", "from-line,no-empty-line"},
+      {"Date: 5\r\n\r\nMail From here\r\n", "-"},
+      {"Date: 6\r\nthe last one runs into no other\r\n", "-"},
+  };
+  std::string mailbox;
+  for (const auto& message : kMessages) mailbox += Block(message.text + ".\r\n");
+  WriteFile(box, mailbox);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject");
+  for (const auto& message : kMessages) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::istringstream columns(line);
+    std::string column;
+    for (int i = 0; i < 5; ++i) std::getline(columns, column, '\t');
+    EXPECT_EQ(column, message.shown) << message.text;
+  }
+  std::getline(lines, line);
+  EXPECT_EQ(line,
+            "6 messages, 0 without an end line, 4 that mail readers may misread in the classic format, 3072 "
+            "bytes scanned");
 }
 
 #ifndef _WIN32  // /proc/self/mem: a file whose every read fails, on Linux only

@@ -3,6 +3,7 @@
 // and the mboxrd format, on every code path this processor can run.
 #include <gtest/gtest.h>
 
+#include "classic_misreading.h"
 #include "classic_writer.h"
 #include "code_path.h"
 #include "mboxrd_writer.h"
@@ -18,6 +19,14 @@ namespace {
 
 using testing::kPaths;
 using testing::OnPath;
+
+// How many of the texts, exported one after another, mail readers misread.
+std::uint64_t MisreadTexts(const std::vector<std::string>& texts) {
+  std::uint64_t misread = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    misread += testing::ReferenceClassicMisread(texts[i], i + 1 < texts.size());
+  return misread;
+}
 
 // Calls check(seed, mailbox) for each seeded mailbox on each path.
 template <typename Check>
@@ -45,7 +54,8 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
       testing::MemorySource source(mailbox);
       testing::MemorySink sink;
       OutputBuffer out(sink, 1 + seed % 700);
-      ClassicWriter writer(out);
+      ClassicWriter classic(out);
+      MisreadingCounter writer(classic);  // the classic export's own: its bytes must stay the same
       const ScanOutcome outcome = ScanMailbox(source, writer, rule, kWindows[seed % 5]);
       ASSERT_EQ(out.Flush(), 0);
       const std::string where = "seed " + std::to_string(seed) + (skip ? ", skipping line starts" : "");
@@ -54,6 +64,7 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
       ASSERT_EQ(outcome.messages, expected.messages) << where;
       ASSERT_EQ(outcome.inner_exports, expected.inner_exports) << where;
       ASSERT_EQ(outcome.skipped_starts, expected.skipped_starts) << where;
+      ASSERT_EQ(writer.misread(), MisreadTexts(expected.texts)) << where;
       // Bytes are read again only after going back to a start inside a message.
       ASSERT_LE(outcome.bytes_scanned, mailbox.size()) << where;
       if (outcome.inner_exports == 0) {
@@ -115,6 +126,72 @@ TEST(Differential, MboxrdLinesMatchThePlainConversion) {
       ASSERT_EQ(out.Flush(), 0);
       ASSERT_EQ(sink.bytes, MboxrdSeparator(text) + testing::ReferenceMboxrdText(text) + "\n") << text;
     }
+  }
+}
+
+// What mail readers misread of classic messages, on texts crowded with
+// what decides it (">" and "From " at line starts and inside lines, empty
+// lines of LF and of CR LF, or none, lines longer than a vector block),
+// handed over in pieces cut anywhere, by Append and in place.
+TEST(Differential, ClassicMisreadingMatchesThePlainRule) {
+  static constexpr std::string_view kPieces[] = {
+      "\r\n",   "\r",
+      "\n",     ">",
+      "From ",  "F",
+      "x",      "abcdefgh",
+      "\r\r\n", ">>From ",
+      "Fro",    " ",
+      "m ",     "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"};
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    std::uint32_t state = 7;
+    const auto next = [&state](std::uint32_t below) {
+      state = state * 1103515245 + 12345;
+      return (state >> 8) % below;
+    };
+    std::uint64_t misread = 0;
+    for (int round = 0; round < 4000; ++round) {
+      std::string texts[2];
+      for (std::string& text : texts) {
+        text = "Date: 1\r\n";
+        for (std::uint32_t k = next(120); k > 0; --k) text += kPieces[next(std::size(kPieces))];
+      }
+      const bool in_place = round % 2 == 0;
+      SCOPED_TRACE(std::string(CodePathName(path)) + " path, round " + std::to_string(round) +
+                   (in_place ? ", in place" : ", by Append"));
+      testing::MemorySink sink;
+      OutputBuffer out(sink, 200 + next(900));
+      ClassicWriter classic(out);
+      MisreadingCounter counter(classic);
+      for (const std::string& text : texts) {
+        ASSERT_EQ(counter.BeginMessage(0), 0);
+        for (std::size_t at = 0; at < text.size();) {
+          std::size_t n = std::min<std::size_t>(text.size() - at, 1 + next(300));
+          if (in_place) {
+            std::size_t room = 0;
+            char* space = counter.Space(&room);
+            ASSERT_NE(space, nullptr);
+            n = std::min(n, room);
+            std::copy_n(text.data() + at, n, space);
+            ASSERT_EQ(counter.Commit(n), 0);
+          } else {
+            ASSERT_EQ(counter.Append(text.data() + at, n), 0);
+          }
+          at += n;
+        }
+        ASSERT_EQ(counter.EndMessage(true), 0);
+      }
+      ASSERT_EQ(out.Flush(), 0);
+      ASSERT_EQ(sink.bytes, "From export\r\n" + texts[0] + "From export\r\n" + texts[1]);
+      const std::uint64_t expected =
+          testing::ReferenceClassicMisread(texts[0], true) + testing::ReferenceClassicMisread(texts[1], false);
+      ASSERT_EQ(counter.misread(), expected) << texts[0] << "\n----\n" << texts[1];
+      misread += expected;
+    }
+    // Both verdicts are common in these texts.
+    EXPECT_GT(misread, 2000u);
+    EXPECT_LT(misread, 7000u);
   }
 }
 

@@ -117,4 +117,21 @@ std::string ReferenceMboxrd(std::string_view mailbox) {
   return mbox;
 }
 
+bool ReferenceClassicMisread(std::string_view text, bool followed) {
+  bool empty_line = false;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t lf = text.find('\n', begin);
+    const std::string_view line =
+        text.substr(begin, lf == std::string_view::npos ? std::string_view::npos : lf - begin);
+    std::size_t quotes = 0;
+    while (quotes < line.size() && line[quotes] == '>') ++quotes;
+    if (line.substr(quotes, 5) == "From ") return true;
+    if (lf == std::string_view::npos) break;
+    if (line.empty() || line == "\r") empty_line = true;
+    begin = lf + 1;
+  }
+  return followed && !empty_line;
+}
+
 }  // namespace velmora::testing

@@ -34,4 +34,9 @@ std::string ReferenceMboxrd(std::string_view mailbox);
 // The text part of that for one message: without separator and empty line.
 std::string ReferenceMboxrdText(std::string_view text);
 
+// Whether mail readers misread this message text of the classic format: a
+// line matching >*"From ", or (when another message follows) no empty line,
+// "" or CR, ended by LF.
+bool ReferenceClassicMisread(std::string_view text, bool followed);
+
 }  // namespace velmora::testing

@@ -33,6 +33,11 @@ struct ExportStats {
   std::uint64_t bytes_read = 0;      // of the mailbox, each byte counted once: how far the scan came
   std::uint64_t bytes_reread = 0;    // read again after going back to a start inside a message
   std::uint64_t bytes_written = 0;   // bytes written to the output
+  // Classic format with ExportOptions::count_misread only: of the messages,
+  // those that mail readers opening the export as an mbox misread: with a
+  // line matching >*"From ", or with no empty line after their header
+  // section and another message after them (docs/formats.md).
+  std::uint64_t misread_messages = 0;
 };
 
 // What failed, so that a front end can choose its own words.
@@ -128,6 +133,9 @@ struct ExportOptions {
   // skips it (docs/formats.md). With every_start, each start is exported,
   // as the classic format always does.
   bool every_start = false;
+  // Classic format: count ExportStats::misread_messages, which costs one
+  // more look at the exported text (a few per cent of the export's time).
+  bool count_misread = false;
   ProgressCallback progress;  // may be empty
   ProtectedFiles protected_files;
   // Where files are opened; null: the system's. Tests pass one that fails
@@ -170,13 +178,20 @@ struct MessageInfo {
   // makes every format but the classic one skip this start.
   bool inside_previous = false;
   bool at_line_start = false;
+  // What makes mail readers misread it in the classic format (see
+  // ExportStats::misread_messages): a line matching >*"From "; no empty
+  // line after its header section, while another message follows, which
+  // readers would take for part of it.
+  bool from_line = false;
+  bool no_empty_line = false;
   std::string date;
   std::string from;
   std::string subject;
 };
 
 // Scans the mailbox as the classic export does, writing nothing, and hands
-// each message found to on_message in mailbox order. stats.bytes_written is 0.
+// each message found to on_message in mailbox order, once the next one has
+// begun (or the scan is over). stats.bytes_written is 0.
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                          const ProgressCallback& progress = {}, platform::FileSystem* file_system = nullptr);
 

@@ -1,0 +1,73 @@
+// Which messages of the classic format mail readers misread when they open
+// the export as an mbox (docs/formats.md): the classic format quotes
+// nothing and puts "From export" straight after each message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "message_writer.h"
+
+namespace velmora {
+
+// Looks at one message's text as the classic format writes it, in pieces
+// cut anywhere, for
+// - a line matching >*"From ": readers take a "From " line for the start
+//   of a message, and take one ">" off a quoted one;
+// - no empty line at all: the header section then has no empty line after
+//   it and runs on into the "From export" line of the next message, which
+//   readers then take for part of it. The last message has none after it.
+class ClassicMisreading {
+ public:
+  // Starts over for the next message.
+  void Reset();
+  void Feed(const char* data, std::size_t n);
+  bool from_line() const { return from_line_; }
+  // Final once the whole message was fed.
+  bool no_empty_line() const { return !empty_line_; }
+  // Whether readers misread the message, once it was fed whole; followed:
+  // another message comes after it.
+  bool misread(bool followed) const { return from_line_ || (followed && !empty_line_); }
+
+ private:
+  // Where the current line is: at its start, after a CR there, after
+  // ">"s, after `matched_` bytes of "From " (behind any ">"s), or past
+  // what matters.
+  enum class At { kLineStart, kCr, kQuotes, kFrom, kRest };
+
+  // Takes one byte at the start of a line; returns what follows it.
+  void Step(char c);
+
+  At at_ = At::kLineStart;
+  std::size_t matched_ = 0;
+  bool from_line_ = false;
+  bool empty_line_ = false;
+};
+
+// Passes every message on to `inner` unchanged and counts those that
+// ClassicMisreading finds misread (one without an empty line once the next
+// message begins). Serves the in-place path of a writer
+// that offers one (Space, Commit), looking at the committed bytes.
+class MisreadingCounter final : public MessageWriter {
+ public:
+  // inner must outlive the counter.
+  explicit MisreadingCounter(MessageWriter& inner) : inner_(inner) {}
+
+  int BeginMessage(std::uint64_t mailbox_offset) override;
+  int Append(const char* data, std::size_t n) override;
+  int EndMessage(bool terminated) override;
+  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
+  char* Space(std::size_t* room) override;
+  int Commit(std::size_t n) override;
+
+  std::uint64_t misread() const { return misread_; }
+
+ private:
+  MessageWriter& inner_;
+  ClassicMisreading check_;
+  char* space_ = nullptr;             // what the last Space() offered
+  bool misread_if_followed_ = false;  // the message before
+  std::uint64_t misread_ = 0;
+};
+
+}  // namespace velmora
