@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "cli.h"
 #include "faulty_file_system.h"
+#include "run_within.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -220,19 +223,25 @@ TEST(BatchEntries, EveryEntryNamedLikeAMailboxIsExportedOrAFailure) {
   std::filesystem::create_symlink(dir.File("tree/folder"), dir.File("tree/f-to-folder.mbx"));
   std::filesystem::create_symlink(dir.File("nowhere"), dir.File("tree/g-broken.txt"));
 
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(cli::Run({"velmora-export", "--batch", t}, out, err), 1);
+  // Were a FIFO taken for a mailbox, its export would wait for a writer
+  // for ever: the batch runs in a child process that has a few seconds.
+  const std::optional<std::string> told = testing::RunWithin(std::chrono::seconds(10), "the batch", [&] {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::Run({"velmora-export", "--batch", t}, out, err);
+    return "exit status " + std::to_string(status) + "\n" + err.str();
+  });
   const std::string counts = "1 message, " + std::to_string(kMailbox.size()) + " bytes read, " +
                              std::to_string(kExported.size()) + " bytes written to ";
-  EXPECT_EQ(
-      err.str(),
-      "velmora-export: [1/6] " + t + "/a-fifo.mbx: failed: not a regular file (a FIFO)\n" + "velmora-export: [2/6] " +
-          t + "/b-broken.MBX: failed: a broken symbolic link (No such file or directory)\n" + "velmora-export: [3/6] " +
-          t + "/c-to-fifo.Mbx: failed: not a regular file (a FIFO)\n" + "velmora-export: [4/6] " + t +
-          "/d-device.mbx: failed: not a regular file (a character device)\n" + "velmora-export: [5/6] " + t +
-          "/e-to-file.mbx: " + counts + t + "/e-to-file.txt\n" + "velmora-export: [6/6] " + t + "/folder/inside.mbx: " +
-          counts + t + "/folder/inside.txt\n" + "velmora-export: 2 of 6 mailboxes exported, 4 failed\n");
+  EXPECT_EQ(told.value_or("hung"),
+            "exit status 1\nvelmora-export: [1/6] " + t + "/a-fifo.mbx: failed: not a regular file (a FIFO)\n" +
+                "velmora-export: [2/6] " + t +
+                "/b-broken.MBX: failed: a broken symbolic link (No such file or directory)\n" +
+                "velmora-export: [3/6] " + t + "/c-to-fifo.Mbx: failed: not a regular file (a FIFO)\n" +
+                "velmora-export: [4/6] " + t + "/d-device.mbx: failed: not a regular file (a character device)\n" +
+                "velmora-export: [5/6] " + t + "/e-to-file.mbx: " + counts + t + "/e-to-file.txt\n" +
+                "velmora-export: [6/6] " + t + "/folder/inside.mbx: " + counts + t + "/folder/inside.txt\n" +
+                "velmora-export: 2 of 6 mailboxes exported, 4 failed\n");
   EXPECT_EQ(ReadFile(dir.File("tree/e-to-file.txt")), kExported);
   EXPECT_FALSE(std::filesystem::exists(dir.File("tree/f-to-folder.txt")));
 }

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "run_cli.h"
+#include "run_within.h"
 #include "sparse_file_win32.h"
 #include "temp_dir.h"
 #include "visible_text.h"
@@ -99,13 +102,18 @@ TEST_F(WindowsCli, EmlFilesCarryTheMessagesTimes) {
 }
 
 // The whole 4 GiB are scanned (a few seconds): offsets and reads are 64-bit.
+// Offsets that wrapped at 32 bits would read the start again and again,
+// never reaching the end: the listing has half a minute.
 TEST_F(WindowsCli, ListsAMailboxPastFourGiB) {
   const std::string box = File("big.mbx");
   const std::uint64_t offset = (std::uint64_t{1} << 32) + 5 * 512;
   ASSERT_TRUE(testing::MakeSparseFile(box, offset, kMailbox));
-  const Outcome list = RunCli({"--list", box});
-  EXPECT_EQ(list.status, 0) << list.err;
-  EXPECT_NE(list.out.find("\n" + std::to_string(offset) + "\t"), std::string::npos) << list.out;
+  const std::optional<std::string> listed = testing::RunWithin(std::chrono::seconds(30), "the listing past 4 GiB", [&] {
+    const Outcome list = RunCli({"--list", box});
+    return list.status == 0 ? list.out : list.err;
+  });
+  const std::string shown = listed.value_or("hung");
+  EXPECT_NE(shown.find("\n" + std::to_string(offset) + "\t"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
+#include "run_within.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
 #include "velmora/platform/error.h"
@@ -131,8 +134,13 @@ TEST_F(ExportFiles, FindsMessagesPastTwoAndFourGibibytes) {
     }
   }
   ASSERT_GT(std::filesystem::file_size(src_), 4 * kGiB);
-  const ExportResult result = Export(src_.c_str(), dst_.c_str());
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  // Offsets that wrapped at 32 bits would read the start again and again,
+  // never reaching the end: the scan has half a minute.
+  const std::optional<std::string> told = testing::RunWithin(std::chrono::seconds(30), "the export past 4 GiB", [&] {
+    const ExportResult result = Export(src_.c_str(), dst_.c_str());
+    return result.ok() ? std::string("exported") : result.Diagnostic();
+  });
+  EXPECT_EQ(told.value_or("hung"), "exported");
   std::string expected;
   for (std::uint64_t offset : offsets) expected += "From export\r\nDate: at " + std::to_string(offset) + "\r\n";
   EXPECT_EQ(ReadFile(dst_), expected);

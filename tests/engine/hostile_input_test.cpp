@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "faulty_file_system.h"
+#include "run_within.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
 
@@ -20,6 +23,7 @@ namespace {
 using testing::FaultyFileSystem;
 using testing::FileOperation;
 using testing::ReadFile;
+using testing::RunWithin;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -113,8 +117,9 @@ TEST(Shrinking, AMailboxCutShorterWhileReadIsAFailure) {
 }
 
 // Only a file read by blocks can be a mailbox: anything else is refused at
-// once, with its kind, before the output is touched. The FIFO without a
-// writer comes last: were it not refused, the open would wait for ever.
+// once, with its kind, before the output is touched. Were one not refused,
+// the export would read /dev/zero or wait for a FIFO's writer for ever:
+// each runs in a child process that has a few seconds.
 TEST(SourceKinds, AnythingButAFileIsRefusedBeforeTheOutput) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder"));
@@ -138,11 +143,15 @@ TEST(SourceKinds, AnythingButAFileIsRefusedBeforeTheOutput) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     WriteFile(out, "kept");
-    const ExportResult result = Export(c.source.c_str(), out.c_str());
-    EXPECT_EQ(result.kind, ExportError::kMailboxOpen);
-    EXPECT_EQ(result.Diagnostic(), c.source + ": " + c.error);
+    const std::optional<std::string> told = RunWithin(std::chrono::seconds(5), c.name, [&] {
+      const ExportResult result = Export(c.source.c_str(), out.c_str());
+      return std::string(ExportErrorText(result.kind)) + "\n" + result.Diagnostic() + "\n" +
+             ListMailbox(c.source.c_str(), {}).Diagnostic();
+    });
+    const std::string refused = c.source + ": " + c.error;
+    EXPECT_EQ(told.value_or("hung"),
+              std::string(ExportErrorText(ExportError::kMailboxOpen)) + "\n" + refused + "\n" + refused);
     EXPECT_EQ(ReadFile(out), "kept");
-    EXPECT_EQ(ListMailbox(c.source.c_str(), {}).Diagnostic(), c.source + ": " + c.error);
   }
   ::close(writer);
 }
