@@ -2,7 +2,7 @@
 // measure a path other than the one the processor's best would pick.
 //
 //   export_on_path PATH FORMAT MAILBOX OUTPUT
-//   PATH: portable, avx2, avx512; FORMAT: classic, mboxrd
+//   PATH: portable, avx2, avx512; FORMAT: any that --format takes
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: export_on_path portable|avx2|avx512 classic|mboxrd MAILBOX OUTPUT\n");
+    std::fprintf(stderr, "usage: export_on_path portable|avx2|avx512 FORMAT MAILBOX OUTPUT\n");
     return 2;
   }
   bool known = false;
@@ -28,8 +28,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "export_on_path: unknown path %s\n", argv[1]);
     return 2;
   }
+  const velmora::FormatInfo* format = velmora::FindFormat(argv[2]);
+  if (format == nullptr) {
+    std::fprintf(stderr, "export_on_path: unknown format %s\n", argv[2]);
+    return 2;
+  }
   velmora::ExportOptions options;
-  options.format = std::strcmp(argv[2], "mboxrd") == 0 ? velmora::Format::kMboxrd : velmora::Format::kClassic;
+  options.format = format->format;
   const velmora::ExportResult result = velmora::Export(argv[3], argv[4], options);
   if (!result.ok()) std::fprintf(stderr, "export_on_path: %s\n", result.Diagnostic().c_str());
   return result.status;

@@ -1,6 +1,9 @@
 #include "cli.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
+#include <string_view>
 
 #include "batch.h"
 #include "export_runner.h"
@@ -18,20 +21,14 @@
 namespace velmora::cli {
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kUsageTop[] =
     "Usage: velmora-export [-q] [--progress] [--format FORMAT] [--every-start] MAILBOX [OUTPUT]\n"
     "       velmora-export --list MAILBOX\n"
     "       velmora-export --batch [-q] [--progress] [--format FORMAT] [--every-start] [-o OUTDIR] PATH...\n"
     "       velmora-export --help | --version\n"
-    "Export the mail of a Velmora mailbox file (.mbx) without the mailbox's index file (.idx).\n"
-    "Without OUTPUT, the output is MAILBOX with its extension replaced: \".txt\" (classic),\n"
-    "\".mbox\" (mboxrd), or no extension, a folder (eml, maildir).\n"
-    "An existing OUTPUT is overwritten (a Maildir is added to); a mailbox is never written.\n"
-    "\n"
-    "  --format FORMAT  classic: \"From export\" before each message, lines as stored (default)\n"
-    "                   mboxrd:  the standard UNIX mailbox that mail readers open\n"
-    "                   eml:     OUTPUT is a folder, one file per message: 00001.eml, ...\n"
-    "                   maildir: OUTPUT is a Maildir; each message is delivered into cur/\n"
+    "Export the mail of a Velmora mailbox file (.mbx) without the mailbox's index file (.idx).\n";
+
+constexpr char kUsageOptions[] =
     "      --every-start\n"
     "                   also export each message start found at a line start inside a\n"
     "                   message, as classic does (the other formats take it for its body)\n"
@@ -46,6 +43,52 @@ constexpr char kUsage[] =
     "      --version    show the version and exit\n"
     "\n"
     "Exit status: 0 exported, 1 refused or failed (in a batch: any), 2 usage error.\n";
+
+// text as lines of at most `width` bytes, broken at spaces.
+std::string Wrapped(std::string_view text, std::size_t width) {
+  std::string lines;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines += line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  return lines + line + "\n";
+}
+
+// The help, its formats from the engine's list of them.
+std::string Usage() {
+  std::string files;
+  std::string folders;
+  for (const FormatInfo& format : Formats()) {
+    if (format.output == OutputKind::kFile) {
+      files += std::string("\"") + format.extension + "\" (" + format.name + "), ";
+    } else {
+      folders += std::string(folders.empty() ? "" : ", ") + format.name;
+    }
+  }
+  std::string usage = kUsageTop;
+  usage += Wrapped("Without OUTPUT, the output is MAILBOX with its extension replaced: " + files +
+                       "or no extension, a folder (" + folders + ").",
+                   88);
+  usage += "An existing OUTPUT is overwritten (a Maildir is added to); a mailbox is never written.\n\n";
+  std::size_t name_width = 0;
+  for (const FormatInfo& format : Formats()) name_width = std::max(name_width, std::strlen(format.name) + 2);
+  const char* lead = "  --format FORMAT  ";
+  for (const FormatInfo& format : Formats()) {
+    std::string name = std::string(format.name) + ":";
+    name.resize(name_width, ' ');
+    usage += lead + name + format.help + "\n";
+    lead = "                   ";
+  }
+  return usage + kUsageOptions;
+}
 
 int ExportOne(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress) {
   const std::string& source = options.paths[0];
@@ -101,7 +144,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitUsage;
   }
   if (options.help) {
-    out << kUsage;
+    out << Usage();
     return kExitSuccess;
   }
   if (options.version) {

@@ -3,18 +3,15 @@
 namespace velmora::cli {
 namespace {
 
-bool ReadFormat(const std::string& name, Format* format) {
-  if (name == "classic")
-    *format = Format::kClassic;
-  else if (name == "mboxrd")
-    *format = Format::kMboxrd;
-  else if (name == "eml")
-    *format = Format::kEml;
-  else if (name == "maildir")
-    *format = Format::kMaildir;
-  else
-    return false;
-  return true;
+// "classic, mboxrd, eml or maildir"
+std::string FormatNames() {
+  std::string names;
+  const auto formats = Formats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) names += i + 1 == formats.size() ? " or " : ", ";
+    names += formats[i].name;
+  }
+  return names;
 }
 
 enum class Value { kNotThisOption, kTaken, kMissing };
@@ -63,8 +60,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
       options->every_start = true;
     } else if ((taken = TakeValue(args, &i, "--format", &value)) != Value::kNotThisOption) {
       if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
-      if (!ReadFormat(value, &options->format))
-        return "unknown format '" + value + "' (classic, mboxrd, eml or maildir)";
+      const FormatInfo* format = FindFormat(value);
+      if (format == nullptr) return "unknown format '" + value + "' (" + FormatNames() + ")";
+      options->format = format->format;
       format_given = true;
     } else if ((taken = TakeValue(args, &i, "-o", &value)) != Value::kNotThisOption ||
                (taken = TakeValue(args, &i, "--output-dir", &value)) != Value::kNotThisOption) {

@@ -22,19 +22,13 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension) 
 }
 
 std::string DerivedOutputName(std::string_view mailbox, Format format) {
-  switch (format) {
-    case Format::kMboxrd: return ReplaceExtension(mailbox, ".mbox");
-    case Format::kEml:
-    case Format::kMaildir: {
-      // A name that is only an extension (".mbx") would leave no name at
-      // all, or the folder the mailbox is in: it keeps it, with ".d".
-      std::string folder = ReplaceExtension(mailbox, "");
-      if (folder.empty() || EndsExtension(folder.back())) folder = std::string(mailbox) + ".d";
-      return folder;
-    }
-    case Format::kClassic: break;
-  }
-  return ReplaceExtension(mailbox, ".txt");
+  const FormatInfo& info = InfoOf(format);
+  if (info.output == OutputKind::kFile) return ReplaceExtension(mailbox, info.extension);
+  // A name that is only an extension (".mbx") would leave no name at all,
+  // or the folder the mailbox is in: it keeps it, with ".d".
+  std::string folder = ReplaceExtension(mailbox, "");
+  if (folder.empty() || EndsExtension(folder.back())) folder = std::string(mailbox) + ".d";
+  return folder;
 }
 
 bool HasMailboxExtension(std::string_view name) { return platform::EndsWithIgnoringAsciiCase(name, ".mbx"); }

@@ -82,19 +82,19 @@ void ClassicMisreading::Feed(const char* data, std::size_t n) {
   }
 }
 
-int MisreadingCounter::BeginMessage(std::uint64_t mailbox_offset) {
+Status MisreadingCounter::BeginMessage(std::uint64_t mailbox_offset) {
   if (misread_if_followed_) ++misread_;
   misread_if_followed_ = false;
   check_.Reset();
   return inner_.BeginMessage(mailbox_offset);
 }
 
-int MisreadingCounter::Append(const char* data, std::size_t n) {
+Status MisreadingCounter::Append(const char* data, std::size_t n) {
   check_.Feed(data, n);
   return inner_.Append(data, n);
 }
 
-int MisreadingCounter::EndMessage(bool terminated) {
+Status MisreadingCounter::EndMessage(bool terminated) {
   if (check_.misread(false)) {
     ++misread_;
   } else {
@@ -109,7 +109,7 @@ char* MisreadingCounter::Space(std::size_t* room) {
   return space_;
 }
 
-int MisreadingCounter::Commit(std::size_t n) {
+Status MisreadingCounter::Commit(std::size_t n) {
   check_.Feed(space_, n);
   return inner_.Commit(n);
 }

@@ -53,12 +53,12 @@ class MisreadingCounter final : public MessageWriter {
   // inner must outlive the counter.
   explicit MisreadingCounter(MessageWriter& inner) : inner_(inner) {}
 
-  int BeginMessage(std::uint64_t mailbox_offset) override;
-  int Append(const char* data, std::size_t n) override;
-  int EndMessage(bool terminated) override;
+  Status BeginMessage(std::uint64_t mailbox_offset) override;
+  Status Append(const char* data, std::size_t n) override;
+  Status EndMessage(bool terminated) override;
   void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
   char* Space(std::size_t* room) override;
-  int Commit(std::size_t n) override;
+  Status Commit(std::size_t n) override;
 
   std::uint64_t misread() const { return misread_; }
 

@@ -9,16 +9,16 @@ constexpr char kSeparator[] = "From export\r\n";
 static_assert(kScratchSlack <= OutputBuffer::kSlack);
 }  // namespace
 
-int ClassicWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
+Status ClassicWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   return out_.Append(kSeparator, sizeof kSeparator - 1);
 }
 
-int ClassicWriter::Append(const char* data, std::size_t n) { return out_.Append(data, n); }
+Status ClassicWriter::Append(const char* data, std::size_t n) { return out_.Append(data, n); }
 
-int ClassicWriter::EndMessage(bool /*terminated*/) { return 0; }
+Status ClassicWriter::EndMessage(bool /*terminated*/) { return {}; }
 
 char* ClassicWriter::Space(std::size_t* room) { return out_.Space(room); }
 
-int ClassicWriter::Commit(std::size_t n) { return out_.Commit(n); }
+Status ClassicWriter::Commit(std::size_t n) { return out_.Commit(n); }
 
 }  // namespace velmora

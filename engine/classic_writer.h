@@ -1,5 +1,6 @@
-// The export format: each message behind the line "From export" CR LF, its
-// bytes as the scan delivers them, nothing between or after messages.
+// The classic format, the one the desktop program writes: each message
+// behind the line "From export" CR LF, its bytes as the scan delivers them,
+// nothing between or after messages.
 #pragma once
 
 #include "message_writer.h"
@@ -13,11 +14,11 @@ class ClassicWriter final : public MessageWriter {
   // out must outlive the writer.
   explicit ClassicWriter(OutputBuffer& out) : out_(out) {}
 
-  int BeginMessage(std::uint64_t mailbox_offset) override;
-  int Append(const char* data, std::size_t n) override;
-  int EndMessage(bool terminated) override;
+  Status BeginMessage(std::uint64_t mailbox_offset) override;
+  Status Append(const char* data, std::size_t n) override;
+  Status EndMessage(bool terminated) override;
   char* Space(std::size_t* room) override;
-  int Commit(std::size_t n) override;
+  Status Commit(std::size_t n) override;
 
  private:
   OutputBuffer& out_;

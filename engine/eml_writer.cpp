@@ -15,31 +15,21 @@ std::string EmlWriter::FileName(std::uint64_t number) {
   return name;
 }
 
-int EmlWriter::Fail(ExportError kind, platform::Error error) {
-  failure_ = {kind, path_, std::move(error)};
-  return kFileFailed;
-}
-
-int EmlWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
+Status EmlWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   path_ = platform::JoinPath(folder_, FileName(++count_));
   headers_.Reset();
-  failure_ = OpenOutputFile(files_, path_, keep_, &file_);
-  if (failure_.failed()) return kFileFailed;
-  sink_.Attach(file_.get());
-  return 0;
+  if (Failure failure = OpenOutputFile(files_, path_, keep_, &file_); failure.failed()) return failure;
+  sink_.Attach(file_.get(), path_);
+  return {};
 }
 
-int EmlWriter::Append(const char* data, std::size_t n) {
+Status EmlWriter::Append(const char* data, std::size_t n) {
   headers_.Feed(data, n);
-  if (out_.Append(data, n) != 0) return Fail(ExportError::kOutputWrite, sink_.error());
-  return 0;
+  return out_.Append(data, n);
 }
 
-int EmlWriter::EndMessage(bool /*terminated*/) {
-  Failure failure;
-  if (out_.Flush() != 0) failure = {ExportError::kOutputWrite, path_, sink_.error()};
-  failure_ = FinishMessageFile(*file_, headers_.text(), path_, std::move(failure));
-  return failure_.failed() ? kFileFailed : 0;
+Status EmlWriter::EndMessage(bool /*terminated*/) {
+  return FinishMessageFile(*file_, headers_.text(), path_, out_.Flush().TakeFailure());
 }
 
 void EmlWriter::Abandon() {

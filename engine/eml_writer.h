@@ -21,22 +21,18 @@ class EmlWriter final : public MessageWriter {
   // The folder must exist. files and keep must outlive the writer.
   EmlWriter(platform::FileSystem& files, std::string folder, const KeptFiles& keep);
 
-  int BeginMessage(std::uint64_t mailbox_offset) override;
-  int Append(const char* data, std::size_t n) override;
-  int EndMessage(bool terminated) override;
+  Status BeginMessage(std::uint64_t mailbox_offset) override;
+  Status Append(const char* data, std::size_t n) override;
+  Status EndMessage(bool terminated) override;
 
   // Closes a file left open by a failure.
   void Abandon();
 
-  // What made the last call fail.
-  const Failure& failure() const { return failure_; }
   std::uint64_t bytes_written() const { return sink_.bytes_written(); }
 
   static std::string FileName(std::uint64_t number);
 
  private:
-  int Fail(ExportError kind, platform::Error error);
-
   platform::FileSystem& files_;
   std::string folder_;
   const KeptFiles& keep_;
@@ -46,7 +42,6 @@ class EmlWriter final : public MessageWriter {
   HeaderCollector headers_;
   std::uint64_t count_ = 0;
   std::string path_;
-  Failure failure_;
 };
 
 }  // namespace velmora

@@ -67,58 +67,29 @@ InnerStarts InnerStartsFor(const ExportOptions& options) {
                                                                    : InnerStarts::kSkipLineStarts;
 }
 
-// Knows whether a message is open, so that one cut short by a failed read
-// or a stop can still be ended: every format then writes out what was read
-// of it (an eml file its buffer, mboxrd what it holds back).
-class OpenMessageTracker final : public MessageWriter {
- public:
-  explicit OpenMessageTracker(MessageWriter& inner) : inner_(inner) {}
-  int BeginMessage(std::uint64_t mailbox_offset) override {
-    open_ = true;
-    return inner_.BeginMessage(mailbox_offset);
-  }
-  int Append(const char* data, std::size_t n) override { return inner_.Append(data, n); }
-  int EndMessage(bool terminated) override {
-    open_ = false;
-    return inner_.EndMessage(terminated);
-  }
-  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
-  char* Space(std::size_t* room) override { return inner_.Space(room); }
-  int Commit(std::size_t n) override { return inner_.Commit(n); }
-  // Ends the open message, if any, as one without its end line.
-  int EndCutShort() { return open_ ? EndMessage(false) : 0; }
-
- private:
-  MessageWriter& inner_;
-  bool open_ = false;
-};
-
 // Runs the scan, with progress reports when they are asked for.
 Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
              const ProgressCallback& progress) {
-  FileSource source(*mailbox.file, mailbox.size);
+  FileSource source(*mailbox.file, path, mailbox.size);
+  MessageTracker tracker(writer);
   Scanned scanned;
-  bool stopped = false;
-  OpenMessageTracker open(writer);
   if (!progress) {
-    scanned.outcome = ScanMailbox(source, open, inner);
+    scanned.outcome = ScanMailbox(source, tracker, inner);
   } else {
-    CountingWriter counter(open);
-    ProgressSource reporting(source, mailbox.size, counter, progress);
-    scanned.outcome = ScanMailbox(reporting, counter, inner);
-    stopped = reporting.stopped();
-    if (!stopped) reporting.Finish();
+    ProgressSource reporting(source, path, mailbox.size, tracker, progress);
+    scanned.outcome = ScanMailbox(reporting, tracker, inner);
+    reporting.Finish();
   }
-  if (scanned.outcome.kind == ScanOutcome::Kind::kReadFailed && open.EndCutShort() != 0) {
-    // Writing out what was read failed too: the output's failure is told.
-    scanned.outcome.kind = ScanOutcome::Kind::kWriteFailed;
-    return scanned;
-  }
-  if (stopped) {
-    scanned.read_failure = {ExportError::kStopped, path, {}};
-  } else if (scanned.outcome.kind == ScanOutcome::Kind::kReadFailed) {
-    scanned.read_failure = {ExportError::kMailboxRead, path, source.error()};
-  } else if (source.shrank()) {
+  using Kind = ScanOutcome::Kind;
+  if (scanned.outcome.kind == Kind::kReadFailed || scanned.outcome.kind == Kind::kStopped) {
+    if (Status ended = tracker.EndCutShort(); !ended.ok()) {
+      // Writing out what was read failed too: the output's failure is told.
+      scanned.outcome.kind = Kind::kWriteFailed;
+      scanned.outcome.status = std::move(ended);
+      return scanned;
+    }
+    scanned.read_failure = scanned.outcome.status.TakeFailure();
+  } else if (scanned.outcome.kind == Kind::kComplete && source.shrank()) {
     scanned.read_failure = {ExportError::kMailboxChanged, path, {}};
   }
   return scanned;
@@ -134,7 +105,8 @@ ExportStats StatsOf(const ScanOutcome& scan) {
   return stats;
 }
 
-// Where a format's bytes go: one output file, or one file per message.
+// What an output's side of an export came to: its failure, if any, and
+// the bytes that reached it.
 struct Written {
   Failure failure;
   std::uint64_t bytes_written = 0;
@@ -147,7 +119,8 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   std::unique_ptr<platform::File> dst;
   if ((written.failure = OpenOutputFile(files, dst_path, keep, &dst)).failed()) return written;
 
-  FileSink sink(dst.get());
+  const std::string path = dst_path;
+  FileSink sink(dst.get(), path);
   OutputBuffer out(sink);
   ClassicWriter classic(out);
   MboxrdWriter mboxrd(out);
@@ -159,8 +132,10 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   written.misread_messages = counted_classic.misread();
 
   // Whatever was exported before a read failure is still handed over.
-  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed || out.Flush() != 0) {
-    written.failure = {ExportError::kOutputWrite, dst_path, sink.error()};
+  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
+    written.failure = scanned->outcome.status.TakeFailure();
+  } else {
+    written.failure = out.Flush().TakeFailure();
   }
   platform::Error close_error = dst->Close();
   if (!written.failure.failed() && !close_error.ok()) {
@@ -170,44 +145,41 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   return written;
 }
 
-Written ExportToFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                       const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+// The end of an export into one file per message: a write that failed
+// leaves the file in progress to the writer.
+template <typename FilesWriter>
+Written EndMessageFiles(FilesWriter& writer, Scanned* scanned) {
   Written written;
-  if (platform::Error error = files.MakeFolders(dst_path, keep.folder_limit); !error.ok()) {
-    written.failure = {ExportError::kOutputOpen, dst_path, std::move(error)};
-    return written;
-  }
-  EmlWriter writer(files, dst_path, keep);
-  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
   if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
     writer.Abandon();
-    written.failure = writer.failure();
+    written.failure = scanned->outcome.status.TakeFailure();
   }
   written.bytes_written = writer.bytes_written();
   return written;
 }
 
+Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
+                          const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+  if (platform::Error error = files.MakeFolders(dst_path, keep.folder_limit); !error.ok()) {
+    return {{ExportError::kOutputOpen, dst_path, std::move(error)}};
+  }
+  EmlWriter writer(files, dst_path, keep);
+  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
+  return EndMessageFiles(writer, scanned);
+}
+
 Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
                         const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
-  Written written;
   for (const char* below : {"", "cur", "new", "tmp"}) {
     const std::string folder = *below == '\0' ? std::string(dst_path) : platform::JoinPath(dst_path, below);
     if (platform::Error error = files.MakeFolders(folder, keep.folder_limit); !error.ok()) {
-      written.failure = {ExportError::kOutputOpen, folder, std::move(error)};
-      return written;
+      return {{ExportError::kOutputOpen, folder, std::move(error)}};
     }
   }
   MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
   MaildirWriter writer(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
   *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
-  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
-    writer.Abandon();
-    written.failure = writer.failure();
-  } else if (writer.DeliverCutShort() != 0) {
-    written.failure = writer.failure();
-  }
-  written.bytes_written = writer.bytes_written();
-  return written;
+  return EndMessageFiles(writer, scanned);
 }
 
 }  // namespace
@@ -262,7 +234,7 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
   Scanned scanned;
   Written written;
   switch (options.format) {
-    case Format::kEml: written = ExportToFolder(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
+    case Format::kEml: written = ExportToEmlFolder(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
     case Format::kMaildir:
       written = ExportToMaildir(files, mailbox, src_path, dst_path, keep, options, &scanned);
       break;

@@ -11,7 +11,7 @@ void ListWriter::NoteInnerStart(bool at_line_start) {
 
 // The texts of info_ are refilled in place, so that a listing of a million
 // messages does not allocate for each.
-int ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
+Status ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
   HandOn(true);
   info_.offset = mailbox_offset;
   info_.size = 0;
@@ -19,17 +19,17 @@ int ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
   info_.at_line_start = std::exchange(next_at_line_start_, false);
   headers_.Reset();
   misreading_.Reset();
-  return 0;
+  return {};
 }
 
-int ListWriter::Append(const char* data, std::size_t n) {
+Status ListWriter::Append(const char* data, std::size_t n) {
   info_.size += n;
   headers_.Feed(data, n);
   misreading_.Feed(data, n);
-  return 0;
+  return {};
 }
 
-int ListWriter::EndMessage(bool terminated) {
+Status ListWriter::EndMessage(bool terminated) {
   info_.terminated = terminated;
   static constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
   std::optional<std::string_view> values[3];
@@ -38,7 +38,7 @@ int ListWriter::EndMessage(bool terminated) {
   info_.from.assign(values[1].value_or(""));
   info_.subject.assign(values[2].value_or(""));
   ended_ = true;
-  return 0;
+  return {};
 }
 
 void ListWriter::Finish() { HandOn(false); }

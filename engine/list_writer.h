@@ -16,9 +16,9 @@ class ListWriter final : public MessageWriter {
   // on_message must outlive the writer.
   explicit ListWriter(const std::function<void(const MessageInfo&)>& on_message) : on_message_(on_message) {}
 
-  int BeginMessage(std::uint64_t mailbox_offset) override;
-  int Append(const char* data, std::size_t n) override;
-  int EndMessage(bool terminated) override;
+  Status BeginMessage(std::uint64_t mailbox_offset) override;
+  Status Append(const char* data, std::size_t n) override;
+  Status EndMessage(bool terminated) override;
   void NoteInnerStart(bool at_line_start) override;
   // Hands on the last message. A message is handed on once the next one
   // begins, or here, since what mail readers misread of it in the classic

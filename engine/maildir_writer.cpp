@@ -84,81 +84,70 @@ void MaildirWriter::TakeLaterTime() {
   time_ = now_is_later ? now : later;
 }
 
-int MaildirWriter::Fail(ExportError kind, const std::string& path, platform::Error error) {
-  failure_ = {kind, path, std::move(error)};
-  return kFileFailed;
-}
-
-int MaildirWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
+Status MaildirWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   ++count_;
   headers_.Reset();
   held_cr_ = false;
   for (int attempt = 0;; ++attempt) {
     tmp_path_ = platform::JoinPath(platform::JoinPath(folder_, "tmp"), NextName());
-    failure_ = OpenOutputFile(files_, tmp_path_, keep_, &file_, OutputOpen::kCreateNew);
-    if (!failure_.failed()) break;
-    if (!platform::AlreadyExists(failure_.error) || attempt + 1 == kNameTries) return kFileFailed;
+    Failure failure = OpenOutputFile(files_, tmp_path_, keep_, &file_, OutputOpen::kCreateNew);
+    if (!failure.failed()) break;
+    if (!platform::AlreadyExists(failure.error) || attempt + 1 == kNameTries) return failure;
     TakeLaterTime();
   }
-  sink_.Attach(file_.get());
-  return 0;
+  sink_.Attach(file_.get(), tmp_path_);
+  return {};
 }
 
 // CR LF becomes LF; a CR not followed by LF stays.
-int MaildirWriter::WriteLf(const char* p, std::size_t n) {
+Status MaildirWriter::WriteLf(const char* p, std::size_t n) {
   while (n > 0) {
     if (held_cr_) {
       held_cr_ = false;
-      if (*p != '\n' && out_.Append("\r", 1) != 0) return kFileFailed;
+      if (*p != '\n') {
+        if (Status status = out_.Append("\r", 1); !status.ok()) return status;
+      }
     }
     const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
     const std::size_t run = cr == nullptr ? n : static_cast<std::size_t>(cr - p);
-    if (out_.Append(p, run) != 0) return kFileFailed;
+    if (Status status = out_.Append(p, run); !status.ok()) return status;
     if (cr == nullptr) break;
     held_cr_ = true;
     p += run + 1;
     n -= run + 1;
   }
-  return 0;
+  return {};
 }
 
-int MaildirWriter::Append(const char* data, std::size_t n) {
+Status MaildirWriter::Append(const char* data, std::size_t n) {
   headers_.Feed(data, n);
-  if (WriteLf(data, n) != 0) {
-    return Fail(ExportError::kOutputWrite, tmp_path_, sink_.error());
-  }
-  return 0;
+  return WriteLf(data, n);
 }
 
-int MaildirWriter::EndMessage(bool /*terminated*/) {
+Status MaildirWriter::EndMessage(bool /*terminated*/) {
   const std::string& tmp = tmp_path_;
-  Failure failure;
-  if ((held_cr_ && out_.Append("\r", 1) != 0) || out_.Flush() != 0) {
-    failure = {ExportError::kOutputWrite, tmp, sink_.error()};
-  }
+  Status written = held_cr_ ? out_.Append("\r", 1) : Status();
+  if (written.ok()) written = out_.Flush();
   held_cr_ = false;
-  failure = FinishMessageFile(*file_, headers_.text(), tmp, std::move(failure));
+  Failure failure = FinishMessageFile(*file_, headers_.text(), tmp, written.TakeFailure());
   file_.reset();
   if (failure.failed()) {
     static_cast<void>(files_.RemoveFile(tmp));
-    failure_ = std::move(failure);
-    return kFileFailed;
+    return failure;
   }
   // Delivered once it has its name in cur/; a name taken there (by another
   // run) is never replaced.
   for (int attempt = 0;; ++attempt) {
     const std::string cur = platform::JoinPath(platform::JoinPath(folder_, "cur"), NextName() + info_);
     platform::Error error = files_.RenameNoReplace(tmp, cur);
-    if (error.ok()) return 0;
+    if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
       static_cast<void>(files_.RemoveFile(tmp));
-      return Fail(ExportError::kOutputWrite, cur, std::move(error));
+      return Failure{ExportError::kOutputWrite, cur, std::move(error)};
     }
     TakeLaterTime();
   }
 }
-
-int MaildirWriter::DeliverCutShort() { return file_ ? EndMessage(false) : 0; }
 
 void MaildirWriter::Abandon() {
   if (!file_) return;

@@ -39,18 +39,13 @@ class MaildirWriter final : public MessageWriter {
   MaildirWriter(platform::FileSystem& files, std::string folder, const KeptFiles& keep, MaildirDeliverer deliverer,
                 std::uint64_t max_messages);
 
-  int BeginMessage(std::uint64_t mailbox_offset) override;
-  int Append(const char* data, std::size_t n) override;
-  int EndMessage(bool terminated) override;
+  Status BeginMessage(std::uint64_t mailbox_offset) override;
+  Status Append(const char* data, std::size_t n) override;
+  Status EndMessage(bool terminated) override;
 
-  // After a failed read: delivers the message in progress as far as it
-  // went. Returns 0 or, as the other calls do, a failure.
-  int DeliverCutShort();
   // After a failed write: removes the message in progress from tmp/.
   void Abandon();
 
-  // What made the last call fail.
-  const Failure& failure() const { return failure_; }
   std::uint64_t bytes_written() const { return sink_.bytes_written(); }
 
   // Which bytes the file names of a system can hold.
@@ -71,11 +66,10 @@ class MaildirWriter final : public MessageWriter {
                                 std::uint64_t number, int width);
 
  private:
-  int Fail(ExportError kind, const std::string& path, platform::Error error);
   std::string NextName() const;
   // Moves to a time after the run's, for a name that was taken.
   void TakeLaterTime();
-  int WriteLf(const char* data, std::size_t n);
+  Status WriteLf(const char* data, std::size_t n);
 
   platform::FileSystem& files_;
   std::string folder_;
@@ -92,7 +86,6 @@ class MaildirWriter final : public MessageWriter {
   bool held_cr_ = false;  // the last byte was a CR, not yet known to end a line
   std::uint64_t count_ = 0;
   std::string tmp_path_;  // of the message in progress
-  Failure failure_;
 };
 
 }  // namespace velmora

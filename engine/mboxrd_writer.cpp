@@ -16,33 +16,33 @@ constexpr std::size_t kSmallRoom = 256;
 static_assert(kScratchSlack <= OutputBuffer::kSlack);
 }  // namespace
 
-int MboxrdLines::Emit(const char* data, std::size_t n) {
-  if (n == 0) return 0;
+Status MboxrdLines::Emit(const char* data, std::size_t n) {
+  if (n == 0) return {};
   ends_in_lf_ = data[n - 1] == '\n';
   return out_.Append(data, n);
 }
 
 // The start of the line held back so far, with one more ">" when it turned
 // out to match ">*From ".
-int MboxrdLines::EmitPrefix(bool quote) {
+Status MboxrdLines::EmitPrefix(bool quote) {
   for (std::size_t left = quotes_ + (quote ? 1 : 0); left > 0;) {
     const std::size_t take = left < kQuotesSize ? left : kQuotesSize;
-    if (const int error = Emit(kQuotes, take)) return error;
+    if (Status status = Emit(kQuotes, take); !status.ok()) return status;
     left -= take;
   }
-  const int error = Emit(kFrom, matched_);
+  Status status = Emit(kFrom, matched_);
   quotes_ = 0;
   matched_ = 0;
   line_start_ = false;
-  return error;
+  return status;
 }
 
-int MboxrdLines::Write(const char* p, std::size_t n) {
+Status MboxrdLines::Write(const char* p, std::size_t n) {
   while (n > 0) {
     if (held_cr_) {
       held_cr_ = false;
       if (*p != '\n') {
-        if (const int error = Emit("\r", 1)) return error;
+        if (Status status = Emit("\r", 1); !status.ok()) return status;
       }
     }
     if (line_start_) {
@@ -53,10 +53,10 @@ int MboxrdLines::Write(const char* p, std::size_t n) {
           ++quotes_;
         } else if (c == kFrom[matched_]) {
           if (++matched_ == kFromSize) {
-            if (const int error = EmitPrefix(true)) return error;
+            if (Status status = EmitPrefix(true); !status.ok()) return status;
           }
         } else {
-          if (const int error = EmitPrefix(false)) return error;
+          if (Status status = EmitPrefix(false); !status.ok()) return status;
           break;  // c is not consumed here
         }
         ++p;
@@ -78,7 +78,9 @@ int MboxrdLines::Write(const char* p, std::size_t n) {
     const std::size_t take = n < room ? n : room;
     const MboxrdRun run = ConvertMboxrdRun(p, take, false, space);
     if (run.produced > 0) ends_in_lf_ = space[run.produced - 1] == '\n';
-    if (const int error = in_place ? out_.Commit(run.produced) : out_.Append(small, run.produced)) return error;
+    if (Status status = in_place ? out_.Commit(run.produced) : out_.Append(small, run.produced); !status.ok()) {
+      return status;
+    }
     p += run.consumed;
     n -= run.consumed;
     line_start_ = run.line_start;
@@ -88,21 +90,21 @@ int MboxrdLines::Write(const char* p, std::size_t n) {
       --n;
     }
   }
-  return 0;
+  return {};
 }
 
-int MboxrdLines::Finish() {
-  int error = 0;
-  if (line_start_ && (quotes_ > 0 || matched_ > 0)) error = EmitPrefix(false);
-  if (error == 0 && held_cr_) error = Emit("\r", 1);
-  if (error == 0 && !ends_in_lf_) error = Emit("\n", 1);
-  if (error == 0) error = Emit("\n", 1);
+Status MboxrdLines::Finish() {
+  Status status;
+  if (line_start_ && (quotes_ > 0 || matched_ > 0)) status = EmitPrefix(false);
+  if (status.ok() && held_cr_) status = Emit("\r", 1);
+  if (status.ok() && !ends_in_lf_) status = Emit("\n", 1);
+  if (status.ok()) status = Emit("\n", 1);
   line_start_ = true;
   quotes_ = 0;
   matched_ = 0;
   held_cr_ = false;
   ends_in_lf_ = true;
-  return error;
+  return status;
 }
 
 void WriteMboxrdSeparator(std::string_view headers, std::string* out) {
@@ -121,33 +123,33 @@ std::string MboxrdSeparator(std::string_view headers) {
   return separator;
 }
 
-int MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
+Status MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   headers_.Reset();
   started_ = false;
-  return 0;
+  return {};
 }
 
-int MboxrdWriter::StartOutput() {
+Status MboxrdWriter::StartOutput() {
   started_ = true;
   WriteMboxrdSeparator(headers_.text(), &separator_);
-  if (const int error = out_.Append(separator_.data(), separator_.size())) return error;
+  if (Status status = out_.Append(separator_.data(), separator_.size()); !status.ok()) return status;
   return lines_.Write(headers_.text().data(), headers_.text().size());
 }
 
-int MboxrdWriter::Append(const char* data, std::size_t n) {
+Status MboxrdWriter::Append(const char* data, std::size_t n) {
   if (!started_) {
     const std::size_t taken = headers_.Feed(data, n);
-    if (!headers_.complete()) return 0;
-    if (const int error = StartOutput()) return error;
+    if (!headers_.complete()) return {};
+    if (Status status = StartOutput(); !status.ok()) return status;
     data += taken;
     n -= taken;
   }
   return lines_.Write(data, n);
 }
 
-int MboxrdWriter::EndMessage(bool /*terminated*/) {
+Status MboxrdWriter::EndMessage(bool /*terminated*/) {
   if (!started_) {
-    if (const int error = StartOutput()) return error;
+    if (Status status = StartOutput(); !status.ok()) return status;
   }
   return lines_.Finish();
 }

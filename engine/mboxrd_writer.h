@@ -18,14 +18,14 @@ class MboxrdLines {
  public:
   // out must outlive the lines.
   explicit MboxrdLines(OutputBuffer& out) : out_(out) {}
-  int Write(const char* data, std::size_t n);
+  Status Write(const char* data, std::size_t n);
   // Ends the message: whatever is held back goes out, then a line break if
   // the text did not end with one, then the empty line.
-  int Finish();
+  Status Finish();
 
  private:
-  int Emit(const char* data, std::size_t n);
-  int EmitPrefix(bool quote);
+  Status Emit(const char* data, std::size_t n);
+  Status EmitPrefix(bool quote);
 
   OutputBuffer& out_;
   bool line_start_ = true;   // the next byte begins a line
@@ -40,13 +40,13 @@ class MboxrdWriter final : public MessageWriter {
   // out must outlive the writer.
   explicit MboxrdWriter(OutputBuffer& out) : out_(out), lines_(out) {}
 
-  int BeginMessage(std::uint64_t mailbox_offset) override;
-  int Append(const char* data, std::size_t n) override;
-  int EndMessage(bool terminated) override;
+  Status BeginMessage(std::uint64_t mailbox_offset) override;
+  Status Append(const char* data, std::size_t n) override;
+  Status EndMessage(bool terminated) override;
 
  private:
   // Writes the separator from the collected headers, then the headers.
-  int StartOutput();
+  Status StartOutput();
 
   OutputBuffer& out_;
   MboxrdLines lines_;

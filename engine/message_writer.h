@@ -5,20 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "failure.h"
+
 namespace velmora {
 
 class MessageWriter {
  public:
   virtual ~MessageWriter() = default;
-  // Each call returns 0 or an error number; an error ends the scan.
+  // Each call returns OK or the failure that ends the scan.
   // A message begins at a block boundary of the mailbox.
-  virtual int BeginMessage(std::uint64_t mailbox_offset) = 0;
+  virtual Status BeginMessage(std::uint64_t mailbox_offset) = 0;
   // The next bytes of the message: its lines with their own endings, one
   // leading dot removed from each line that had one.
-  virtual int Append(const char* data, std::size_t n) = 0;
+  virtual Status Append(const char* data, std::size_t n) = 0;
   // The message is complete: its end line was found (terminated) or the
-  // mailbox ended first (!terminated).
-  virtual int EndMessage(bool terminated) = 0;
+  // mailbox ended first, or reading it failed or was stopped (!terminated).
+  virtual Status EndMessage(bool terminated) = 0;
 
   // Called just before BeginMessage when the message starts inside the one
   // before it, which was still being copied; at_line_start tells that a
@@ -33,7 +35,7 @@ class MessageWriter {
     *room = 0;
     return nullptr;
   }
-  virtual int Commit(std::size_t /*n*/) { return 0; }
+  virtual Status Commit(std::size_t /*n*/) { return {}; }
 };
 
 }  // namespace velmora

@@ -14,7 +14,7 @@ constexpr std::size_t kPage = 4096;
 OutputBuffer::OutputBuffer(Sink& sink, std::size_t capacity)
     : sink_(sink), capacity_(capacity), buffer_(capacity + kSlack) {}
 
-int OutputBuffer::Append(const char* data, std::size_t n) {
+Status OutputBuffer::Append(const char* data, std::size_t n) {
   bytes_appended_ += n;
   const std::size_t capacity = capacity_;
   while (n > 0) {
@@ -23,7 +23,7 @@ int OutputBuffer::Append(const char* data, std::size_t n) {
     // attachment) goes out straight from the caller, without a copy.
     if (used_ == 0 && n >= capacity && n >= kPage) {
       const std::size_t bulk = n / kPage * kPage;
-      if (const int error = sink_.Write(data, bulk)) return error;
+      if (Status status = sink_.Write(data, bulk); !status.ok()) return status;
       data += bulk;
       n -= bulk;
       continue;
@@ -34,14 +34,14 @@ int OutputBuffer::Append(const char* data, std::size_t n) {
     data += take;
     n -= take;
     if (used_ == capacity) {
-      if (const int error = Flush()) return error;
+      if (Status status = Flush(); !status.ok()) return status;
     }
   }
-  return 0;
+  return {};
 }
 
-int OutputBuffer::Flush() {
-  if (used_ == 0) return 0;
+Status OutputBuffer::Flush() {
+  if (used_ == 0) return {};
   const std::size_t n = used_;
   used_ = 0;
   return sink_.Write(buffer_.data(), n);

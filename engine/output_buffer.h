@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "buffer_pool.h"
+#include "failure.h"
 
 namespace velmora {
 
@@ -22,10 +23,10 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  // Each returns 0 or the sink's error. After an error the buffer's content
-  // is unspecified; the caller stops writing.
-  int Append(const char* data, std::size_t n);
-  int Flush();
+  // Each returns OK or the sink's failure. After a failure the buffer's
+  // content is unspecified; the caller stops writing.
+  Status Append(const char* data, std::size_t n);
+  Status Flush();
 
   // Filling in place: Space() is the free part of the buffer, at least one
   // byte, *room bytes followed by kSlack bytes of scratch; Commit(n) hands
@@ -34,10 +35,10 @@ class OutputBuffer {
     *room = capacity_ - used_;
     return buffer_.data() + used_;
   }
-  int Commit(std::size_t n) {
+  Status Commit(std::size_t n) {
     used_ += n;
     bytes_appended_ += n;
-    return used_ == capacity_ ? Flush() : 0;
+    return used_ == capacity_ ? Flush() : Status();
   }
 
   // Bytes accepted so far, whether or not they have reached the sink.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "buffer_pool.h"
+#include "failure.h"
 
 namespace velmora {
 
@@ -19,9 +20,9 @@ class ReadWindow {
   ReadWindow& operator=(const ReadWindow&) = delete;
 
   // Ensures that the n bytes at offset are in the window, or as many of them
-  // as the source has. Returns 0 or the read error.
-  int Need(std::uint64_t offset, std::size_t n) {
-    if (offset >= begin_ && (offset + n <= end() || at_eof_)) return 0;
+  // as the source has. Returns the source's answer (OK, a failure, a stop).
+  Status Need(std::uint64_t offset, std::size_t n) {
+    if (offset >= begin_ && (offset + n <= end() || at_eof_)) return {};
     return FillFrom(offset);
   }
 
@@ -38,7 +39,7 @@ class ReadWindow {
 
  private:
   // Makes the window start at `from`, keeping what it holds from there on.
-  int FillFrom(std::uint64_t from);
+  Status FillFrom(std::uint64_t from);
 
   Source& source_;
   PooledBuffer buffer_;

@@ -33,7 +33,7 @@ class Scan {
   ScanOutcome Run() {
     std::uint64_t block = 0;
     while (!failed()) {
-      if (Fail(ScanOutcome::Kind::kReadFailed, window_.Need(block, kLongestPrefix))) break;
+      if (ReadEnded(window_.Need(block, kLongestPrefix))) break;
       if (block >= window_.end()) break;  // past the end of the mailbox
       if (!IsMessageStart(window_.at(block), window_.end() - block)) {
         block += kBlockSize;
@@ -43,22 +43,29 @@ class Scan {
     }
     outcome_.bytes_scanned = window_.bytes_covered();
     outcome_.bytes_reread = window_.bytes_reread();
-    return outcome_;
+    return std::move(outcome_);
   }
 
  private:
   bool failed() const { return outcome_.kind != ScanOutcome::Kind::kComplete; }
 
-  bool Fail(ScanOutcome::Kind kind, int error) {
-    if (error == 0) return false;
-    outcome_.kind = kind;
-    outcome_.error = error;
+  // Ends the scan with the writer's status, unless it is OK.
+  bool WriteFailed(Status status) {
+    if (status.ok()) return false;
+    outcome_.kind = ScanOutcome::Kind::kWriteFailed;
+    outcome_.status = std::move(status);
     return true;
   }
 
-  bool Write(const char* data, std::size_t n) {
-    return n == 0 || !Fail(ScanOutcome::Kind::kWriteFailed, writer_.Append(data, n));
+  // Ends the scan with the source's status, unless it is OK.
+  bool ReadEnded(Status status) {
+    if (status.ok()) return false;
+    outcome_.kind = status.stopped() ? ScanOutcome::Kind::kStopped : ScanOutcome::Kind::kReadFailed;
+    outcome_.status = std::move(status);
+    return true;
   }
+
+  bool Write(const char* data, std::size_t n) { return n == 0 || !WriteFailed(writer_.Append(data, n)); }
 
   // Copies [p, stop) to the writer, dropping the dot at each line start,
   // until an end line: into the writer's own buffer where it has one with
@@ -78,8 +85,7 @@ class Scan {
       }
       const std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
       const UnstuffRun run = UnstuffDots(p, take, readable_end, p == begin ? line_start : p[-1] == '\n', space);
-      if (in_place ? Fail(ScanOutcome::Kind::kWriteFailed, writer_.Commit(run.produced))
-                   : !Write(space, run.produced)) {
+      if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !Write(space, run.produced)) {
         return false;
       }
       p += run.consumed;
@@ -103,7 +109,7 @@ class Scan {
       ++outcome_.inner_exports;
       writer_.NoteInnerStart(inner_at_line_start_);
     }
-    if (Fail(ScanOutcome::Kind::kWriteFailed, writer_.BeginMessage(start))) return false;
+    if (WriteFailed(writer_.BeginMessage(start))) return false;
 
     std::uint64_t pos = start;
     bool line_start = true;  // is the byte at pos the first of a line?
@@ -113,10 +119,10 @@ class Scan {
 
     for (;;) {
       // One byte to process beyond the lookahead, or the end of the source.
-      if (Fail(ScanOutcome::Kind::kReadFailed, window_.Need(pos, kLookahead + 1))) return false;
+      if (ReadEnded(window_.Need(pos, kLookahead + 1))) return false;
       const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
       if (pos >= limit) {
-        Fail(ScanOutcome::Kind::kWriteFailed, writer_.EndMessage(false));
+        WriteFailed(writer_.EndMessage(false));
         return false;
       }
 
@@ -142,7 +148,7 @@ class Scan {
       if (end_line != nullptr) {
         if (!nested) *resume = NextBoundaryAtOrAfter(done);
         outcome_.skipped_starts += skipped;
-        return !Fail(ScanOutcome::Kind::kWriteFailed, writer_.EndMessage(true));
+        return !WriteFailed(writer_.EndMessage(true));
       }
       line_start = stop[-1] == '\n';
       pos = limit;

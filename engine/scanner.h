@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "failure.h"
+
 namespace velmora {
 
 class MessageWriter;
@@ -22,9 +24,10 @@ enum class InnerStarts {
 };
 
 struct ScanOutcome {
-  enum class Kind { kComplete, kReadFailed, kWriteFailed };
+  // kStopped: the source answered a read with a stop.
+  enum class Kind { kComplete, kStopped, kReadFailed, kWriteFailed };
   Kind kind = Kind::kComplete;
-  int error = 0;                    // the read or write error, when the scan failed
+  Status status;                    // the source's or the writer's answer that ended the scan early
   std::uint64_t bytes_scanned = 0;  // of the source: how far the scan came
   std::uint64_t bytes_reread = 0;   // read a second time (or more), after going back to a start inside a message
   std::uint64_t messages = 0;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "failure.h"
+
 namespace velmora {
 
 // Random-access input.
@@ -13,17 +15,17 @@ class Source {
   virtual ~Source() = default;
   // Places the bytes from offset in buffer and sets *got to their number:
   // n, or fewer only at the end of the data; 0 at or past the end. Returns
-  // 0 or an error number; *got is set in both cases (on an error, to what
-  // was read before it).
-  virtual int ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
+  // OK, a failure (kMailboxRead) or a stop; *got is set in every case (on
+  // a failure, to what was read before it; on a stop, to 0).
+  virtual Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
 };
 
 // Sequential output.
 class Sink {
  public:
   virtual ~Sink() = default;
-  // Writes all n bytes. Returns 0 or an error number.
-  virtual int Write(const char* data, std::size_t n) = 0;
+  // Writes all n bytes. Returns OK or the failure (kOutputWrite).
+  virtual Status Write(const char* data, std::size_t n) = 0;
 };
 
 }  // namespace velmora

@@ -38,15 +38,15 @@ namespace {
 // Each message's text, as the scan hands it over.
 class CollectingWriter final : public velmora::MessageWriter {
  public:
-  int BeginMessage(std::uint64_t) override {
+  velmora::Status BeginMessage(std::uint64_t) override {
     texts.emplace_back();
-    return 0;
+    return {};
   }
-  int Append(const char* data, std::size_t n) override {
+  velmora::Status Append(const char* data, std::size_t n) override {
     texts.back().append(data, n);
-    return 0;
+    return {};
   }
-  int EndMessage(bool) override { return 0; }
+  velmora::Status EndMessage(bool) override { return {}; }
   std::vector<std::string> texts;
 };
 
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::OutputBuffer out(sink, 1 + data[0]);
     velmora::ClassicWriter writer(out);
     const velmora::ScanOutcome outcome = velmora::ScanMailbox(source, writer, window);
-    if (outcome.kind != velmora::ScanOutcome::Kind::kComplete || out.Flush() != 0 || sink.bytes != expected.output) {
+    if (outcome.kind != velmora::ScanOutcome::Kind::kComplete || !out.Flush().ok() || sink.bytes != expected.output) {
       Fail("engine and reference model disagree", window);
     }
 
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::ClassicWriter once_writer(once_out);
     if (velmora::ScanMailbox(source, once_writer, velmora::InnerStarts::kSkipLineStarts, window).kind !=
             velmora::ScanOutcome::Kind::kComplete ||
-        once_out.Flush() != 0 || once_sink.bytes != expected_once.output) {
+        !once_out.Flush().ok() || once_sink.bytes != expected_once.output) {
       Fail("skipping line starts: engine and reference model disagree", window);
     }
     CheckEachMessageOnce(mailbox, window);
@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::MboxrdWriter mboxrd(mbox_out);
     if (velmora::ScanMailbox(source, mboxrd, velmora::InnerStarts::kSkipLineStarts, window).kind !=
             velmora::ScanOutcome::Kind::kComplete ||
-        mbox_out.Flush() != 0 || mbox_sink.bytes != expected_mbox) {
+        !mbox_out.Flush().ok() || mbox_sink.bytes != expected_mbox) {
       Fail("mboxrd export and reference model disagree", window);
     }
   }

@@ -57,7 +57,7 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
       ClassicWriter classic(out);
       MisreadingCounter writer(classic);  // the classic export's own: its bytes must stay the same
       const ScanOutcome outcome = ScanMailbox(source, writer, rule, kWindows[seed % 5]);
-      ASSERT_EQ(out.Flush(), 0);
+      ASSERT_TRUE(out.Flush().ok());
       const std::string where = "seed " + std::to_string(seed) + (skip ? ", skipping line starts" : "");
       ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete) << where;
       ASSERT_EQ(sink.bytes, expected.output) << where << ", mailbox of " << mailbox.size() << " bytes";
@@ -89,7 +89,7 @@ TEST(Differential, MboxrdMatchesTheReferenceModel) {
     OutputBuffer out(sink, 1 + seed % 2000);
     MboxrdWriter writer(out);
     const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
-    ASSERT_EQ(out.Flush(), 0);
+    ASSERT_TRUE(out.Flush().ok());
     ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
     ASSERT_EQ(sink.bytes, testing::ReferenceMboxrd(mailbox)) << "mailbox of " << mailbox.size() << " bytes";
   });
@@ -116,14 +116,14 @@ TEST(Differential, MboxrdLinesMatchThePlainConversion) {
       testing::MemorySink sink;
       OutputBuffer out(sink, 200 + next(900));
       MboxrdWriter writer(out);
-      ASSERT_EQ(writer.BeginMessage(0), 0);
+      ASSERT_TRUE(writer.BeginMessage(0).ok());
       for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = std::min<std::size_t>(text.size() - at, 1 + next(300));
-        ASSERT_EQ(writer.Append(text.data() + at, n), 0);
+        ASSERT_TRUE(writer.Append(text.data() + at, n).ok());
         at += n;
       }
-      ASSERT_EQ(writer.EndMessage(true), 0);
-      ASSERT_EQ(out.Flush(), 0);
+      ASSERT_TRUE(writer.EndMessage(true).ok());
+      ASSERT_TRUE(out.Flush().ok());
       ASSERT_EQ(sink.bytes, MboxrdSeparator(text) + testing::ReferenceMboxrdText(text) + "\n") << text;
     }
   }
@@ -165,7 +165,7 @@ TEST(Differential, ClassicMisreadingMatchesThePlainRule) {
       ClassicWriter classic(out);
       MisreadingCounter counter(classic);
       for (const std::string& text : texts) {
-        ASSERT_EQ(counter.BeginMessage(0), 0);
+        ASSERT_TRUE(counter.BeginMessage(0).ok());
         for (std::size_t at = 0; at < text.size();) {
           std::size_t n = std::min<std::size_t>(text.size() - at, 1 + next(300));
           if (in_place) {
@@ -174,15 +174,15 @@ TEST(Differential, ClassicMisreadingMatchesThePlainRule) {
             ASSERT_NE(space, nullptr);
             n = std::min(n, room);
             std::copy_n(text.data() + at, n, space);
-            ASSERT_EQ(counter.Commit(n), 0);
+            ASSERT_TRUE(counter.Commit(n).ok());
           } else {
-            ASSERT_EQ(counter.Append(text.data() + at, n), 0);
+            ASSERT_TRUE(counter.Append(text.data() + at, n).ok());
           }
           at += n;
         }
-        ASSERT_EQ(counter.EndMessage(true), 0);
+        ASSERT_TRUE(counter.EndMessage(true).ok());
       }
-      ASSERT_EQ(out.Flush(), 0);
+      ASSERT_TRUE(out.Flush().ok());
       ASSERT_EQ(sink.bytes, "From export\r\n" + texts[0] + "From export\r\n" + texts[1]);
       const std::uint64_t expected =
           testing::ReferenceClassicMisread(texts[0], true) + testing::ReferenceClassicMisread(texts[1], false);

@@ -13,6 +13,7 @@
 #include "faulty_file_system.h"
 #include "maildir_writer.h"
 #include "memory_stream.h"
+#include "progress_tracking.h"
 #include "scanner.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
@@ -228,8 +229,9 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   testing::MemorySource source(mailbox, 2048);
   KeptFiles keep;
   MaildirWriter writer(platform::SystemFileSystem(), folder, keep, {platform::Now, 7, "h"}, 10);
-  ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, 600).kind, ScanOutcome::Kind::kReadFailed);
-  ASSERT_EQ(writer.DeliverCutShort(), 0);
+  MessageTracker tracker(writer);
+  ASSERT_EQ(ScanMailbox(source, tracker, InnerStarts::kSkipLineStarts, 600).kind, ScanOutcome::Kind::kReadFailed);
+  ASSERT_TRUE(tracker.EndCutShort().ok());
   const std::vector<std::string> names = Names(folder + "/cur");
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\n");

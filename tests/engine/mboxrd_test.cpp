@@ -19,11 +19,11 @@ std::string WriteMessage(const std::string& text, std::size_t cut) {
   MemorySink sink;
   OutputBuffer out(sink, 64);
   MboxrdWriter writer(out);
-  EXPECT_EQ(writer.BeginMessage(0), 0);
-  EXPECT_EQ(writer.Append(text.data(), cut), 0);
-  EXPECT_EQ(writer.Append(text.data() + cut, text.size() - cut), 0);
-  EXPECT_EQ(writer.EndMessage(true), 0);
-  EXPECT_EQ(out.Flush(), 0);
+  EXPECT_TRUE(writer.BeginMessage(0).ok());
+  EXPECT_TRUE(writer.Append(text.data(), cut).ok());
+  EXPECT_TRUE(writer.Append(text.data() + cut, text.size() - cut).ok());
+  EXPECT_TRUE(writer.EndMessage(true).ok());
+  EXPECT_TRUE(out.Flush().ok());
   return sink.bytes;
 }
 
@@ -111,11 +111,12 @@ TEST(Mboxrd, AWriteErrorIsPassedOn) {
   OutputBuffer out(sink, 4);
   MboxrdWriter writer(out);
   const std::string text = "Date: 1\r\n\r\nbody\r\n";
-  int error = writer.BeginMessage(0);
-  if (error == 0) error = writer.Append(text.data(), text.size());
-  if (error == 0) error = writer.EndMessage(true);
-  if (error == 0) error = out.Flush();
-  EXPECT_EQ(error, ENOSPC);
+  Status status = writer.BeginMessage(0);
+  if (status.ok()) status = writer.Append(text.data(), text.size());
+  if (status.ok()) status = writer.EndMessage(true);
+  if (status.ok()) status = out.Flush();
+  EXPECT_EQ(status.failure().kind, ExportError::kOutputWrite);
+  EXPECT_EQ(status.failure().error.code(), ENOSPC);
 }
 
 }  // namespace

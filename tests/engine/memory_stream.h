@@ -16,13 +16,13 @@ class MemorySource final : public Source {
  public:
   explicit MemorySource(std::string_view data, std::uint64_t fail_at = UINT64_MAX) : data_(data), fail_at_(fail_at) {}
 
-  int ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+  Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
     *got = 0;
-    if (offset + n > fail_at_) return EIO;
-    if (offset >= data_.size()) return 0;
+    if (offset + n > fail_at_) return Failure{ExportError::kMailboxRead, "memory", platform::Error::FromSystem(EIO)};
+    if (offset >= data_.size()) return {};
     *got = std::min<std::size_t>(n, data_.size() - offset);
     std::copy_n(data_.data() + offset, *got, buffer);
-    return 0;
+    return {};
   }
 
  private:
@@ -36,10 +36,11 @@ class MemorySink final : public Sink {
  public:
   explicit MemorySink(std::size_t capacity = SIZE_MAX) : capacity_(capacity) {}
 
-  int Write(const char* data, std::size_t n) override {
+  Status Write(const char* data, std::size_t n) override {
     const std::size_t room = capacity_ - std::min(capacity_, bytes.size());
     bytes.append(data, std::min(n, room));
-    return n <= room ? 0 : ENOSPC;
+    if (n <= room) return {};
+    return Failure{ExportError::kOutputWrite, "memory", platform::Error::FromSystem(ENOSPC)};
   }
 
   std::string bytes;

@@ -37,7 +37,10 @@ Scanned ScanBytes(std::string_view mailbox, std::size_t window = kDefaultWindowS
   Scanned scanned;
   scanned.outcome = ScanMailbox(source, writer, inner, window);
   if (scanned.outcome.kind != ScanOutcome::Kind::kWriteFailed) {
-    if (const int error = out.Flush()) scanned.outcome = {ScanOutcome::Kind::kWriteFailed, error};
+    if (Status status = out.Flush(); !status.ok()) {
+      scanned.outcome.kind = ScanOutcome::Kind::kWriteFailed;
+      scanned.outcome.status = std::move(status);
+    }
   }
   scanned.output = sink.bytes;
   return scanned;
@@ -185,7 +188,7 @@ TEST(LongLines, OnlyTheFirstPieceOfALineIsALineStart) {
       OutputBuffer out(sink, buffer);
       ClassicWriter writer(out);
       EXPECT_EQ(ScanMailbox(source, writer, InnerStarts::kExportAll, window).kind, ScanOutcome::Kind::kComplete);
-      ASSERT_EQ(out.Flush(), 0);
+      ASSERT_TRUE(out.Flush().ok());
       // The output is too long to print: where it first differs says enough.
       const auto differs = std::mismatch(sink.bytes.begin(), sink.bytes.end(), expected.begin(), expected.end());
       EXPECT_EQ(sink.bytes.size(), expected.size());
@@ -229,7 +232,7 @@ TEST(ScanFailures, AWriteFailureStopsTheScanAndKeepsWhatWasWritten) {
     SCOPED_TRACE(capacity);
     const Scanned scanned = ScanBytes(kTwoMessages, 64, capacity);
     EXPECT_EQ(scanned.outcome.kind, ScanOutcome::Kind::kWriteFailed);
-    EXPECT_EQ(scanned.outcome.error, ENOSPC);
+    EXPECT_EQ(scanned.outcome.status.failure().error.code(), ENOSPC);
     EXPECT_EQ(scanned.output, full.substr(0, capacity));
   }
 }
@@ -240,7 +243,7 @@ TEST(ScanFailures, AReadFailureIsReportedNotTakenForTheEnd) {
     SCOPED_TRACE(fail_at);
     const Scanned scanned = ScanBytes(kTwoMessages, 64, SIZE_MAX, fail_at);
     EXPECT_EQ(scanned.outcome.kind, ScanOutcome::Kind::kReadFailed);
-    EXPECT_EQ(scanned.outcome.error, EIO);
+    EXPECT_EQ(scanned.outcome.status.failure().error.code(), EIO);
     EXPECT_EQ(scanned.output, full.substr(0, scanned.output.size()));
   }
 }

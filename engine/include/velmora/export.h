@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::platform {
@@ -90,6 +92,28 @@ enum class Format {
   kEml,      // a folder: one file per message, 00001.eml, 00002.eml, ...
   kMaildir,  // a Maildir: each message delivered into cur/ as unread, LF
 };
+
+// Whether a format's output is one file or a folder of files.
+enum class OutputKind { kFile, kFolder };
+
+// A format as the front ends present it: the one list of formats that the
+// options, the help, the derived output names and the benchmark read.
+struct FormatInfo {
+  const char* name;  // as --format takes it: "classic"
+  Format format;
+  OutputKind output;
+  // What replaces the mailbox's extension in the output's name: ".txt";
+  // "" for a folder (see DerivedOutputName).
+  const char* extension;
+  const char* help;  // one line of --help, after the name
+};
+
+// Every format, the default (classic) first.
+std::span<const FormatInfo> Formats();
+
+// The entry of a format, and the one a name picks (null for none).
+const FormatInfo& InfoOf(Format format);
+const FormatInfo* FindFormat(std::string_view name);
 
 // How far a scan has come.
 struct Progress {
