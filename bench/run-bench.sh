@@ -5,6 +5,12 @@
 # time of `dd bs=1M` copying the same mailbox (of `cp -r` copying the same
 # mailboxes, for the batch) in the same runs. Peak memory is the maximum
 # resident size of the export, classic and mboxrd, at three mailbox sizes.
+# One file per message is timed on a RAM disk (BENCH_TMPFS, /dev/shm) against
+# the tools a user would otherwise pick (`git mailsplit`, mblaze's
+# `mdeliver -M`, both reading the export's own mboxrd output of the same
+# mailbox) and against the floor of creating the same files
+# (bench/file_floor); those rows are ratios of the other way round where the
+# goal says "at least".
 # With a second build (an older commit's), its console edition is timed in
 # the same runs and shown in a column of its own, for before and after.
 #
@@ -61,6 +67,26 @@ if [ ! -d "$batch" ]; then
 fi
 cat "$batch"/*.mbx >/dev/null
 
+# Tiny messages, one file each, on a RAM disk: the peers read the same
+# messages as mbox, the floor writes files of the same sizes.
+tiny=$(make_box one-line-64 64 1 one-line)
+ram="${BENCH_TMPFS:-/dev/shm}/velmora-bench.$$"
+mkdir -p "$ram"
+trap 'rm -rf "$ram"' EXIT
+tiny_mbox="$ram/tiny.mbox"
+"$cli" -q --format mboxrd "$tiny" "$tiny_mbox"
+"$cli" -q --format eml "$tiny" "$ram/sizes.d"
+find "$ram/sizes.d" -type f -printf '%f %s\n' | sort | awk '{print $2}' >"$ram/sizes"
+rm -rf "$ram/sizes.d"
+rout="$ram/out"
+# ram_run KEY COMMAND...: time_run with the output on the RAM disk.
+ram_run() {
+  local key=$1
+  shift
+  rm -rf "$rout"
+  time_run "$key" "$@"
+}
+
 # The baseline's runs, when there is one, in the same rounds.
 time_base() {
   [ -n "$base" ] || return 0
@@ -79,6 +105,7 @@ for ((i = 0; i < runs; i++)); do
   time_base list.one-line "$base_cli" --list "$one_line"
   time_base classic.long-lines "$base_cli" -q "$long_lines" "$out"
   time_base batch.batch "$base_cli" --batch -q -o "$out.d" "$batch"
+  time_base maildir.mixed "$base_cli" -q --format maildir "$mixed" "$out"
   time_run dd.mixed dd if="$mixed" of="$out" bs=1M status=none
   time_run classic.mixed "$cli" -q "$mixed" "$out"
   time_run mboxrd.mixed "$cli" -q --format mboxrd "$mixed" "$out"
@@ -93,8 +120,24 @@ for ((i = 0; i < runs; i++)); do
   time_run classic.long-lines "$cli" -q "$long_lines" "$out"
   time_run cp.batch cp -r "$batch" "$out.d"
   time_run batch.batch "$cli" --batch -q -o "$out.d" "$batch"
+  time_run dd.maildir-mixed dd if="$mixed" of="$out" bs=1M status=none
+  time_run maildir.mixed "$cli" -q --format maildir "$mixed" "$out"
+  time_run read.one-line dd if="$one_line" of=/dev/null bs=1M status=none
+  time_run list-read.one-line "$cli" --list "$one_line"
 done
 rm -rf "$out" "$out.d"
+
+for ((i = 0; i < runs; i++)); do
+  [ -z "$base" ] || ram_run base-eml.tiny "$base_cli" -q --format eml "$tiny" "$rout"
+  [ -z "$base" ] || ram_run base-maildir.tiny "$base_cli" -q --format maildir "$tiny" "$rout"
+  ram_run floor.eml "$build/bench/file_floor" "$ram/sizes" "$rout"
+  ram_run eml.tiny "$cli" -q --format eml "$tiny" "$rout"
+  ram_run mailsplit.tiny sh -c 'mkdir "$1" && git mailsplit -o"$1" "$2"' sh "$rout" "$tiny_mbox"
+  ram_run floor.maildir "$build/bench/file_floor" "$ram/sizes" "$rout" maildir
+  ram_run maildir.tiny "$cli" -q --format maildir "$tiny" "$rout"
+  ram_run mdeliver.tiny sh -c 'mkdir -p "$1/cur" "$1/new" "$1/tmp" && mdeliver -M "$1" <"$2"' sh "$rout" "$tiny_mbox"
+done
+rm -rf "$rout"
 
 # row WHAT GOAL KEY FLOOR [BASE_KEY]: the ratio of KEY's median to FLOOR's,
 # beside the goal (and the baseline's ratio).
@@ -106,6 +149,19 @@ row() {
     before=$(printf '%.2f | ' "$(echo "$(median_of "base-${5:-$3}") / $(median_of "$4")" | bc -l)")
   fi
   printf '| %s | at most %s | %s%.2f | %s |\n' "$1" "$2" "$before" "$ratio" \
+    "$([ "$verdict" = 1 ] && echo met || echo missed)"
+}
+
+# row_at_least WHAT GOAL PEER OURS: a peer's median over ours, which the goal
+# wants at least so large (the baseline's ours beside it).
+row_at_least() {
+  local ratio verdict before=""
+  ratio=$(echo "$(median_of "$3") / $(median_of "$4")" | bc -l)
+  verdict=$(echo "$ratio >= $2" | bc -l)
+  if [ -n "$base" ]; then
+    before=$(printf '%.2f | ' "$(echo "$(median_of "$3") / $(median_of "base-$4")" | bc -l)")
+  fi
+  printf '| %s | at least %s | %s%.2f | %s |\n' "$1" "$2" "$before" "$ratio" \
     "$([ "$verdict" = 1 ] && echo met || echo missed)"
 }
 
@@ -127,6 +183,12 @@ row 'every line dotted, mboxrd (× dd)' 2.2 mboxrd.dotted dd.dotted
 row 'a million one-line messages, mboxrd (× dd)' 1.6 mboxrd.one-line dd.one-line
 row 'a million one-line messages, `--list` (× dd)' 1.0 list.one-line dd.one-line
 row 'one 256 MiB message of 4 MiB lines, classic (× dd)' 1.2 classic.long-lines dd.long-lines
+row 'maildir, 512 MiB mixed mailbox (× dd)' 1.35 maildir.mixed dd.maildir-mixed
+row 'a million one-line messages, `--list` (× reading the file)' 3 list-read.one-line read.one-line list.one-line
+row_at_least 'eml, 131,072 tiny messages, RAM disk (`git mailsplit` ÷ ours)' 1.2 mailsplit.tiny eml.tiny
+row_at_least 'maildir, the same (`mdeliver -M` ÷ ours)' 1.2 mdeliver.tiny maildir.tiny
+row 'eml, the same (× creating the files)' 1.2 eml.tiny floor.eml
+row 'maildir, the same (× creating the files and renaming them)' 1.2 maildir.tiny floor.maildir
 
 # Peak memory: the 16 MiB mailbox, the 512 MiB one, and a sparse 2 GiB file
 # that holds the 16 MiB mailbox at its start and at its end.
