@@ -3,10 +3,12 @@
 edition's page documents exactly the options and the formats its --help
 lists, so a new option or format cannot land without its entry. The forms
 of the command in the page's SYNOPSIS, in the usage lines of --help and in
-the README's synopsis are the same, word for word.
+the README's synopsis are the same, word for word, and the README's table
+of what mail readers make of each format is the one in docs/formats.md.
 
 Usage: manual_test.py VELMORA_EXPORT README.md velmora-export.1 [PAGE...]
 """
+import os
 import re
 import shlex
 import subprocess
@@ -102,6 +104,15 @@ def compare(page, what, listed, documented):
                  f"documented but unknown to --help: {sorted(documented - listed)}")
 
 
+def reader_table(path):
+    """The table whose heading line is "| reader | classic | ...", as text."""
+    text = open(path, encoding="utf-8").read()
+    match = re.search(r"(?m)^\| reader \| classic \|.*\n(?:\|.*\n)+", text)
+    if not match:
+        sys.exit(f"{path}: no table of what mail readers make of each format")
+    return match.group(0)
+
+
 def main():
     program, readme, manual, others = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     for page in [manual] + others:
@@ -112,8 +123,12 @@ def main():
     formats = set(HELP_FORMAT.findall(help_text))
     compare(manual, "formats", formats, set(section_tags(manual, "FORMATS").split()))
     check_synopses(manual, readme, help_text)
+    formats_md = os.path.join(os.path.dirname(manual), "formats.md")
+    if reader_table(readme) != reader_table(formats_md):
+        sys.exit(f"the table of mail readers differs between {readme} and {formats_md}")
     print(f"{len(others) + 1} pages render cleanly; documented: {' '.join(sorted(options))}; "
-          f"formats {' '.join(sorted(formats))}; the same synopsis in the page, --help and {readme}")
+          f"formats {' '.join(sorted(formats))}; the same synopsis in the page, --help and {readme}; "
+          f"the same table of mail readers in {readme} and {formats_md}")
 
 
 if __name__ == "__main__":
