@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
@@ -19,7 +20,6 @@
 #include "velmora/core/messages.h"
 #include "velmora/core/name_filters.h"
 #include "velmora/core/prefill.h"
-#include "velmora/export.h"
 
 namespace velmora::ui {
 namespace {
@@ -97,7 +97,7 @@ bool RunFileDialog(QFileDialog& dialog) {
 TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      export_(ExportMailbox) {
+      export_(ExportWithProgress) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(form::kCaption));
   setFixedSize(form::kClientWidth, form::kClientHeight);
@@ -150,6 +150,10 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
   edtSrcFile->setFocus();
 }
 
+// Waits for an export still running (when the program is ended from
+// outside): the export reports to this window.
+TfrmMain::~TfrmMain() { running_.reset(); }
+
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
   const Prefill prefill = PrefillFromArguments(arguments);
   SetPath(edtSrcFile, prefill.source);
@@ -169,29 +173,57 @@ void TfrmMain::btnExecClick() {
   const std::string source = PathOf(*edtSrcFile);
   const std::string destination = PathOf(*edtDstFile);
   if (const char* refusal = messages::ForCheck(CheckExportPaths(source, destination))) {
-    ShowMessage(MessageKind::kError, QString::fromUtf8(refusal));
+    ShowMessage(this, MessageKind::kError, QString::fromUtf8(refusal));
     return;
   }
   btnExec->setEnabled(false);
   btnCancel->setEnabled(false);
-  // The export holds the only thread until it returns, so the greyed
-  // buttons and the busy cursor go to the screen now, not with the result.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  btnExec->repaint();
-  btnCancel->repaint();
-  const int status = export_(source.c_str(), destination.c_str());
+  ShowPercent(0);
+  // The reports come from the export's thread: queued, they reach this
+  // window on its own thread, in the order they were made.
+  running_ = std::make_unique<BackgroundExport>(
+      export_, source, destination,
+      [this](int percent) {
+        QMetaObject::invokeMethod(
+            this, [this, percent] { ShowPercent(percent); }, Qt::QueuedConnection);
+      },
+      [this](int status) {
+        QMetaObject::invokeMethod(
+            this, [this, status] { ExportFinished(status); }, Qt::QueuedConnection);
+      });
+}
+
+void TfrmMain::ShowPercent(int percent) { setWindowTitle(QString::fromStdString(CaptionWithPercent(percent))); }
+
+void TfrmMain::ExportFinished(int status) {
+  running_.reset();  // its thread has nothing left to do but end
+  setWindowTitle(QString::fromUtf8(form::kCaption));
   QApplication::restoreOverrideCursor();
   if (status == 0) {
-    ShowMessage(MessageKind::kInformation, QString::fromUtf8(messages::kExportSucceeded));
+    ShowMessage(this, MessageKind::kInformation, QString::fromUtf8(messages::kExportSucceeded));
   } else {
-    ShowMessage(MessageKind::kError, QString::fromUtf8(messages::kExportFailed));
+    ShowMessage(this, MessageKind::kError, QString::fromUtf8(messages::kExportFailed));
   }
   close();
 }
 
+// While the export runs, closing the window (its close box, the window
+// manager's keys and menu) does nothing, as the greyed キャンセル does.
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
 void TfrmMain::btnCancelClick() { close(); }
 
+// The browse buttons do nothing while the export runs: the names it was
+// given are fixed, and the window closes after it.
 void TfrmMain::btnSrcFileClick() {
+  if (running_) return;
   if (!last_opened_.isEmpty()) OpenDialog->selectFile(last_opened_);
   if (!RunFileDialog(*OpenDialog)) return;
   last_opened_ = OpenDialog->selectedFiles().constFirst();
@@ -199,6 +231,7 @@ void TfrmMain::btnSrcFileClick() {
 }
 
 void TfrmMain::btnDstFileClick() {
+  if (running_) return;
   SaveDialog->selectFile(QString::fromStdString(DerivedOutputName(PathOf(*edtSrcFile))));
   if (!RunFileDialog(*SaveDialog)) return;
   SetPath(edtDstFile, Native(SaveDialog->selectedFiles().constFirst()));

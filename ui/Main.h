@@ -6,9 +6,11 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "background_export.h"
 
 class QFileDialog;
 class QLabel;
@@ -17,21 +19,20 @@ class QPushButton;
 
 namespace velmora::ui {
 
-// The export the execute button runs: source and destination path in, 0 for
-// success, anything else for failure.
-using ExportFunction = std::function<int(const char* source, const char* destination)>;
-
 class TfrmMain : public QDialog {
   Q_OBJECT
 
  public:
   // arguments: those after the program's own path; FormCreate reads them.
   explicit TfrmMain(const std::vector<std::string>& arguments, QWidget* parent = nullptr);
+  ~TfrmMain() override;
 
-  // For tests: runs `run` in place of ExportMailbox.
+  // Runs `run` in place of ExportWithProgress (tests, and the program
+  // built to hold its export half-way).
   void SetExportFunction(ExportFunction run) { export_ = std::move(run); }
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -44,6 +45,8 @@ class TfrmMain : public QDialog {
  private:
   void FormCreate(const std::vector<std::string>& arguments);
   bool ClickMnemonic(QChar letter);
+  void ShowPercent(int percent);
+  void ExportFinished(int status);
 
   // The controls, in the form's declared order.
   QFileDialog* OpenDialog;
@@ -60,7 +63,8 @@ class TfrmMain : public QDialog {
   QPushButton* btnDstFile;
 
   ExportFunction export_;
-  QString last_opened_;  // what OpenDialog last confirmed
+  std::unique_ptr<BackgroundExport> running_;  // while the export runs
+  QString last_opened_;                        // what OpenDialog last confirmed
   bool centred_ = false;
 };
 

@@ -65,7 +65,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments) {
+int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments, const ExportFunction& run) {
   if (NoDisplay()) {
     Report(
         std::runtime_error("no display to open the dialog on (DISPLAY is not set); "
@@ -81,6 +81,7 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& argum
     try {
       const std::vector<std::string> after_program(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
       TfrmMain frmMain(after_program);
+      frmMain.SetExportFunction(run);
       frmMain.show();
       QApplication::exec();
     } catch (const std::exception& error) {

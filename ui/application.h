@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "background_export.h"
 #include "form_design.h"
 #include "silent_abort.h"
 
@@ -30,7 +31,9 @@ class Application : public QApplication {
 };
 
 // Runs the program: arguments are the command line's, argument 0 being the
-// program's path, taken before the toolkit has seen them. Returns 0 always.
-int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments);
+// program's path, taken before the toolkit has seen them; `run` is the
+// export the dialog runs. Returns 0 always.
+int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments,
+                   const ExportFunction& run = ExportWithProgress);
 
 }  // namespace velmora::ui

@@ -31,9 +31,9 @@ void KeepOnOneLine(QMessageBox& box) {
   label->setMinimumWidth(std::min(text_width, room));
 }
 
-void Run(const QString& caption, QMessageBox::Icon icon, const QString& text) {
-  // No parent: a parentless dialog is centred on the screen.
-  QMessageBox box(icon, caption, text, QMessageBox::NoButton);
+// A box with a parent is centred over it; one without, on the screen.
+void Run(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
   box.setFont(FormFont());
   KeepOnOneLine(box);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -48,12 +48,12 @@ void Run(const QString& caption, QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
-void ShowMessage(MessageKind kind, const QString& text) {
-  Run(QString::fromUtf8(form::CaptionFor(kind)),
+void ShowMessage(QWidget* window, MessageKind kind, const QString& text) {
+  Run(window, QString::fromUtf8(form::CaptionFor(kind)),
       kind == MessageKind::kError ? QMessageBox::Critical : QMessageBox::Information, text);
 }
 
-void ShowErrorBox(const QString& caption, const QString& text) { Run(caption, QMessageBox::Critical, text); }
+void ShowErrorBox(const QString& caption, const QString& text) { Run(nullptr, caption, QMessageBox::Critical, text); }
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 

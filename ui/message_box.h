@@ -9,15 +9,18 @@
 #include "form_design.h"
 
 class QMessageBox;
+class QWidget;
 
 namespace velmora::ui {
 
 using form::MessageKind;
 
-// Shows the box, centred on the screen, and returns once it is dismissed.
-void ShowMessage(MessageKind kind, const QString& text);
+// Shows the box, centred over `window` where it is now, and returns once
+// it is dismissed.
+void ShowMessage(QWidget* window, MessageKind kind, const QString& text);
 
-// Shows a box with the given caption and the stop icon.
+// Shows a box with the given caption and the stop icon, centred on the
+// screen.
 void ShowErrorBox(const QString& caption, const QString& text);
 
 // For tests: while set, a box is handed to the hook, fully built, instead of

@@ -10,8 +10,10 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "Main.h"
@@ -226,7 +228,7 @@ class DialogTest : public QObject {
   }
   void messageBoxes() {
     QFETCH(QString, text);
-    const TfrmMain form({});
+    TfrmMain form({});
     QFont font;
     int label_height = 0;
     int line_height = 0;
@@ -241,7 +243,7 @@ class DialogTest : public QObject {
       line_height = label->fontMetrics().lineSpacing();
       scale = box.devicePixelRatio();
     });
-    velmora::ui::ShowMessage(velmora::ui::MessageKind::kError, text);
+    velmora::ui::ShowMessage(&form, velmora::ui::MessageKind::kError, text);
     QCOMPARE(scale,
              qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
     QCOMPARE(font, form.font());
@@ -267,7 +269,7 @@ class DialogTest : public QObject {
       shown_.append({box.windowTitle(), box.text(), box.icon(), true});
     });
     exec->click();
-    QCOMPARE(shown_.size(), 1);
+    QTRY_COMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].caption, succeeds ? QString("情報") : QString("エラー"));
     QCOMPARE(shown_[0].icon, succeeds ? QMessageBox::Information : QMessageBox::Critical);
     QCOMPARE(shown_[0].text,
@@ -276,9 +278,12 @@ class DialogTest : public QObject {
     if (succeeds) QCOMPARE(ReadFile(out), std::string("From export\r\nDate: 1\r\n.x\r\n"));
   }
 
-  // The export holds the only thread: before it starts, both buttons have
-  // been drawn greyed and the busy cursor is up; the result comes without it.
-  void greyButtonsAndBusyCursorWhileExporting() {
+  // While the export runs on its own thread the window goes on handling
+  // events: both buttons are drawn greyed, the busy cursor is up, the
+  // caption shows how far the export is, and closing the window or Esc does
+  // nothing. The result comes once the export returns, with the caption as
+  // designed and without the busy cursor.
+  void whileExporting() {
     TempDir dir;
     WriteFile(dir.File("box.mbx"), kMailbox);
     TfrmMain form({dir.File("box.mbx")});
@@ -286,20 +291,42 @@ class DialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     PaintWatch exec(Button(form, "btnExec"));
     PaintWatch cancel(Button(form, "btnCancel"));
-    std::optional<bool> exec_drawn_enabled, cancel_drawn_enabled;
-    Qt::CursorShape cursor = Qt::ArrowCursor;
-    form.SetExportFunction([&](const char*, const char*) {
-      exec_drawn_enabled = exec.last_painted_enabled;
-      cancel_drawn_enabled = cancel.last_painted_enabled;
-      if (const QCursor* shown = QApplication::overrideCursor()) cursor = shown->shape();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> returned = false;
+    form.SetExportFunction([&](const char*, const char*, const velmora::ui::PercentReport& progress) {
+      progress(45);
+      released.wait();
+      returned = true;
       return 0;
     });
+    auto release_anyway = qScopeGuard([&] {
+      if (!returned) release.set_value();
+    });
+    QString caption_with_result;
     bool cursor_gone_with_result = false;
-    velmora::ui::SetMessageBoxHook([&](QMessageBox&) { cursor_gone_with_result = !QApplication::overrideCursor(); });
+    velmora::ui::SetMessageBoxHook([&](QMessageBox& box) {
+      caption_with_result = form.windowTitle();
+      cursor_gone_with_result = !QApplication::overrideCursor();
+      shown_.append({box.windowTitle(), box.text(), box.icon(), true});
+    });
     Button(form, "btnExec")->click();
-    QCOMPARE(exec_drawn_enabled, std::optional<bool>(false));
-    QCOMPARE(cancel_drawn_enabled, std::optional<bool>(false));
-    QCOMPARE(cursor, Qt::WaitCursor);
+    QTRY_COMPARE(form.windowTitle(), QString("45% - Export from Velmora"));
+    QTRY_COMPARE(exec.last_painted_enabled, std::optional<bool>(false));
+    QTRY_COMPARE(cancel.last_painted_enabled, std::optional<bool>(false));
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(!form.close());
+    QTest::keyClick(Field(form, "edtSrcFile"), Qt::Key_Escape);
+    QTest::qWait(50);  // what the refused close and Esc may have queued
+    QVERIFY(form.isVisible());
+    QVERIFY(shown_.isEmpty());
+    release_anyway.dismiss();
+    release.set_value();
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].caption, QString("情報"));
+    QCOMPARE(caption_with_result, QString("Export from Velmora"));
     QVERIFY(cursor_gone_with_result);
   }
 
@@ -318,7 +345,7 @@ class DialogTest : public QObject {
     QLineEdit* edit = Field(form, field.toLatin1().constData());
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(shown_.size(), 1);
+    QTRY_COMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].caption, QString("情報"));
     QVERIFY(std::filesystem::exists(dir.File("box.txt")));
     QVERIFY(!form.isVisible());
@@ -346,13 +373,13 @@ class DialogTest : public QObject {
     if (!typed_destination.isEmpty())
       Field(form, "edtDstFile")->setText(QString::fromStdString(folder) + typed_destination);
     std::string exported_source, exported_destination;
-    form.SetExportFunction([&](const char* from, const char* to) {
+    form.SetExportFunction([&](const char* from, const char* to, const velmora::ui::PercentReport&) {
       exported_source = from;
       exported_destination = to;
       return 0;
     });
     Button(form, "btnExec")->click();
-    QCOMPARE(shown_.size(), 1);
+    QTRY_COMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].caption, QString("情報"));
     QCOMPARE(exported_source, folder + stem + ".mbx");
     QCOMPARE(exported_destination, folder + (destination.isEmpty() ? stem + ".txt" : destination.toStdString()));

@@ -14,7 +14,6 @@
 #include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
 #include "velmora/core/prefill.h"
-#include "velmora/export.h"
 #include "wide_text.h"
 
 namespace velmora::ui::win32 {
@@ -24,6 +23,10 @@ namespace {
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
 constexpr int kFirstControlId = 100;
+
+// The export's reports, posted from its thread to the window.
+constexpr UINT kExportProgress = WM_APP + 1;  // wparam: the percentage
+constexpr UINT kExportFinished = WM_APP + 2;  // wparam: the status
 
 // The two command buttons carry the ids the dialog navigation gives Enter
 // and Esc.
@@ -122,7 +125,7 @@ void TrimSystemMenu(HWND window) {
 TfrmMain::TfrmMain(const std::vector<std::string>& arguments, int dpi)
     : OpenDialog(FileDialog::Purpose::kOpen, form::kOpenDialog),
       SaveDialog(FileDialog::Purpose::kSave, form::kSaveDialog),
-      export_(ExportMailbox),
+      export_(ExportWithProgress),
       arguments_(&arguments) {
   if (dpi <= 0) {
     HDC screen = GetDC(nullptr);
@@ -143,6 +146,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, int dpi)
 }
 
 TfrmMain::~TfrmMain() {
+  running_.reset();  // a running export reports to the window: waited for first
+  taskbar_.reset();
   if (window_ != nullptr) DestroyWindow(window_);
   if (font_ != nullptr) DeleteObject(font_);
   if (ok_glyph_ != nullptr) ImageList_Destroy(ok_glyph_);
@@ -276,9 +281,17 @@ INT_PTR TfrmMain::OnMessage(UINT message, WPARAM wparam, LPARAM) {
       if (HIWORD(wparam) != BN_CLICKED) return FALSE;
       OnCommand(LOWORD(wparam));
       return TRUE;
-    case WM_CLOSE:  // the close box and the system menu's Close
-      DestroyWindow(window_);
+    case WM_CLOSE:  // the close box, Alt+F4 and the system menu's Close
+      // While the export runs it does nothing, as the greyed キャンセル does.
+      if (!running_) DestroyWindow(window_);
       return TRUE;
+    case WM_SETCURSOR:  // the busy cursor over the window while the export runs
+      if (!running_) return FALSE;
+      SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    case kExportProgress: ShowPercent(static_cast<int>(wparam)); return TRUE;
+    case kExportFinished: ExportFinished(static_cast<int>(wparam)); return TRUE;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window_, DWLP_USER, 0);
       window_ = nullptr;
@@ -317,13 +330,28 @@ void TfrmMain::btnExecClick() {
   }
   EnableWindow(btnExec, FALSE);
   EnableWindow(btnCancel, FALSE);
-  // The export holds the only thread until it returns, so the greyed
-  // buttons and the busy cursor go to the screen now, not with the result.
-  UpdateWindow(btnExec);
-  UpdateWindow(btnCancel);
-  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const int status = export_(source.c_str(), destination.c_str());
-  SetCursor(before);
+  cursor_before_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  taskbar_ = std::make_unique<TaskbarProgress>(window_);
+  ShowPercent(0);
+  // The window keeps its own thread; the reports reach it as posted
+  // messages, in the order they were made.
+  HWND window = window_;
+  running_ = std::make_unique<BackgroundExport>(
+      export_, source, destination,
+      [window](int percent) { PostMessageW(window, kExportProgress, static_cast<WPARAM>(percent), 0); },
+      [window](int status) { PostMessageW(window, kExportFinished, static_cast<WPARAM>(status), 0); });
+}
+
+void TfrmMain::ShowPercent(int percent) {
+  SetWindowTextW(window_, Wide(CaptionWithPercent(percent)).c_str());
+  if (taskbar_ != nullptr) taskbar_->Show(percent);
+}
+
+void TfrmMain::ExportFinished(int status) {
+  running_.reset();  // its thread has nothing left to do but end
+  taskbar_.reset();
+  SetWindowTextW(window_, Wide(form::kCaption).c_str());
+  SetCursor(cursor_before_);
   if (status == 0) {
     ShowMessage(window_, MessageKind::kInformation, messages::kExportSucceeded);
   } else {
@@ -334,12 +362,16 @@ void TfrmMain::btnExecClick() {
 
 void TfrmMain::btnCancelClick() { DestroyWindow(window_); }
 
+// The browse buttons do nothing while the export runs: the names it was
+// given are fixed, and the window closes after it.
 void TfrmMain::btnSrcFileClick() {
+  if (running_) return;
   std::string chosen;
   if (OpenDialog.Execute(window_, nullptr, &chosen)) SetText(edtSrcFile, chosen);
 }
 
 void TfrmMain::btnDstFileClick() {
+  if (running_) return;
   const std::string proposed = DerivedOutputName(WindowText(edtSrcFile));
   std::string chosen;
   if (SaveDialog.Execute(window_, &proposed, &chosen)) SetText(edtDstFile, chosen);

@@ -14,18 +14,18 @@
 #include <commctrl.h>
 
 #include <exception>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "background_export.h"
 #include "file_dialog.h"
+#include "taskbar_progress.h"
 
 namespace velmora::ui::win32 {
 
-// The export the execute button runs: source and destination path in, 0 for
-// success, anything else for failure.
-using ExportFunction = std::function<int(const char* source, const char* destination)>;
+using ui::ExportFunction;
 
 class TfrmMain {
  public:
@@ -47,7 +47,8 @@ class TfrmMain {
   // The control with that name ("edtSrcFile", "btnExec", ...), or nullptr.
   HWND ControlByName(std::string_view name) const;
 
-  // For tests: runs `run` in place of ExportMailbox.
+  // Runs `run` in place of ExportWithProgress (tests, and the program
+  // built to hold its export half-way).
   void SetExportFunction(ExportFunction run) { export_ = std::move(run); }
 
  private:
@@ -62,6 +63,8 @@ class TfrmMain {
   void btnCancelClick();
   void btnSrcFileClick();
   void btnDstFileClick();
+  void ShowPercent(int percent);
+  void ExportFinished(int status);
 
   // The controls, in the form's declared order.
   FileDialog OpenDialog;
@@ -79,6 +82,11 @@ class TfrmMain {
 
   HWND window_ = nullptr;
   ExportFunction export_;
+  // While the export runs: its thread, the busy cursor it replaced, its bar
+  // on the task-bar button.
+  std::unique_ptr<BackgroundExport> running_;
+  HCURSOR cursor_before_ = nullptr;
+  std::unique_ptr<TaskbarProgress> taskbar_;
   bool shown_ = false;  // only a window that was shown ends the event loop when it closes
   int dpi_ = 96;
   HFONT font_ = nullptr;

@@ -15,7 +15,7 @@ void DispatchDialogMessage(HWND dialog, MSG& message) {
   DispatchMessageW(&message);
 }
 
-int RunApplication(const std::vector<std::string>& arguments) {
+int RunApplication(const std::vector<std::string>& arguments, const ExportFunction& run) {
   try {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     if (!InitCommonControlsEx(&controls)) throw std::runtime_error("The common controls could not be initialised");
@@ -23,6 +23,7 @@ int RunApplication(const std::vector<std::string>& arguments) {
     // bar shows the main window's own caption.
     const std::vector<std::string> after_program(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     TfrmMain frmMain(after_program);
+    frmMain.SetExportFunction(run);
     frmMain.Show();
     MSG message;
     // The loop ends when the main window is gone (its WM_QUIT), or on an

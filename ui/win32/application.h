@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "background_export.h"
+
 namespace velmora::ui::win32 {
 
 // Runs the program: `arguments` are the command line's, argument 0 being
-// the program's path. Returns 0 always, also after an error was shown.
-int RunApplication(const std::vector<std::string>& arguments);
+// the program's path; `run` is the export the dialog runs. Returns 0
+// always, also after an error was shown.
+int RunApplication(const std::vector<std::string>& arguments, const ExportFunction& run = ExportWithProgress);
 
 // One step of the event loop: the dialog's keys (Tab, Enter, Esc,
 // mnemonics) first, then the message's window.

@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include <algorithm>
+
 #include "wide_text.h"
 
 namespace velmora::ui::win32 {
@@ -8,6 +10,36 @@ namespace {
 MessageBoxHook& Hook() {
   static MessageBoxHook hook;
   return hook;
+}
+
+// The system centres a box on the screen; one with an owner is moved over
+// it, where it is now, inside the owner's screen, as it is activated.
+thread_local HWND centre_over = nullptr;
+
+void CentreOver(HWND box, HWND owner) {
+  RECT outer{}, inner{};
+  if (!GetWindowRect(owner, &outer) || !GetWindowRect(box, &inner)) return;
+  const LONG width = inner.right - inner.left;
+  const LONG height = inner.bottom - inner.top;
+  LONG left = (outer.left + outer.right - width) / 2;
+  LONG top = (outer.top + outer.bottom - height) / 2;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    left = std::max(work.left, std::min(left, work.right - width));
+    top = std::max(work.top, std::min(top, work.bottom - height));
+  }
+  SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK CentreWhenActivated(int code, WPARAM wparam, LPARAM lparam) {
+  auto* window = reinterpret_cast<HWND>(wparam);
+  if (code == HCBT_ACTIVATE && centre_over != nullptr && GetWindow(window, GW_OWNER) == centre_over) {
+    CentreOver(window, centre_over);
+    centre_over = nullptr;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 // Without an owner the box is task-modal: it still disables every window
@@ -19,7 +51,14 @@ void Run(HWND owner, const std::string& caption, UINT icon, const std::string& t
     Hook()(box);
     return;
   }
+  HHOOK centring = nullptr;
+  if (box.owner != nullptr) {
+    centre_over = box.owner;
+    centring = SetWindowsHookExW(WH_CBT, CentreWhenActivated, nullptr, GetCurrentThreadId());
+  }
   MessageBoxW(box.owner, Wide(box.text).c_str(), Wide(box.caption).c_str(), box.style);
+  if (centring != nullptr) UnhookWindowsHookEx(centring);
+  centre_over = nullptr;
 }
 
 }  // namespace

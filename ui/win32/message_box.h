@@ -1,5 +1,6 @@
-// The program's message boxes: the system's own box, modal, centred on the
-// screen, with one OK button that Enter, Esc and the close box all press.
+// The program's message boxes: the system's own box, modal, centred over
+// its owner where the owner is now (on the screen without one), with one
+// OK button that Enter, Esc and the close box all press.
 // "エラー" with the stop icon for an error, "情報" with the information icon
 // otherwise.
 #pragma once

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "glyphs.h"
 #include "hooked_test.h"
 #include "message_box.h"
+#include "taskbar_progress.h"
 #include "temp_dir.h"
 #include "wide_text.h"
 
@@ -61,6 +64,21 @@ class DialogTest : public HookedTest {
     Pump(form);
   }
   static bool Enabled(const TfrmMain& form, const char* name) { return IsWindowEnabled(form.ControlByName(name)); }
+  // Handles the window's messages as they come until `done` holds, or
+  // fails after ten seconds; the export reports from a thread of its own.
+  template <typename Done>
+  static void PumpUntil(const TfrmMain& form, Done done) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!done()) {
+      ASSERT_LT(GetTickCount64(), deadline) << "gave up waiting";
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      Pump(form);
+    }
+  }
+  // The export runs on its own thread: the window closes after its result.
+  static void PumpUntilClosed(const TfrmMain& form) {
+    PumpUntil(form, [&form] { return form.Handle() == nullptr; });
+  }
 };
 
 TEST_F(DialogTest, PrefillFromTheArguments) {
@@ -253,6 +271,7 @@ TEST_F(DialogTest, ExportThenClose) {
       shown_.push_back(box);
     });
     Click(form, "btnExec");
+    PumpUntilClosed(form);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_TRUE(buttons_disabled);
     EXPECT_EQ(shown_[0].caption, succeeds ? "情報" : "エラー");
@@ -265,22 +284,42 @@ TEST_F(DialogTest, ExportThenClose) {
   }
 }
 
-// The export holds the only thread: before it starts, both buttons are
-// greyed and the busy cursor is up; the result comes without it.
-TEST_F(DialogTest, GreyButtonsAndBusyCursorWhileExporting) {
+// While the export runs on its own thread the window goes on handling its
+// messages: both buttons are greyed, the cursor over it is the busy one,
+// the caption and the task-bar button show how far the export is, and the
+// close box, Alt+F4 (the system menu's Close) and Esc do nothing. The
+// result comes once the export returns, with the caption as designed,
+// without the busy cursor and the task-bar progress.
+TEST_F(DialogTest, WhileExporting) {
   TfrmMain form({"box.mbx", "box.txt"});
   form.Show();
   const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
-  bool greyed = false, busy = false, busy_with_result = true;
+  std::vector<int> taskbar;
+  SetTaskbarHook([&](HWND window, int percent) {
+    EXPECT_EQ(window, form.Handle());
+    taskbar.push_back(percent);
+  });
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  // Released however the test ends, before the window waits for the export.
+  std::unique_ptr<std::promise<void>, void (*)(std::promise<void>*)> release_at_end(&release,
+                                                                                    [](std::promise<void>* p) {
+                                                                                      if (p != nullptr) p->set_value();
+                                                                                    });
   std::string exported;
-  form.SetExportFunction([&](const char* source, const char* destination) {
-    greyed = !Enabled(form, "btnExec") && !Enabled(form, "btnCancel");
-    busy = GetCursor() == wait;
+  form.SetExportFunction([&](const char* source, const char* destination, const PercentReport& progress) {
     exported = std::string(source) + " > " + destination;
+    progress(45);
+    released.wait();
     return 0;
   });
+  std::string caption_with_result;
+  bool busy_with_result = true;
+  std::vector<int> taskbar_with_result;
   SetMessageBoxHook([&](const BoxShown& box) {
+    caption_with_result = WindowText(form.Handle());
     busy_with_result = GetCursor() == wait;
+    taskbar_with_result = taskbar;
     shown_.push_back(box);
   });
   // The checks pass for any existing source; the export itself is the test's.
@@ -288,12 +327,28 @@ TEST_F(DialogTest, GreyButtonsAndBusyCursorWhileExporting) {
   WriteFile(dir.File("box.mbx"), kMailbox);
   SetField(form, "edtSrcFile", dir.File("box.mbx"));
   Click(form, "btnExec");
+  PumpUntil(form, [&] { return WindowText(form.Handle()) == "45% - Export from Velmora"; });
+  EXPECT_EQ(taskbar, (std::vector<int>{0, 45}));
+  EXPECT_FALSE(Enabled(form, "btnExec"));
+  EXPECT_FALSE(Enabled(form, "btnCancel"));
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  SendMessageW(form.ControlByName("edtDstFile"), WM_SETCURSOR,
+               reinterpret_cast<WPARAM>(form.ControlByName("edtDstFile")), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), wait);
+  SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  SendMessageW(form.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  Key(form, form.ControlByName("edtSrcFile"), VK_ESCAPE);
+  Pump(form);
+  ASSERT_NE(form.Handle(), nullptr);
+  EXPECT_TRUE(shown_.empty());
+  release_at_end.reset();
+  PumpUntilClosed(form);
   EXPECT_EQ(exported, dir.File("box.mbx") + " > box.txt");
-  EXPECT_TRUE(greyed);
-  EXPECT_TRUE(busy);
-  EXPECT_FALSE(busy_with_result);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].caption, "情報");
+  EXPECT_EQ(caption_with_result, "Export from Velmora");
+  EXPECT_FALSE(busy_with_result);
+  EXPECT_EQ(taskbar_with_result, (std::vector<int>{0, 45, -1}));
 }
 
 // Names outside the ANSI code page reach the engine whole.
@@ -303,6 +358,7 @@ TEST_F(DialogTest, ExportsUnderAnyName) {
   TfrmMain form({dir.File("受信 表Ελ.mbx"), dir.File("出力 表Ελ.txt")});
   form.Show();
   Click(form, "btnExec");
+  PumpUntilClosed(form);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].caption, "情報");
   EXPECT_EQ(ReadFile(dir.File("出力 表Ελ.txt")), "From export\r\nDate: 1\r\n.x\r\n");
@@ -318,6 +374,7 @@ TEST_F(DialogTest, EnterInEitherFieldExports) {
     form.Show();
     SetFocus(form.ControlByName(field));
     Key(form, form.ControlByName(field), VK_RETURN);
+    PumpUntilClosed(form);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].caption, "情報");
     EXPECT_TRUE(std::filesystem::exists(testing::Utf8Path(dir.File("box.txt"))));

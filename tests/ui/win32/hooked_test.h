@@ -1,6 +1,7 @@
 // A test of the Win32 dialog's code in which no box or file dialog
 // appears: message boxes are noted in shown_, file dialogs are cancelled
-// unless the test sets a hook of its own, and both hooks are cleared after.
+// and the task-bar button is left alone unless the test sets a hook of its
+// own, and the hooks are cleared after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "file_dialog.h"
 #include "message_box.h"
+#include "taskbar_progress.h"
 
 namespace velmora::ui::win32 {
 
@@ -17,10 +19,12 @@ class HookedTest : public ::testing::Test {
   void SetUp() override {
     SetMessageBoxHook([this](const BoxShown& box) { shown_.push_back(box); });
     SetFileDialogHook([](OPENFILENAMEW&) { return false; });
+    SetTaskbarHook([](HWND, int) {});
   }
   void TearDown() override {
     SetMessageBoxHook(nullptr);
     SetFileDialogHook(nullptr);
+    SetTaskbarHook(nullptr);
   }
 
   std::vector<BoxShown> shown_;

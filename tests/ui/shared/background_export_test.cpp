@@ -1,0 +1,51 @@
+// The caption's percentage while the export runs: rounded down, so that 100
+// comes only with the whole mailbox; and the engine's reports turned into it.
+#include "background_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace velmora::ui {
+namespace {
+
+using velmora::testing::TempDir;
+using velmora::testing::WriteFile;
+
+TEST(PercentScanned, RoundsDown) {
+  struct Case {
+    std::uint64_t scanned, size;
+    int percent;
+  };
+  for (const Case& c : {
+           Case{0, 1000, 0}, Case{459, 1000, 45}, Case{999, 1000, 99},
+           Case{(std::uint64_t{1} << 62) - 1, std::uint64_t{1} << 62, 99},  // past what a double tells apart
+           Case{1000, 1000, 100}, Case{0, 0, 100},                          // an empty mailbox, scanned
+       }) {
+    EXPECT_EQ(PercentScanned(c.scanned, c.size), c.percent) << c.scanned << " of " << c.size;
+  }
+}
+
+TEST(CaptionWithPercent, LeadsWithThePercentage) { EXPECT_EQ(CaptionWithPercent(45), "45% - Export from Velmora"); }
+
+// A mailbox of several report intervals: each percentage once, rising, the
+// last one 100, and the export done.
+TEST(ExportWithProgress, ReportsEachPercentageOnceUpTo100) {
+  TempDir dir;
+  std::string mailbox = "Date: 1\r\n..x\r\n.\r\n";
+  mailbox.resize(std::size_t{17} << 20, '\0');
+  WriteFile(dir.File("box.mbx"), mailbox);
+  std::vector<int> reported;
+  EXPECT_EQ(ExportWithProgress(dir.File("box.mbx").c_str(), dir.File("box.txt").c_str(),
+                               [&](int percent) { reported.push_back(percent); }),
+            0);
+  ASSERT_GE(reported.size(), 3u);
+  for (std::size_t i = 1; i < reported.size(); ++i) EXPECT_LT(reported[i - 1], reported[i]);
+  EXPECT_EQ(reported.back(), 100);
+}
+
+}  // namespace
+}  // namespace velmora::ui

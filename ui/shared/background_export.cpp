@@ -1,0 +1,41 @@
+#include "background_export.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "form_design.h"
+#include "velmora/export.h"
+
+namespace velmora::ui {
+
+int PercentScanned(std::uint64_t scanned, std::uint64_t size) {
+  if (size == 0 || scanned >= size) return 100;
+  const int percent = static_cast<int>(static_cast<double>(scanned) / static_cast<double>(size) * 100.0);
+  return percent > 99 ? 99 : percent;
+}
+
+int ExportWithProgress(const char* source, const char* destination, const PercentReport& progress) {
+  ExportOptions options;
+  int shown = -1;
+  options.progress = [&](const Progress& now) {
+    if (const int percent = PercentScanned(now.bytes_scanned, now.mailbox_size); percent != shown) {
+      shown = percent;
+      if (progress) progress(percent);
+    }
+    return ProgressReply::kGoOn;
+  };
+  const ExportResult result = Export(source, destination, options);
+  if (!result.ok()) std::fprintf(stderr, "%s\n", result.Diagnostic().c_str());
+  return result.status;
+}
+
+std::string CaptionWithPercent(int percent) { return std::to_string(percent) + "% - " + form::kCaption; }
+
+BackgroundExport::BackgroundExport(const ExportFunction& run, std::string source, std::string destination,
+                                   PercentReport progress, std::function<void(int status)> finished)
+    : thread_([run, source = std::move(source), destination = std::move(destination), progress = std::move(progress),
+               finished = std::move(finished)] { finished(run(source.c_str(), destination.c_str(), progress)); }) {}
+
+BackgroundExport::~BackgroundExport() { thread_.join(); }
+
+}  // namespace velmora::ui
