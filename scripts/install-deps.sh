@@ -22,7 +22,8 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the Windows programs
   googletest              # GoogleTest's sources, built for Windows
   wine64                  # the Windows tests
-  xvfb xauth xdotool x11-utils imagemagick  # the Windows dialog's real-window test under Wine
+  xvfb xauth xdotool x11-utils imagemagick  # the dialogs' real-window tests (the Win32 one under Wine)
+  python3-xlib            # the real-window tests: pings, covering and closing a window
   fonts-wine              # Marlett: the caption buttons of the frame Wine draws in the screenshot
   zip                     # the Windows download
   util-linux              # setpriv: a batch test runs as an ordinary user

@@ -22,11 +22,18 @@ if(TARGET velmora-export-gui)
   velmora_add_gtest(win32_dialog_tests ui
     SOURCES ui/win32/dialog_test.cpp ui/win32/shell_test.cpp $<TARGET_OBJECTS:velmora_ui_win32_resources>
     LIBS velmora::ui_win32)
+  # The real program with its export held half-way while DESTINATION.hold
+  # exists, for a look at the window during an export.
+  add_executable(velmora-export-gui-held WIN32 ui/win32/held_export_main.cpp ui/shared/held_export.cpp
+                                               $<TARGET_OBJECTS:velmora_ui_win32_resources>)
+  target_include_directories(velmora-export-gui-held PRIVATE ui/shared)
+  target_link_libraries(velmora-export-gui-held PRIVATE velmora::ui_win32 velmora::platform velmora_warnings)
   find_program(VELMORA_XVFB_RUN xvfb-run REQUIRED)
   add_test(NAME ui.win32_real_window
            COMMAND ${VELMORA_LEAVES_HOME_ALONE} ${CMAKE_CURRENT_BINARY_DIR}/real_window_home
                    ${CMAKE_CURRENT_SOURCE_DIR}/ui/win32/real_window_test.sh $<TARGET_FILE:velmora-export-gui>
-                   ${VELMORA_WINE} ${VELMORA_WINESERVER} ${CMAKE_CURRENT_BINARY_DIR}/real_window)
+                   ${VELMORA_WINE} ${VELMORA_WINESERVER} ${CMAKE_CURRENT_BINARY_DIR}/real_window
+                   --held $<TARGET_FILE:velmora-export-gui-held>)
   set_tests_properties(ui.win32_real_window PROPERTIES LABELS "ui;windows" TIMEOUT 300)
 endif()
 

@@ -3,10 +3,12 @@
 # display of its own (Xvfb). It finds the window by its caption, checks its
 # client size, then: Enter with a missing mailbox shows エラー and the window
 # stays; Esc ends the program with exit code 0; Enter with a real mailbox
-# exports it, shows 情報, and the program ends with exit code 0; at 144
+# exports it, shows 情報, and the program ends with exit code 0; with
+# --held, the program whose export is held half-way shows that the window
+# answers during an export (tests/ui/window_during_export_test.py); at 144
 # pixels per inch the window is one and a half times as large.
 #
-# usage: real_window_test.sh GUI_EXE WINE WINESERVER WORK_DIR [SCREENSHOT.png]
+# usage: real_window_test.sh GUI_EXE WINE WINESERVER WORK_DIR [--held HELD_GUI_EXE | SCREENSHOT.png]
 # With SCREENSHOT, Wine draws the window frame itself (as it does when there
 # is no window manager to draw it) and a picture of the window is kept.
 set -euo pipefail
@@ -20,7 +22,8 @@ if [ "${1:-}" != --on-display ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --on-display "$@"
 fi
 shift
-exe=$1 wine=$2 wineserver=$3 work=$4 screenshot=${5:-}
+exe=$1 wine=$2 wineserver=$3 work=$4 screenshot="" held=""
+if [ "${5:-}" = --held ]; then held=${6:?HELD_GUI_EXE}; else screenshot=${5:-}; fi
 
 # Wine's prefix and a home of its own inside the work folder: Wine puts menu
 # entries and file types into the home's XDG folders, which belong to the
@@ -152,6 +155,12 @@ wait_until 60 has_window '情報' || fail "no 情報 box after the export"
 press "$(window_named '情報')" Return
 ended_with_zero "after the export"
 [ "$(cat "$work/box.txt")" = "$(printf 'From export\r\nDate: 1\r\n.x\r')" ] || fail "unexpected output: $(od -c "$work/box.txt" | head)"
+# During an export held half-way: the window answers, shows the percentage
+# and ignores the close box and Alt+F4.
+if [ -n "$held" ]; then
+  "$(dirname "$0")/../window_during_export_test.py" --windows-paths --alt-f4 "$work/during_export" "$wine" "$held" ||
+    fail "the window during the export"
+fi
 # At 144 pixels per inch the window is scaled as a whole.
 set_dpi 144
 start_gui "$(windows_path "$work/box.mbx")"

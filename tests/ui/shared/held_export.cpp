@@ -1,0 +1,20 @@
+#include "held_export.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace velmora::ui {
+
+int HeldExport(const char* source, const char* destination, const PercentReport& progress) {
+  const std::filesystem::path hold = std::u8string(reinterpret_cast<const char8_t*>(destination)) + u8".hold";
+  return ExportWithProgress(source, destination, [&](int percent) {
+    progress(percent);
+    if (percent == 0 || percent == 100) return;
+    std::error_code error;
+    while (std::filesystem::exists(hold, error)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+}
+
+}  // namespace velmora::ui

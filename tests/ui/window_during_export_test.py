@@ -1,0 +1,258 @@
+#!/usr/bin/python3
+"""The export dialog as a user meets it during a long export: the real
+program (the Qt one, or the Win32 one under Wine) on a display of its own,
+its export held half-way (DESTINATION.hold, tests/ui/shared/held_export.cpp).
+
+While the export is held, the window must answer the window system: a
+_NET_WM_PING is answered, an area uncovered is painted again, a move is
+taken in; its caption shows the percentage; a close request (the close
+box's WM_DELETE_WINDOW, and Alt+F4 where the program handles it itself) is
+ignored. Once released, the caption is "Export from Velmora" again when the
+one result box comes up, centred over the window where it was moved; the
+program ends with exit code 0 after it, and the output is whole.
+
+usage: window_during_export_test.py [--windows-paths] [--alt-f4] WORK_DIR COMMAND...
+(on a display: DISPLAY set; COMMAND is started with the mailbox and the
+output as its two arguments)
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+from Xlib import X, Xatom, display
+from Xlib.protocol import event
+
+CAPTION = "Export from Velmora"
+DEADLINE = 60  # seconds for anything to happen, on a busy machine
+
+
+def fail(message):
+    print(f"window_during_export_test: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_until(what, check, seconds=DEADLINE, quiet=False):
+    """Polls check() until it gives something true, which is returned; past
+    the deadline, fails (or, quiet, returns None)."""
+    end = time.monotonic() + seconds
+    while True:
+        found = check()
+        if found:
+            return found
+        if time.monotonic() > end:
+            if quiet:
+                return None
+            fail(f"gave up waiting: {what}")
+        time.sleep(0.05)
+
+
+class Screen:
+    def __init__(self):
+        self.d = display.Display()
+        self.root = self.d.screen().root
+        self.atom = self.d.intern_atom
+        # The answers to pings come back to the root window, sent to those
+        # who listen for its structure (Qt) or its children's (Wine).
+        self.root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
+
+    def name(self, window):
+        try:
+            value = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+            if value is not None:
+                return value.value.decode("utf-8", "replace")
+            value = window.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+            return value.value.decode("latin-1") if value is not None else None
+        except Exception:  # a window gone in between
+            return None
+
+    def windows_named(self, pattern):
+        """The mapped windows whose name matches pattern (a whole-text regex)."""
+        found = []
+
+        def walk(window):
+            try:
+                children = window.query_tree().children
+            except Exception:
+                return
+            for child in children:
+                name = self.name(child)
+                try:
+                    mapped = child.get_attributes().map_state == X.IsViewable
+                except Exception:
+                    mapped = False
+                if mapped and name is not None and re.fullmatch(pattern, name):
+                    found.append(child)
+                walk(child)
+
+        walk(self.root)
+        return found
+
+    def geometry(self, window):
+        """x, y, width, height on the screen."""
+        g = window.get_geometry()
+        at = window.translate_coords(self.root, 0, 0)
+        return -at.x, -at.y, g.width, g.height
+
+    def picture(self, x, y, width, height):
+        return self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+
+    def pings(self, window):
+        """Whether the window answers a _NET_WM_PING before the deadline."""
+        protocols = window.get_wm_protocols()
+        if self.atom("_NET_WM_PING") not in protocols:
+            fail("the window takes no _NET_WM_PING")
+        stamp = int(time.monotonic() * 1000) & 0x7FFFFFFF
+        ping = event.ClientMessage(
+            window=window,
+            client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [self.atom("_NET_WM_PING"), stamp, window.id, 0, 0]),
+        )
+        window.send_event(ping, event_mask=0)
+        self.d.flush()
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            while self.d.pending_events():
+                answer = self.d.next_event()
+                if (answer.type == X.ClientMessage and answer.window == self.root and
+                        answer.data[1][0] == self.atom("_NET_WM_PING") and answer.data[1][1] == stamp):
+                    return True
+            time.sleep(0.02)
+        return False
+
+    def repaints(self, window):
+        """Whether the window paints again what another window covered: the
+        strip with the two descriptive texts, where nothing changes."""
+        x, y, width, _ = self.geometry(window)
+        strip = (x + 4, y + 10, width - 8, 36)
+        before = self.picture(*strip)
+        cover = self.root.create_window(x, y + 4, width, 48, 0, self.d.screen().root_depth, X.InputOutput,
+                                        X.CopyFromParent, background_pixel=0xFF00FF, override_redirect=True)
+        cover.map()
+        self.d.sync()
+        wait_until("the covering window drawn", lambda: self.picture(*strip) != before)
+        cover.destroy()
+        self.d.sync()
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            if self.picture(*strip) == before:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def ask_to_close(self, window):
+        """What the close box does: WM_DELETE_WINDOW."""
+        close = event.ClientMessage(
+            window=window,
+            client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]),
+        )
+        window.send_event(close, event_mask=0)
+        self.d.flush()
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows-paths", action="store_true", help="name the files as Z:\\... (Wine)")
+    parser.add_argument("--alt-f4", action="store_true", help="the program handles Alt+F4 itself (Win32)")
+    parser.add_argument("work")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+    os.makedirs(options.work, exist_ok=True)
+    mailbox = os.path.join(options.work, "box.mbx")
+    output = os.path.join(options.work, "box.txt")
+    hold = output + ".hold"
+    for stale in (output, hold):
+        if os.path.exists(stale):
+            os.remove(stale)
+    # One message, then 16 MiB of nothing: the engine reports every 4 MiB.
+    with open(mailbox, "wb") as f:
+        f.write(b"Date: 1\r\n..x\r\n.\r\n")
+        f.truncate(16 << 20)
+    open(hold, "w").close()
+
+    def named(path):
+        return "Z:" + path.replace("/", "\\") if options.windows_paths else path
+
+    screen = Screen()
+    log = open(os.path.join(options.work, "program.log"), "wb")
+    program = subprocess.Popen([*options.command, named(mailbox), named(output)], stdin=subprocess.DEVNULL,
+                               stdout=log, stderr=log)
+    try:
+        main_window = wait_until("a window captioned " + CAPTION,
+                                 lambda: (screen.windows_named(re.escape(CAPTION)) or [None])[0])
+        # Mapped small first under Wine, then given its size.
+        wait_until("the window's full size", lambda: screen.geometry(main_window)[2:] == (351, 232))
+        xdotool("key", "--window", str(main_window.id), "Return")
+        percent = re.escape(" - " + CAPTION)
+        wait_until("a percentage in the caption", lambda: screen.windows_named("[1-9][0-9]?%" + percent))
+
+        if not screen.pings(main_window):
+            fail("no answer to _NET_WM_PING during the export")
+        if not screen.repaints(main_window):
+            fail("an uncovered part of the window was not painted again during the export")
+        xdotool("windowmove", str(main_window.id), "40", "60")
+        wait_until("the window moved", lambda: screen.geometry(main_window)[:2] == (40, 60))
+        screen.ask_to_close(main_window)
+        if options.alt_f4:
+            xdotool("key", "--window", str(main_window.id), "alt+F4")
+        # Answered after the move and the close requests: they were handled.
+        answered = screen.pings(main_window)
+        if program.poll() is not None or not screen.windows_named("[1-9][0-9]?%" + percent):
+            fail("a close request during the export closed the window")
+        if not answered:
+            fail("no answer to _NET_WM_PING after the move and the close requests")
+
+        os.remove(hold)
+        box = wait_until("the result box 情報", lambda: screen.windows_named("情報"))
+        if len(box) != 1:
+            fail(f"{len(box)} result boxes")
+        if screen.name(main_window) != CAPTION:
+            fail(f"caption {screen.name(main_window)!r} with the result, expected {CAPTION!r}")
+        wx, wy, ww, wh = screen.geometry(main_window)
+
+        # Over the window: its centre inside the window (a toolkit that
+        # centres it allows for a frame that it can only guess without a
+        # window manager). Polled: a toolkit may place it just after mapping.
+        def over_the_window():
+            bx, by, bw, bh = screen.geometry(box[0])
+            return wx <= bx + bw / 2 <= wx + ww and wy <= by + bh / 2 <= wy + wh
+
+        if not wait_until("", over_the_window, 10, quiet=True):
+            fail(f"the result box at {screen.geometry(box[0])}, not over the window at {(wx, wy, ww, wh)}")
+        # Enter on the box, found again: a toolkit may have given it a new
+        # window since.
+        def dismissed_and_ended():
+            for shown in screen.windows_named("情報"):
+                subprocess.run(["xdotool", "key", "--window", str(shown.id), "Return"], stderr=subprocess.DEVNULL)
+            try:
+                program.wait(1)
+                return True
+            except subprocess.TimeoutExpired:
+                return False
+
+        wait_until("the program's end after the result box", dismissed_and_ended)
+        status = program.returncode
+        if status != 0:
+            fail(f"exit code {status}, expected 0")
+        with open(output, "rb") as f:
+            got = f.read()
+        if got != b"From export\r\nDate: 1\r\n.x\r\n":
+            fail(f"unexpected output {got[:80]!r}")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        if os.path.exists(hold):
+            os.remove(hold)
+    print("window_during_export_test: passed")
+
+
+if __name__ == "__main__":
+    main()
