@@ -106,6 +106,13 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     }
     if (check == PathCheck::kSameName && options.paths.size() == 1) {
       refusal.append(" (").append(source).append(" would be its own output; name the OUTPUT)");
+    } else if (check == PathCheck::kSameName) {
+      refusal.append(" ").append(destination).append(": ").append(SameNameReason(source, destination));
+    }
+    if (check == PathCheck::kMailboxAsOutput) {
+      refusal.append(" ")
+          .append(destination)
+          .append(": an existing mailbox file (its name ends in .mbx) is never written");
     }
     ReportLine(err, refusal);
     return kExitFailure;

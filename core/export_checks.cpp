@@ -1,5 +1,6 @@
 #include "velmora/core/export_checks.h"
 
+#include "velmora/core/extension.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
 
@@ -22,7 +23,23 @@ PathCheck CheckExportPaths(const std::string& source, const std::string& destina
   if (!system.IsExistingFile(source)) return PathCheck::kMissingSource;
   if (destination.empty()) return PathCheck::kEmptyDestination;
   if (NamesTheMailbox(source, destination, &system)) return PathCheck::kSameName;
+  if (IsExistingMailboxFile(destination, &system)) return PathCheck::kMailboxAsOutput;
   return PathCheck::kOk;
+}
+
+bool IsExistingMailboxFile(const std::string& output, platform::FileSystem* files) {
+  return HasMailboxExtension(platform::BaseName(platform::NormalPath(output))) &&
+         platform::FileSystemOr(files).IsExistingFile(output);
+}
+
+std::string SameNameReason(const std::string& mailbox, const std::string& output) {
+  std::string reason = "is the mailbox itself";
+  if (platform::NameKey(output) == platform::NameKey(mailbox)) return reason;
+  // Two names that meet once "." and ".." are resolved differ only in how
+  // they are spelt; any other pair reaches one file through a link.
+  const bool spelling =
+      platform::NameKey(platform::NormalPath(output)) == platform::NameKey(platform::NormalPath(mailbox));
+  return reason.append(spelling ? " (another spelling of " : " (a link to ").append(mailbox).append(")");
 }
 
 bool NamesTheMailbox(const std::string& mailbox, const std::string& output, platform::FileSystem* files) {

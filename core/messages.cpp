@@ -8,6 +8,7 @@ const char* ForCheck(PathCheck check) {
     case PathCheck::kMissingSource: return kMissingSource;
     case PathCheck::kEmptyDestination: return kEmptyDestination;
     case PathCheck::kSameName: return kSameName;
+    case PathCheck::kMailboxAsOutput: return kMailboxAsOutput;
   }
   return nullptr;
 }

@@ -1,5 +1,8 @@
 #include "velmora/platform/paths.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace velmora::platform {
 
 bool IsPathSeparator(char c) { return c == '/'; }
@@ -22,6 +25,15 @@ std::string BaseName(const std::string& path) {
 std::string ParentFolder(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos || slash == 0 ? "" : path.substr(0, slash);
+}
+
+std::string NormalPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  std::string normal = absolute.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
 }
 
 }  // namespace velmora::platform

@@ -52,4 +52,17 @@ std::string ParentFolder(const std::string& path) {
   return path.substr(0, std::max(slash, root));
 }
 
+std::string NormalPath(const std::string& path) {
+  std::wstring wide;
+  if (path.empty() || !win32::ToWide(path, &wide)) return path;
+  // The system's own resolution: ".", "..", "/" and the ends it drops.
+  const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD used = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (used == 0 || used >= n) return path;
+  full.resize(used);
+  return win32::ToUtf8(full);
+}
+
 }  // namespace velmora::platform

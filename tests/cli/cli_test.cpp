@@ -51,6 +51,10 @@ TEST_F(Cli, WritesTheNamedOutputQuietly) {
 
 TEST_F(Cli, RefusalsAndFailures) {
   std::filesystem::create_symlink(box_, dir_.File("link.txt"));
+  std::filesystem::create_directory(dir_.File("sub"));
+  std::filesystem::create_hard_link(box_, dir_.File("sub/copy.txt"));
+  const std::string other = "Date: 2\r\n.\r\n";
+  WriteFile(dir_.File("other.MBX"), other);
   struct Row {
     const char* name;
     std::vector<std::string> args;
@@ -67,11 +71,28 @@ TEST_F(Cli, RefusalsAndFailures) {
       {"output is the mailbox",
        {box_, box_},
        1,
-       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください．\n"},
+       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください． " + box_ +
+           ": is the mailbox itself\n"},
       {"output links to the mailbox",
        {box_, dir_.File("link.txt")},
        1,
-       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください．\n"},
+       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください． " + dir_.File("link.txt") +
+           ": is the mailbox itself (a link to " + box_ + ")\n"},
+      {"output is a hard link to the mailbox",
+       {box_, dir_.File("sub/copy.txt")},
+       1,
+       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください． " + dir_.File("sub/copy.txt") +
+           ": is the mailbox itself (a link to " + box_ + ")\n"},
+      {"output is another spelling of the mailbox",
+       {box_, dir_.File("sub/../box.mbx")},
+       1,
+       "velmora-export: 出力ファイルと入力ファイルは別の名前を指定してください． " + dir_.File("sub/../box.mbx") +
+           ": is the mailbox itself (another spelling of " + box_ + ")\n"},
+      {"output is another mailbox",
+       {box_, dir_.File("other.MBX")},
+       1,
+       "velmora-export: .mbxファイルは出力ファイルに指定できません． " + dir_.File("other.MBX") +
+           ": an existing mailbox file (its name ends in .mbx) is never written\n"},
       {"output cannot be created",
        {box_, dir_.File("no/out.txt")},
        1,
@@ -93,6 +114,7 @@ TEST_F(Cli, RefusalsAndFailures) {
     EXPECT_EQ(run.status, row.status);
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(ReadFile(box_), kMailbox);
+    EXPECT_EQ(ReadFile(dir_.File("other.MBX")), other);
   }
   EXPECT_FALSE(std::filesystem::exists("-"));
 }

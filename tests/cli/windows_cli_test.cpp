@@ -63,6 +63,23 @@ TEST_F(WindowsCli, RefusesEveryOtherNameOfTheMailboxAsOutput) {
   }
 }
 
+// Two mailboxes dropped on the program: the second is never its output,
+// however the system spells its name.
+TEST_F(WindowsCli, RefusesAnotherMailboxAsOutput) {
+  const std::string box = File("box.mbx");
+  const std::string other = File("受信箱.mbx");
+  WriteFile(box, kMailbox);
+  WriteFile(other, kMailbox);
+  for (const std::string& output : {other, File("受信箱.MBX"), File("受信箱.mbx. ")}) {
+    SCOPED_TRACE(output);
+    const Outcome run = RunCli({box, output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmora-export: .mbxファイルは出力ファイルに指定できません． " + output +
+                           ": an existing mailbox file (its name ends in .mbx) is never written\n");
+    EXPECT_EQ(ReadFile(other), kMailbox);
+  }
+}
+
 TEST_F(WindowsCli, BatchRefusesOutputsThatDifferOnlyInCase) {
   std::filesystem::create_directories(Utf8Path(File("one")));
   std::filesystem::create_directories(Utf8Path(File("two")));

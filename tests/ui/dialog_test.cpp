@@ -38,6 +38,7 @@ const std::string kMailbox = "Date: 1\r\n..x\r\n.\r\n";
 const QString kMissing = QStringLiteral(".mbxファイルがありません．");
 const QString kEmpty = QStringLiteral("出力ファイルを指定してください．");
 const QString kSame = QStringLiteral("出力ファイルと入力ファイルは別の名前を指定してください．");
+const QString kMailboxAsOutput = QStringLiteral(".mbxファイルは出力ファイルに指定できません．");
 
 // Notes whether a widget was enabled the last time it was painted.
 class PaintWatch : public QObject {
@@ -192,6 +193,9 @@ class DialogTest : public QObject {
                                << "@/box.mbx" << kSame;
     QTest::newRow("same file, other spelling") << "@/box.mbx"
                                                << "@/./box.mbx" << kSame;
+    // Two mailboxes dropped on the program: the second is no output.
+    QTest::newRow("another mailbox as output") << "@/box.mbx"
+                                               << "@/other.MBX" << kMailboxAsOutput;
   }
   void refusals() {
     QFETCH(QString, source);
@@ -199,6 +203,7 @@ class DialogTest : public QObject {
     QFETCH(QString, message);
     TempDir dir;
     WriteFile(dir.File("box.mbx"), kMailbox);
+    WriteFile(dir.File("other.MBX"), kMailbox);
     const QString root = QString::fromStdString(dir.path().string());
     TfrmMain form({});
     form.show();
@@ -214,6 +219,7 @@ class DialogTest : public QObject {
     QVERIFY(Button(form, "btnExec")->isEnabled());
     QVERIFY(Button(form, "btnCancel")->isEnabled());
     QCOMPARE(ReadFile(dir.File("box.mbx")), kMailbox);
+    QCOMPARE(ReadFile(dir.File("other.MBX")), kMailbox);
   }
 
   // A message box speaks in the form's font and keeps its text on one line;
@@ -224,6 +230,7 @@ class DialogTest : public QObject {
     QTest::newRow("missing source") << kMissing;
     QTest::newRow("empty destination") << kEmpty;
     QTest::newRow("same name") << kSame;
+    QTest::newRow("mailbox as output") << kMailboxAsOutput;
     QTest::newRow("succeeded") << QString("エクスポートに成功しました．");
   }
   void messageBoxes() {

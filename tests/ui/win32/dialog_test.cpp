@@ -36,6 +36,7 @@ const std::string kMailbox = "Date: 1\r\n..x\r\n.\r\n";
 constexpr char kMissing[] = ".mbxファイルがありません．";
 constexpr char kEmpty[] = "出力ファイルを指定してください．";
 constexpr char kSame[] = "出力ファイルと入力ファイルは別の名前を指定してください．";
+constexpr char kMailboxAsOutput[] = ".mbxファイルは出力ファイルに指定できません．";
 
 class DialogTest : public HookedTest {
  protected:
@@ -227,9 +228,14 @@ TEST_F(DialogTest, RefusalsLeaveTheDialogAsItWas) {
       {"same text", "@\\box.mbx", "@\\box.mbx", kSame},
       {"same file, other case", "@\\box.mbx", "@\\BOX.MBX", kSame},
       {"same file, other spelling", "@\\box.mbx", "@\\.\\box.mbx", kSame},
+      // Two mailboxes dropped on the program: the second is no output.
+      {"another mailbox as output", "@\\受信箱.mbx", "@\\box.mbx", kMailboxAsOutput},
+      {"another mailbox, other case", "@\\box.mbx", "@\\受信箱.MBX", kMailboxAsOutput},
+      {"another mailbox, the end the system drops", "@\\box.mbx", "@\\受信箱.mbx. ", kMailboxAsOutput},
   };
   TempDir dir;
   WriteFile(dir.File("box.mbx"), kMailbox);
+  WriteFile(dir.File("受信箱.mbx"), kMailbox);
   const std::string root = Utf8String(dir.path());
   const auto expand = [&root](std::string text) {
     if (const std::size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, root);
@@ -253,6 +259,7 @@ TEST_F(DialogTest, RefusalsLeaveTheDialogAsItWas) {
     EXPECT_TRUE(Enabled(form, "btnCancel"));
     EXPECT_EQ(Text(form, "edtSrcFile"), expand(row.source));
     EXPECT_EQ(ReadFile(dir.File("box.mbx")), kMailbox);
+    EXPECT_EQ(ReadFile(dir.File("受信箱.mbx")), kMailbox);
   }
 }
 

@@ -15,6 +15,7 @@ enum class PathCheck {
   kMissingSource,     // the mailbox does not exist, or is a folder
   kEmptyDestination,  // no output named
   kSameName,          // the output names the mailbox, by the same or another spelling
+  kMailboxAsOutput,   // the output is an existing file named like a mailbox (".mbx", any case)
 };
 
 // The checks, in this order; the first that fails is the answer. Paths are
@@ -27,6 +28,17 @@ PathCheck CheckExportPaths(const std::string& source, const std::string& destina
 // form), which an export would empty just the same. The one rule behind
 // kSameName and the batch's refusal of an output that is its mailbox.
 bool NamesTheMailbox(const std::string& mailbox, const std::string& output, platform::FileSystem* files = nullptr);
+
+// True when output names an existing file whose name ends in ".mbx" (in
+// any case, and as the file system reads the name: on Windows "box.mbx."
+// is box.mbx). Such a file is another mailbox, never an output, whatever
+// the mailbox being exported is.
+bool IsExistingMailboxFile(const std::string& output, platform::FileSystem* files = nullptr);
+
+// What a kSameName refusal says of output: "is the mailbox itself", with
+// how it reaches the mailbox when its name differs: "(a link to box.mbx)",
+// "(another spelling of box.mbx)".
+std::string SameNameReason(const std::string& mailbox, const std::string& output);
 
 // Why source is no mailbox file, for a refusal that says more than the
 // dialog's one sentence: the system's words where it has them ("No such

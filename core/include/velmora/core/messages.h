@@ -9,6 +9,7 @@ namespace velmora::messages {
 inline constexpr char kMissingSource[] = ".mbxファイルがありません．";
 inline constexpr char kEmptyDestination[] = "出力ファイルを指定してください．";
 inline constexpr char kSameName[] = "出力ファイルと入力ファイルは別の名前を指定してください．";
+inline constexpr char kMailboxAsOutput[] = ".mbxファイルは出力ファイルに指定できません．";
 inline constexpr char kExportSucceeded[] = "エクスポートに成功しました．";
 inline constexpr char kExportFailed[] = "エクスポートに失敗しました．";
 

@@ -30,6 +30,12 @@ std::string BaseName(const std::string& path);
 // capitals as the file system folds them ("a\Box.txt" and "A/BOX.TXT" meet).
 std::string NameKey(const std::string& path);
 
+// The absolute form of path, with "." and ".." components and doubled
+// separators resolved by the text alone, links not followed: the same for
+// "./box.mbx" and "sub/../box.mbx" (and on Windows as the system reads a
+// name: "box.mbx. " is box.mbx). path itself when it cannot be made.
+std::string NormalPath(const std::string& path);
+
 // The path without its last component: "a/b/c.mbx" -> "a/b"; "" when
 // there is no folder part, or it is the POSIX root. A Windows root stays,
 // since it names the drive or share: "C:\x.mbx" -> "C:\", "C:x" -> "C:".
