@@ -98,6 +98,13 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         }
       },
       {}, &files);
+  // A mailbox that could not be read at all (missing, a FIFO, a folder, a
+  // first read failing) lists nothing, not a heading and "0 messages" that
+  // a script would take for an empty mailbox.
+  if (!result.ok() && result.stats.messages == 0) {
+    ReportLine(err, result.Diagnostic());
+    return kExitFailure;
+  }
   out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
   out << result.stats.messages << (result.stats.messages == 1 ? " message" : " messages") << ", " << run_on
       << " without an end line, ";

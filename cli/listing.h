@@ -16,7 +16,8 @@ namespace velmora::cli {
 // every format but classic skips), what mail readers would misread of it in
 // the classic format ("from-line", "no-empty-line", both, or "-"), Date,
 // From, Subject (encoded words decoded to UTF-8); a heading line first and
-// a total last. Returns the exit status.
+// a total last. Nothing at all when the mailbox cannot be read before a
+// message is found. Returns the exit status.
 int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files);
 
 }  // namespace velmora::cli

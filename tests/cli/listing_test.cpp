@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <sstream>
 #include <vector>
 
@@ -186,6 +189,31 @@ TEST(List, AnUnreadableMailboxFails) {
   EXPECT_EQ(cli::Run({"velmora-export", "--list", broken}, out, err), 1);
   EXPECT_EQ(err.str(), "velmora-export: " + broken + ": Input/output error\n");
   EXPECT_EQ(cli::Run({"velmora-export", "--list", dir.File("none.mbx")}, out, err), 1);
+}
+
+// Standard output holds nothing a script could take for an empty mailbox.
+TEST(List, NothingOnStandardOutputForAMailboxThatCannotBeRead) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("fifo.mbx").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/proc/self/mem", dir.File("broken.mbx"));
+  const struct {
+    const char* name;
+    std::string mailbox;
+    std::string err;
+  } rows[] = {
+      {"missing", dir.File("none.mbx"), dir.File("none.mbx") + ": No such file or directory"},
+      {"a FIFO", dir.File("fifo.mbx"), dir.File("fifo.mbx") + ": not a regular file (a FIFO)"},
+      {"a folder", dir.path().string(), dir.path().string() + ": Is a directory"},
+      {"the first read fails", dir.File("broken.mbx"), dir.File("broken.mbx") + ": Input/output error"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(cli::Run({"velmora-export", "--list", row.mailbox}, out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "velmora-export: " + row.err + "\n");
+  }
 }
 #endif
 
