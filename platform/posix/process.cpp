@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
+// CloseStandardOutput is in console.cpp, beside standard output's buffer.
 namespace velmora::platform {
 
 // The shell has split the line already.
@@ -25,24 +25,6 @@ StandardStreams OpenClosedStandardStreams() {
     }
   }
   return closed;
-}
-
-Error CloseStandardOutput() {
-  // A write that failed earlier leaves only the stream's error mark; its
-  // reason is gone by now.
-  const bool failed_before = std::ferror(stdout) != 0;
-  errno = 0;
-  if (std::fflush(stdout) != 0) return Error::FromSystem(errno != 0 ? errno : EIO);
-  if (failed_before) return Error::FromSystem(EIO);
-  // close() reports what a file system could only tell at the end (NFS).
-  const int closed = ::close(STDOUT_FILENO);
-  const int error = errno;
-  const int null = ::open("/dev/null", O_WRONLY);
-  if (null >= 0 && null != STDOUT_FILENO) {
-    ::dup2(null, STDOUT_FILENO);
-    ::close(null);
-  }
-  return closed == 0 || error == EINTR ? Error() : Error::FromSystem(error);
 }
 
 std::vector<std::string> ConsoleArguments(int argc, char** argv) { return ProgramArguments(argc, argv); }

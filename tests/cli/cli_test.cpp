@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "blocks.h"
+#include "child_process.h"
 #include "run_cli.h"
 #include "temp_dir.h"
 
@@ -416,6 +417,30 @@ TEST_F(Cli, OutputThatDidNotArriveIsAFailure) {
     }
     EXPECT_EQ(RunBinary(arguments + " 2>'" + err_file + "'"), c.status);
     EXPECT_EQ(ReadFile(err_file), c.err);
+  }
+}
+
+// A reader gone before the program writes, with SIGPIPE ignored (as some
+// shells and services start programs): the first failed write's reason is
+// what is told, not a later one.
+TEST_F(Cli, AFailedWriteToStandardOutputKeepsItsReason) {
+  // A listing longer than a pipe's buffer, so that writes fail while it runs.
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += testing::Block("Date: 1\r\nSubject: " + std::to_string(i) + "\r\n.\r\n");
+  WriteFile(box_, many);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--list", box_}, {"--help"}}) {
+    SCOPED_TRACE(args[0]);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ::close(pipe[0]);
+    testing::ChildOptions options;
+    options.standard_output = pipe[1];
+    options.in_child = [] { ::signal(SIGPIPE, SIG_IGN); };
+    const testing::ChildRun run = testing::RunChild(args, options);
+    ::close(pipe[1]);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "velmora-export: standard output: Broken pipe\n");
   }
 }
 

@@ -15,8 +15,9 @@ bool IsTerminal(StandardStream stream);
 int TerminalColumns(StandardStream stream);
 
 // Makes a terminal show the UTF-8 text the program writes to its standard
-// streams. Call once, before the first write; does nothing where terminals
-// take UTF-8 already (POSIX with a UTF-8 locale).
+// streams (nothing to do where terminals take UTF-8 already: POSIX with a
+// UTF-8 locale), and gives std::cout a buffer that keeps the first failed
+// write's reason for CloseStandardOutput. Call once, before the first write.
 void PrepareConsole();
 
 }  // namespace velmora::platform
