@@ -90,7 +90,18 @@ std::string Usage() {
   return usage + kUsageOptions;
 }
 
-int ExportOne(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress) {
+// "standard output" or "standard error" when output is the file that
+// stream is open on, else null.
+const char* StandardStreamNamed(const std::string& output, platform::FileSystem& files, const Console& console) {
+  platform::FileId id;
+  if (!files.IdentifyPath(output, &id).ok()) return nullptr;
+  if (console.output_file == id) return "standard output";
+  if (console.error_file == id) return "standard error";
+  return nullptr;
+}
+
+int ExportOne(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress,
+              const Console& console) {
   const std::string& source = options.paths[0];
   const std::string destination =
       options.paths.size() == 2 ? options.paths[1] : DerivedOutputName(source, options.format);
@@ -123,6 +134,13 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   if (options.paths.size() == 2 && destination == "-") {
     ReportLine(err, std::string(messages::kEmptyDestination) +
                         " - (an export is not written to standard output; ./- names a file of that name)");
+    return kExitFailure;
+  }
+  // The same by another name (/dev/stdout, a file that standard output or
+  // error was redirected to): emptied, it would lose what the shell appended.
+  if (const char* stream = StandardStreamNamed(destination, files, console)) {
+    ReportLine(err, std::string(messages::kEmptyDestination) + " " + destination + " (the same file as " + stream +
+                        "; an export is not written to standard output or standard error)");
     return kExitFailure;
   }
 
@@ -164,7 +182,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds),
                     console.err_columns);
   ProgressLine* progress = (console.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
-  return options.batch ? RunBatch(options, files, err, progress) : ExportOne(options, files, err, progress);
+  return options.batch ? RunBatch(options, files, err, progress) : ExportOne(options, files, err, progress, console);
 }
 
 int FinishOutput(int status, std::ostream& out, std::ostream& err, const Console& console) {

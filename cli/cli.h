@@ -4,15 +4,13 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "velmora/platform/error.h"
-
-namespace velmora::platform {
-class FileSystem;
-}  // namespace velmora::platform
+#include "velmora/platform/file_system.h"
 
 namespace velmora::cli {
 
@@ -40,6 +38,12 @@ struct Console {
   // Standard output was closed when the program started: out is then a
   // stream that takes nothing, and a failed write is told so.
   bool output_was_closed = false;
+  // The files standard output and standard error are open on
+  // (platform::StandardStreamFile): an output that is one of them is
+  // refused as "-" is, since the export would empty it or mix with the
+  // program's own lines.
+  std::optional<platform::FileId> output_file;
+  std::optional<platform::FileId> error_file;
   // Flushes and closes the stream behind out (platform::CloseStandardOutput);
   // empty: out is only flushed.
   std::function<platform::Error()> close_output;

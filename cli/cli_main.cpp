@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   console.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);
   console.err_columns = velmora::platform::TerminalColumns(velmora::platform::StandardStream::kError);
   console.output_was_closed = closed.output_was_closed;
+  console.output_file = velmora::platform::StandardStreamFile(velmora::platform::StandardStream::kOutput);
+  console.error_file = velmora::platform::StandardStreamFile(velmora::platform::StandardStream::kError);
   if (!closed.output_was_closed) console.close_output = velmora::platform::CloseStandardOutput;
   velmora::cli::RefusingBuffer refusing;
   std::ostream nowhere(&refusing);

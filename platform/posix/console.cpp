@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,17 @@ int TerminalColumns(StandardStream stream) {
   winsize size{};
   const int descriptor = stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
   return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+std::optional<FileId> StandardStreamFile(StandardStream stream) {
+  struct stat st;
+  struct stat null;
+  if (::fstat(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, &st) != 0) return std::nullopt;
+  if (::stat("/dev/null", &null) == 0 && st.st_dev == null.st_dev && st.st_ino == null.st_ino) return std::nullopt;
+  FileId id;
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.file[0] = static_cast<std::uint64_t>(st.st_ino);
+  return id;
 }
 
 // Terminals take UTF-8 as it is; only standard output's buffer changes.

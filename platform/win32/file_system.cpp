@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "velmora/platform/console.h"
 #include "velmora/platform/paths.h"
 #include "wide_path.h"
 
@@ -248,6 +249,15 @@ class Win32FileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+std::optional<FileId> StandardStreamFile(StandardStream stream) {
+  const HANDLE handle = ::GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
+    return std::nullopt;
+  FileId id;
+  if (!IdentifyHandle(handle, &id).ok()) return std::nullopt;
+  return id;
+}
 
 bool AlreadyExists(const Error& error) {
   return error.code() == ERROR_FILE_EXISTS || error.code() == ERROR_ALREADY_EXISTS;

@@ -2,6 +2,7 @@
 // of the real program.
 #include "cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -441,6 +442,58 @@ TEST_F(Cli, AFailedWriteToStandardOutputKeepsItsReason) {
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, "velmora-export: standard output: Broken pipe\n");
+  }
+}
+
+// An output that is the file standard output or standard error goes to is
+// refused as "-" is: the shell appends there (>>), and the export would
+// empty it first. The null device holds nothing and stays an output.
+TEST_F(Cli, AnOutputThatIsAStandardStreamsFileIsRefused) {
+  const std::string all = dir_.File("all.mbox");
+  const std::string before = "From a@b Thu Jan  1 00:00:00 1970\n\nkept\n\n";
+  const struct {
+    const char* name;
+    std::string output;
+    bool to_error;  // all.mbox is standard error instead of standard output
+    int status;
+    std::string err;
+  } rows[] = {
+      {"/dev/stdout", "/dev/stdout", false, 1,
+       "velmora-export: 出力ファイルを指定してください． /dev/stdout (the same file as standard output; an export is "
+       "not "
+       "written to standard output or standard error)\n"},
+      {"the file itself", all, false, 1,
+       "velmora-export: 出力ファイルを指定してください． " + all +
+           " (the same file as standard output; an export is not written to standard output or standard error)\n"},
+      {"/dev/stderr", "/dev/stderr", true, 1, ""},
+      {"the null device", "/dev/null", false, 0, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteFile(all, before);
+    const int appended = ::open(all.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appended, 0);
+    testing::ChildOptions options;
+    if (row.to_error) {
+      options.in_child = [appended] { ::dup2(appended, STDERR_FILENO); };
+    } else if (row.output != "/dev/null") {
+      options.standard_output = appended;
+    }
+    const testing::ChildRun run = testing::RunChild({"-q", "--format", "mboxrd", box_, row.output}, options);
+    ::close(appended);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, row.status);
+    EXPECT_EQ(run.err, row.err);
+    const std::string kept = ReadFile(all);
+    if (row.to_error) {
+      EXPECT_EQ(kept.rfind(before + "velmora-export: 出力ファイルを指定してください． /dev/stderr (the same file as "
+                                    "standard error;",
+                           0),
+                0u)
+          << kept;
+    } else {
+      EXPECT_EQ(kept, before);
+    }
   }
 }
 
