@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "output_names.h"
 #include "velmora/platform/console.h"
 #include "velmora/platform/paths.h"
 #include "wide_path.h"
@@ -147,16 +148,23 @@ class Win32FileSystem final : public FileSystem {
       handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     } else {
+      if (Error refused = win32::RefuseForWriting(path); !refused.ok()) return refused;
       // CREATE_NEW fails on any existing name, a link included.
       handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                              mode == OpenMode::kCreateNew ? CREATE_NEW : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      // The system's words for a folder would be "access denied".
+      if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED && IsFolder(path)) {
+        return Error(ERROR_ACCESS_DENIED, "is a folder");
+      }
     }
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     // A mailbox is read by blocks, at offsets: a pipe or a console (CON)
-    // cannot be, and is refused before an output is touched.
-    if (mode == OpenMode::kRead && ::GetFileType(handle) != FILE_TYPE_DISK) {
+    // cannot be, and is refused before an output is touched. An output is
+    // a file on a disk too: what a device name reached (CONIN$) is left.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
       ::CloseHandle(handle);
-      return Error(ERROR_INVALID_FUNCTION, "not a regular file");
+      return mode == OpenMode::kRead ? Error(ERROR_INVALID_FUNCTION, "not a regular file")
+                                     : Error(ERROR_INVALID_HANDLE, "is a device");
     }
     *file = std::make_unique<Win32File>(handle);
     return {};
@@ -190,6 +198,7 @@ class Win32FileSystem final : public FileSystem {
     const std::size_t root = win32::RootLength(partial);
     while (partial.size() > root && (partial.back() == '\\' || partial.back() == '/')) partial.pop_back();
     if (partial.empty()) return Error::FromSystem(ERROR_PATH_NOT_FOUND);
+    if (Error refused = win32::RefuseForWriting(partial); !refused.ok()) return refused;
     if (IsFolder(partial)) return {};
     if (partial.size() <= root) return Error::FromSystem(ERROR_PATH_NOT_FOUND);  // a drive or share not there
     const std::string parent = ParentFolder(partial);

@@ -74,10 +74,51 @@ TEST_F(WindowsCli, RefusesAnotherMailboxAsOutput) {
     SCOPED_TRACE(output);
     const Outcome run = RunCli({box, output});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "velmora-export: .mbxファイルは出力ファイルに指定できません． " + output +
+    EXPECT_EQ(run.err, "velmora-export: .mbxファイルは出力ファイルに指定できません． " + cli::VisibleText(output) +
                            ": an existing mailbox file (its name ends in .mbx) is never written\n");
     EXPECT_EQ(ReadFile(other), kMailbox);
   }
+}
+
+// Names that reach no file on a disk: a device under any folder and
+// extension, a stream of the mailbox, a folder. Each is refused with what
+// it is, and nothing is created.
+TEST_F(WindowsCli, RefusesOutputsThatAreNoFileOnADisk) {
+  const std::string box = File("box.mbx");
+  WriteFile(box, kMailbox);
+  std::filesystem::create_directories(Utf8Path(File("folder")));
+  const std::string device = ": is a device (";
+  const struct {
+    std::string output;
+    std::string says;
+    bool as_folder_too;  // refused as an eml folder as well
+  } rows[] = {
+      {"nul.txt", device, true},
+      {File("nul.txt"), device, true},
+      {"NUL ", device, true},
+      {"AUX", device, true},
+      {"COM1", device, true},
+      {"CON", device, true},
+      {"con.txt", device, true},
+      {"\\\\.\\CON", device, true},
+      {"CONIN$", ": is a device", false},  // a device only to CreateFile
+      {box + ":stream", ": is an alternate data stream of a file, not a file", true},
+      {File("folder"), ": is a folder", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.output);
+    for (const char* format : {"classic", "eml"}) {
+      SCOPED_TRACE(format);
+      if (std::string(format) == "eml" && !row.as_folder_too) continue;
+      const Outcome run = RunCli({"--format", format, box, row.output});
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_EQ(run.err.rfind("velmora-export: " + cli::VisibleText(row.output) + row.says, 0), 0u) << run.err;
+    }
+    EXPECT_EQ(ReadFile(box), kMailbox);
+  }
+  // The mailbox has no stream of that name: nothing was created in it.
+  EXPECT_EQ(::GetFileAttributesW((Utf8Path(box).wstring() + L":stream").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(std::filesystem::exists(Utf8Path(File("nul.txt"))));
 }
 
 TEST_F(WindowsCli, BatchRefusesOutputsThatDifferOnlyInCase) {

@@ -291,6 +291,24 @@ TEST_F(DialogTest, ExportThenClose) {
   }
 }
 
+// A device name or a stream of the mailbox as the output writes no file:
+// the export fails, never reporting success, and the mailbox is as it was.
+TEST_F(DialogTest, AnOutputThatIsNoFileOnADiskFails) {
+  TempDir dir;
+  WriteFile(dir.File("box.mbx"), kMailbox);
+  for (const std::string& out : {dir.File("nul.txt"), std::string("CON"), dir.File("box.mbx") + ":stream"}) {
+    SCOPED_TRACE(out);
+    shown_.clear();
+    TfrmMain form({dir.File("box.mbx"), out});
+    form.Show();
+    Click(form, "btnExec");
+    PumpUntilClosed(form);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].text, "エクスポートに失敗しました．");
+    EXPECT_EQ(ReadFile(dir.File("box.mbx")), kMailbox);
+  }
+}
+
 // While the export runs on its own thread the window goes on handling its
 // messages: both buttons are greyed, the cursor over it is the busy one,
 // the caption and the task-bar button show how far the export is, and the

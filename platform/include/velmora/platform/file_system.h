@@ -52,6 +52,12 @@ enum class OpenMode {
   kWriteCreate,  // write only, created if missing, NOT truncated (see TruncateIfRegular)
   kCreateNew,    // write only, created; fails when the name exists (also as a link): see AlreadyExists
 };
+// On Windows a name that looks like a file's can reach a device ("nul.txt",
+// "COM1", "CONIN$") and a ":" in it opens a stream of a file
+// ("box.mbx:stream"): there the write modes and MakeFolders refuse anything
+// but a file or folder on a disk ("is a device", "is an alternate data
+// stream of a file"), before anything is created, and an existing folder
+// opened for writing fails with "is a folder" (POSIX says EISDIR).
 
 // An open file. The system's handle (a descriptor, a Windows HANDLE) stays
 // inside the implementation. Destroying a File closes it and ignores the
