@@ -96,7 +96,8 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format f
   return planner.TakeItems();
 }
 
-int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress) {
+int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress,
+             const std::function<int()>& stop) {
   const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder, files);
   ExportOptions export_options;
   export_options.format = options.format;
@@ -106,7 +107,9 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
   std::size_t failed = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  std::size_t exported = 0;
+  bool stopped = false;
+  for (std::size_t i = 0; i < items.size() && !stopped; ++i) {
     const BatchItem& item = items[i];
     char position[48];  // "[2/5] "
     std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, items.size());
@@ -121,26 +124,33 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
     }
     if (problem.empty()) {
       result = ExportShowingProgress(item.mailbox, item.output, export_options, progress,
-                                     std::string(position) + item.mailbox);
-      if (!result.ok()) problem = result.Diagnostic();
+                                     std::string(position) + item.mailbox, stop);
+      stopped = result.stopped() || (stop && stop() != 0);
+      if (!result.ok() && !result.stopped()) problem = result.Diagnostic();
     }
-    if (!problem.empty()) {
+    if (result.stopped()) {
+      ReportLine(err, std::string(position) + item.mailbox + ": " + StoppedSummary(result.stats, item.output));
+    } else if (!problem.empty()) {
       ++failed;
       ReportLine(err, std::string(position) + item.mailbox + ": failed: " + problem);
-    } else if (!options.quiet) {
-      ReportLine(err, std::string(position) + item.mailbox + ": " + Summary(result.stats, item.output));
-      if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) {
-        ReportLine(err, std::string(position) + item.mailbox + ": " + warning);
+    } else {
+      ++exported;
+      if (!options.quiet) {
+        ReportLine(err, std::string(position) + item.mailbox + ": " + Summary(result.stats, item.output));
+        if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) {
+          ReportLine(err, std::string(position) + item.mailbox + ": " + warning);
+        }
       }
     }
   }
-  if (!options.quiet || failed > 0) {
-    err << kProgram << ": " << items.size() - failed << " of " << items.size()
-        << (items.size() == 1 ? " mailbox" : " mailboxes") << " exported";
+  if (!options.quiet || failed > 0 || stopped) {
+    err << kProgram << ": " << exported << " of " << items.size() << (items.size() == 1 ? " mailbox" : " mailboxes")
+        << " exported";
     if (failed > 0) err << ", " << failed << " failed";
+    if (stopped) err << ", stopped";
     err << "\n";
   }
-  return failed == 0 ? kExitSuccess : kExitFailure;
+  return failed == 0 && !stopped ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace velmora::cli

@@ -2,6 +2,7 @@
 // output; one failing does not stop the others.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ struct BatchItem {
 std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format format, const std::string& output_folder,
                                  platform::FileSystem& files = platform::SystemFileSystem());
 
-// Exports every item, one line each on err. Returns the exit status.
-int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress);
+// Exports every item, one line each on err, until stop (when set) tells of
+// a request to stop: the export then running stops, and no other starts.
+// Returns the exit status.
+int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress,
+             const std::function<int()>& stop = {});
 
 }  // namespace velmora::cli

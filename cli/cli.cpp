@@ -149,7 +149,12 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   export_options.file_system = &files;
   export_options.every_start = options.every_start;
   export_options.count_misread = !options.quiet;  // for the warning after the summary
-  const ExportResult result = ExportShowingProgress(source, destination, export_options, progress, source);
+  const ExportResult result =
+      ExportShowingProgress(source, destination, export_options, progress, source, console.stop_request);
+  if (result.stopped()) {
+    ReportLine(err, StoppedSummary(result.stats, destination));
+    return kExitFailure;
+  }
   if (!result.ok()) {
     ReportLine(err, result.Diagnostic());
     return kExitFailure;
@@ -177,12 +182,13 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitSuccess;
   }
   platform::FileSystem& files = platform::FileSystemOr(console.file_system);
-  if (options.list) return ListMessages(options.paths[0], out, err, files);
+  if (options.list) return ListMessages(options.paths[0], out, err, files, console.stop_request);
 
   ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds),
                     console.err_columns);
   ProgressLine* progress = (console.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
-  return options.batch ? RunBatch(options, files, err, progress) : ExportOne(options, files, err, progress, console);
+  return options.batch ? RunBatch(options, files, err, progress, console.stop_request)
+                       : ExportOne(options, files, err, progress, console);
 }
 
 int FinishOutput(int status, std::ostream& out, std::ostream& err, const Console& console) {
@@ -204,7 +210,9 @@ int FinishOutput(int status, std::ostream& out, std::ostream& err, const Console
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
-  return FinishOutput(RunCommand(args, out, err, console), out, err, console);
+  const int status = FinishOutput(RunCommand(args, out, err, console), out, err, console);
+  const int stop = console.stop_request ? console.stop_request() : 0;
+  return stop != 0 ? 128 + stop : status;
 }
 
 }  // namespace velmora::cli

@@ -44,6 +44,10 @@ struct Console {
   // program's own lines.
   std::optional<platform::FileId> output_file;
   std::optional<platform::FileId> error_file;
+  // The signal of a request to stop from outside (platform::StopRequest),
+  // or 0; empty: none ever comes. An export stops at its next report, a
+  // batch starts no further one, and Run returns 128 + the signal.
+  std::function<int()> stop_request;
   // Flushes and closes the stream behind out (platform::CloseStandardOutput);
   // empty: out is only flushed.
   std::function<platform::Error()> close_output;

@@ -1,15 +1,19 @@
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli.h"
 #include "velmora/platform/console.h"
 #include "velmora/platform/process.h"
+#include "velmora/platform/signals.h"
 
 int main(int argc, char** argv) {
   const velmora::platform::StandardStreams closed = velmora::platform::OpenClosedStandardStreams();
   const std::vector<std::string> args = velmora::platform::ConsoleArguments(argc, argv);
   velmora::platform::PrepareConsole();
+  velmora::platform::IgnoreFileSizeSignal();
+  velmora::platform::CatchStopRequests();
   velmora::cli::Console console;
   console.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);
   console.err_columns = velmora::platform::TerminalColumns(velmora::platform::StandardStream::kError);
@@ -19,5 +23,19 @@ int main(int argc, char** argv) {
   if (!closed.output_was_closed) console.close_output = velmora::platform::CloseStandardOutput;
   velmora::cli::RefusingBuffer refusing;
   std::ostream nowhere(&refusing);
-  return velmora::cli::Run(args, closed.output_was_closed ? nowhere : std::cout, std::cerr, console);
+  console.stop_request = velmora::platform::StopRequest;
+  int status = velmora::cli::kExitFailure;
+  try {
+    status = velmora::cli::Run(args, closed.output_was_closed ? nowhere : std::cout, std::cerr, console);
+  } catch (const std::bad_alloc&) {
+    // The engine reports its own; this is the console edition's.
+    std::cerr << velmora::cli::kProgram << ": not enough memory\n";
+  }
+  // Stopped from outside: ended as the request would have, once the output
+  // is complete and the line that says so is out.
+  if (const int signal = velmora::platform::StopRequest(); signal != 0) {
+    std::cerr.flush();
+    velmora::platform::EndAsStopRequestWould(signal);
+  }
+  return status;
 }

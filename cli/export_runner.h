@@ -1,6 +1,7 @@
 // One export of the console edition, with its progress line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "velmora/export.h"
@@ -9,9 +10,14 @@ namespace velmora::cli {
 
 class ProgressLine;
 
+// The signal of a request to stop from outside, or 0 (Console::stop_request).
+using StopRequest = std::function<int()>;
+
 // Runs one export, with its progress on `progress` under `label` when
-// progress is not null, and the line erased afterwards.
+// progress is not null, and the line erased afterwards. The export stops
+// (ExportError::kStopped) at its next report once stop (when set) tells of
+// a request.
 ExportResult ExportShowingProgress(const std::string& src, const std::string& dst, ExportOptions options,
-                                   ProgressLine* progress, std::string label);
+                                   ProgressLine* progress, std::string label, const StopRequest& stop = {});
 
 }  // namespace velmora::cli

@@ -64,7 +64,8 @@ constexpr std::size_t kOutputPiece = 64 * 1024;
 
 }  // namespace
 
-int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files) {
+int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files,
+                 const std::function<int()>& stop) {
   std::uint64_t run_on = 0;
   std::uint64_t inside = 0;
   std::uint64_t skipped = 0;
@@ -97,7 +98,10 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
           lines.clear();
         }
       },
-      {}, &files);
+      stop ? ProgressCallback(
+                 [&stop](const Progress&) { return stop() != 0 ? ProgressReply::kStop : ProgressReply::kGoOn; })
+           : ProgressCallback(),
+      &files);
   // A mailbox that could not be read at all (missing, a FIFO, a folder, a
   // first read failing) lists nothing, not a heading and "0 messages" that
   // a script would take for an empty mailbox.

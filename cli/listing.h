@@ -1,6 +1,7 @@
 // `velmora-export --list`: what an export would find, without writing.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -17,7 +18,10 @@ namespace velmora::cli {
 // the classic format ("from-line", "no-empty-line", both, or "-"), Date,
 // From, Subject (encoded words decoded to UTF-8); a heading line first and
 // a total last. Nothing at all when the mailbox cannot be read before a
-// message is found. Returns the exit status.
-int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files);
+// message is found. Returns the exit status. The listing stops at the
+// scan's next report once stop (when set) tells of a request to stop from
+// outside.
+int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& err, platform::FileSystem& files,
+                 const std::function<int()>& stop = {});
 
 }  // namespace velmora::cli

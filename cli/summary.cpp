@@ -31,4 +31,10 @@ std::string MisreadWarning(const ExportStats& stats) {
          "keeps them";
 }
 
+std::string StoppedSummary(const ExportStats& stats, const std::string& output) {
+  std::string text = "stopped: " + output + " holds " + Counted(stats.messages, "message", "messages");
+  if (stats.last_cut_short) text += stats.messages == 1 ? ", incomplete" : ", the last one incomplete";
+  return text;
+}
+
 }  // namespace velmora::cli

@@ -17,4 +17,8 @@ std::string Summary(const ExportStats& stats, const std::string& output);
 // Empty when there are none.
 std::string MisreadWarning(const ExportStats& stats);
 
+// What a stopped export left: "stopped: OUTPUT holds 12 messages, the last
+// one incomplete".
+std::string StoppedSummary(const ExportStats& stats, const std::string& output);
+
 }  // namespace velmora::cli

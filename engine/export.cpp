@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "classic_misreading.h"
 #include "classic_writer.h"
@@ -57,7 +58,8 @@ Failure OpenMailbox(platform::FileSystem& files, const char* path, Mailbox* mail
 // How a scan ended, with what the mailbox's side of a failure was.
 struct Scanned {
   ScanOutcome outcome;
-  Failure read_failure;  // kMailboxRead or kStopped, when the reading ended the scan early
+  Failure read_failure;    // kMailboxRead or kStopped, when the reading ended the scan early
+  bool cut_short = false;  // a message was still being copied when the reading ended
 };
 
 // The classic format exports every start; the others take one at a line
@@ -82,6 +84,7 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
   }
   using Kind = ScanOutcome::Kind;
   if (scanned.outcome.kind == Kind::kReadFailed || scanned.outcome.kind == Kind::kStopped) {
+    scanned.cut_short = tracker.open();
     if (Status ended = tracker.EndCutShort(); !ended.ok()) {
       // Writing out what was read failed too: the output's failure is told.
       scanned.outcome.kind = Kind::kWriteFailed;
@@ -95,8 +98,10 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
   return scanned;
 }
 
-ExportStats StatsOf(const ScanOutcome& scan) {
+ExportStats StatsOf(const Scanned& scanned) {
+  const ScanOutcome& scan = scanned.outcome;
   ExportStats stats;
+  stats.last_cut_short = scanned.cut_short;
   stats.messages = scan.messages;
   stats.inner_exports = scan.inner_exports;
   stats.skipped_starts = scan.skipped_starts;
@@ -116,12 +121,13 @@ struct Written {
 Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
                      const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
   Written written;
+  // The buffer first: a lack of memory fails before the output is emptied.
+  const std::string path = dst_path;
+  FileSink sink;
+  OutputBuffer out(sink);
   std::unique_ptr<platform::File> dst;
   if ((written.failure = OpenOutputFile(files, dst_path, keep, &dst)).failed()) return written;
-
-  const std::string path = dst_path;
-  FileSink sink(dst.get(), path);
-  OutputBuffer out(sink);
+  sink.Attach(dst.get(), path);
   ClassicWriter classic(out);
   MboxrdWriter mboxrd(out);
   MisreadingCounter counted_classic(classic);
@@ -160,26 +166,72 @@ Written EndMessageFiles(FilesWriter& writer, Scanned* scanned) {
 
 Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
                           const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+  EmlWriter writer(files, dst_path, keep);  // its buffer before the folder is made
   if (platform::Error error = files.MakeFolders(dst_path, keep.folder_limit); !error.ok()) {
     return {{ExportError::kOutputOpen, dst_path, std::move(error)}};
   }
-  EmlWriter writer(files, dst_path, keep);
   *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
   return EndMessageFiles(writer, scanned);
 }
 
 Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
                         const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+  // The writer and its buffer before any folder is made.
+  MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
+  MaildirWriter writer(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
   for (const char* below : {"", "cur", "new", "tmp"}) {
     const std::string folder = *below == '\0' ? std::string(dst_path) : platform::JoinPath(dst_path, below);
     if (platform::Error error = files.MakeFolders(folder, keep.folder_limit); !error.ok()) {
       return {{ExportError::kOutputOpen, folder, std::move(error)}};
     }
   }
-  MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
-  MaildirWriter writer(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
   *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
   return EndMessageFiles(writer, scanned);
+}
+
+ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOptions& options) {
+  platform::FileSystem& files = platform::FileSystemOr(options.file_system);
+  ExportResult result;
+  Mailbox mailbox;
+  if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
+    return WithFailure(result, std::move(failure));
+  }
+
+  ReserveScanBuffers();  // before any output is touched
+  KeptFiles keep;
+  keep.mailbox = mailbox.id;
+  keep.others = &options.protected_files.identities();
+  keep.LimitsFrom(mailbox.permissions);
+
+  Scanned scanned;
+  Written written;
+  switch (options.format) {
+    case Format::kEml: written = ExportToEmlFolder(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
+    case Format::kMaildir:
+      written = ExportToMaildir(files, mailbox, src_path, dst_path, keep, options, &scanned);
+      break;
+    case Format::kClassic:
+    case Format::kMboxrd: written = ExportToFile(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
+  }
+  result.stats = StatsOf(scanned);
+  result.stats.bytes_written = written.bytes_written;
+  result.stats.misread_messages = written.misread_messages;
+  return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
+}
+
+ExportResult ListWithoutCatching(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
+                                 const ProgressCallback& progress, platform::FileSystem* file_system) {
+  platform::FileSystem& files = platform::FileSystemOr(file_system);
+  ExportResult result;
+  Mailbox mailbox;
+  if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
+    return WithFailure(result, std::move(failure));
+  }
+  ListWriter writer(on_message);
+  Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress);
+  writer.Finish();
+  result.stats = StatsOf(scanned);
+  return WithFailure(result, std::move(scanned.read_failure));
 }
 
 }  // namespace
@@ -197,6 +249,7 @@ const char* ExportErrorText(ExportError kind) {
     case ExportError::kOutputIsMailbox: return "the output file is the mailbox itself";
     case ExportError::kOutputIsProtected: return "the output file is one of the mailboxes being exported";
     case ExportError::kStopped: return "stopped";
+    case ExportError::kOutOfMemory: return "not enough memory";
   }
   return "unknown error";
 }
@@ -219,47 +272,22 @@ std::string ExportResult::Diagnostic() const { return DiagnosticLine(failed_path
 ExportResult Export(const char* src_path, const char* dst_path) { return Export(src_path, dst_path, {}); }
 
 ExportResult Export(const char* src_path, const char* dst_path, const ExportOptions& options) {
-  platform::FileSystem& files = platform::FileSystemOr(options.file_system);
-  ExportResult result;
-  Mailbox mailbox;
-  if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
-    return WithFailure(result, std::move(failure));
+  // The engine's buffers and names are its only allocations; none failing
+  // may end the program.
+  try {
+    return ExportTo(src_path, dst_path, options);
+  } catch (const std::bad_alloc&) {
+    return WithFailure({}, {ExportError::kOutOfMemory, "", {}});
   }
-
-  KeptFiles keep;
-  keep.mailbox = mailbox.id;
-  keep.others = &options.protected_files.identities();
-  keep.LimitsFrom(mailbox.permissions);
-
-  Scanned scanned;
-  Written written;
-  switch (options.format) {
-    case Format::kEml: written = ExportToEmlFolder(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
-    case Format::kMaildir:
-      written = ExportToMaildir(files, mailbox, src_path, dst_path, keep, options, &scanned);
-      break;
-    case Format::kClassic:
-    case Format::kMboxrd: written = ExportToFile(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
-  }
-  result.stats = StatsOf(scanned.outcome);
-  result.stats.bytes_written = written.bytes_written;
-  result.stats.misread_messages = written.misread_messages;
-  return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
 }
 
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                          const ProgressCallback& progress, platform::FileSystem* file_system) {
-  platform::FileSystem& files = platform::FileSystemOr(file_system);
-  ExportResult result;
-  Mailbox mailbox;
-  if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
-    return WithFailure(result, std::move(failure));
+  try {
+    return ListWithoutCatching(src_path, on_message, progress, file_system);
+  } catch (const std::bad_alloc&) {
+    return WithFailure({}, {ExportError::kOutOfMemory, "", {}});
   }
-  ListWriter writer(on_message);
-  Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress);
-  writer.Finish();
-  result.stats = StatsOf(scanned.outcome);
-  return WithFailure(result, std::move(scanned.read_failure));
 }
 
 }  // namespace velmora

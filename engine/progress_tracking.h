@@ -36,6 +36,8 @@ class MessageTracker final : public MessageWriter {
   // Ends the open message, if any, as one without its end line.
   Status EndCutShort() { return open_ ? EndMessage(false) : Status(); }
   std::uint64_t messages() const { return messages_; }
+  // Whether a message has begun and not ended.
+  bool open() const { return open_; }
 
  private:
   MessageWriter& inner_;

@@ -167,6 +167,12 @@ class Scan {
 
 }  // namespace
 
+void ReserveScanBuffers(std::size_t window_size) {
+  // Handed back to the pool when they go, as the scan's own would be.
+  const PooledBuffer window(window_size);
+  const PooledBuffer gathered(kGatherSize + kScratchSlack);
+}
+
 ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, InnerStarts inner, std::size_t window_size) {
   return Scan(source, writer, inner, window_size).Run();
 }

@@ -48,6 +48,12 @@ inline constexpr std::size_t kDefaultWindowSize = std::size_t{1} << 20;
 ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, InnerStarts inner,
                         std::size_t window_size = kDefaultWindowSize);
 
+// Takes the large buffers a scan with this window uses into the thread's
+// pool (buffer_pool.h) now, so that the scan that follows finds them there:
+// an export calls it before it touches any output, and a lack of memory
+// (std::bad_alloc) then fails it before an output is emptied.
+void ReserveScanBuffers(std::size_t window_size = kDefaultWindowSize);
+
 // The classic scan: InnerStarts::kExportAll.
 inline ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, std::size_t window_size = kDefaultWindowSize) {
   return ScanMailbox(source, writer, InnerStarts::kExportAll, window_size);

@@ -40,6 +40,9 @@ struct ExportStats {
   // line matching >*"From ", or with no empty line after their header
   // section and another message after them (docs/formats.md).
   std::uint64_t misread_messages = 0;
+  // The last message written ends where the export stopped or the mailbox
+  // could no longer be read, not where the message ends.
+  bool last_cut_short = false;
 };
 
 // What failed, so that a front end can choose its own words.
@@ -55,6 +58,7 @@ enum class ExportError {
   kOutputIsProtected,  // the output names another mailbox that must be kept (protected_files)
   kStopped,            // the progress callback asked the export to stop
   kMailboxChanged,     // the mailbox became shorter while it was read: what was found is written
+  kOutOfMemory,        // memory ran short: before any output was touched when it was for the buffers
 };
 
 // The engine's English words for a kind ("the output file is the mailbox
