@@ -42,7 +42,8 @@ constexpr char kUsageOptions[] =
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
-    "Exit status: 0 exported, 1 refused or failed (in a batch: any), 2 usage error.\n";
+    "Exit status: 0 exported, 1 refused or failed (in a batch: any), 2 usage error;\n"
+    "stopped by SIGINT, SIGTERM or SIGHUP: ended by that signal, once the output is closed.\n";
 
 // text as lines of at most `width` bytes, broken at spaces.
 std::string Wrapped(std::string_view text, std::size_t width) {
@@ -77,7 +78,9 @@ std::string Usage() {
   usage += Wrapped("Without OUTPUT, the output is MAILBOX with its extension replaced: " + files +
                        "or no extension, a folder (" + folders + ").",
                    88);
-  usage += "An existing OUTPUT is overwritten (a Maildir is added to); a mailbox is never written.\n\n";
+  usage +=
+      "An existing OUTPUT is overwritten (a Maildir is added to); a mailbox, or any existing\n"
+      "file named *.mbx, is never written.\n\n";
   std::size_t name_width = 0;
   for (const FormatInfo& format : Formats()) name_width = std::max(name_width, std::strlen(format.name) + 2);
   const char* lead = "  --format FORMAT  ";
