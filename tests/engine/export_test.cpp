@@ -26,10 +26,13 @@ using testing::WriteFile;
 constexpr platform::Error::Code kNoSuchFile = 2;    // ERROR_FILE_NOT_FOUND
 constexpr platform::Error::Code kNoSuchFolder = 3;  // ERROR_PATH_NOT_FOUND
 constexpr platform::Error::Code kIsAFolder = 5;     // ERROR_ACCESS_DENIED
+// Where the system would say only "access denied".
+const std::string kOutputIsAFolder = "is a folder";
 #else
 constexpr platform::Error::Code kNoSuchFile = ENOENT;
 constexpr platform::Error::Code kNoSuchFolder = ENOENT;
 constexpr platform::Error::Code kIsAFolder = EISDIR;
+const std::string kOutputIsAFolder = platform::ErrorText(EISDIR);
 #endif
 
 const std::string kMailbox =
@@ -78,6 +81,7 @@ struct Fault {
   std::string dst;
   bool output_names_failure;    // else the report names the source
   platform::Error::Code error;  // the system's code, whose text the result carries
+  std::string words = "";       // what the result says instead, where the system's text would not tell
 };
 
 TEST_F(ExportFiles, FaultsFailWithAReportNamingTheFile) {
@@ -86,7 +90,7 @@ TEST_F(ExportFiles, FaultsFailWithAReportNamingTheFile) {
       {"missing mailbox", dir_.File("nothing.mbx"), dst_, false, kNoSuchFile},
       {"a folder as mailbox", dir_.File("folder"), dst_, false, kIsAFolder},
       {"output in a missing folder", "", dir_.File("no/such/out.txt"), true, kNoSuchFolder},
-      {"output is a folder", "", dir_.File("folder"), true, kIsAFolder},
+      {"output is a folder", "", dir_.File("folder"), true, kIsAFolder, kOutputIsAFolder},
       {"empty output path", "", "", true, kNoSuchFolder},
   };
 #ifndef _WIN32
@@ -98,7 +102,8 @@ TEST_F(ExportFiles, FaultsFailWithAReportNamingTheFile) {
     const ExportResult result = Export(src.c_str(), f.dst.c_str());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.failed_path, f.output_names_failure ? f.dst : src);
-    EXPECT_EQ(result.error, platform::ErrorText(f.error));
+    EXPECT_EQ(result.error, f.words.empty() ? platform::ErrorText(f.error) : f.words);
+    EXPECT_EQ(result.system_error, f.error);
     EXPECT_EQ(ReadFile(src_), kMailbox);
   }
 }
