@@ -70,6 +70,11 @@ class Dovecot:
         for root, folders, files in os.walk(self.folder):
             for name in [root] + [os.path.join(root, n) for n in folders + files]:
                 os.lchown(name, self.uid, self.gid)
+        # The folders above must let that account through, or every Dovecot
+        # command fails with words that do not say why.
+        if subprocess.run(self.command("test", "-w", self.folder)).returncode != 0:
+            sys.exit(f"{self.folder}: the account {self.uid} that Dovecot runs as (it will not touch mail as "
+                     "root) cannot reach this folder; build in a folder other accounts may pass through")
 
     def command(self, *args):
         """args run as Dovecot's account, with a parent-death signal: a
@@ -77,7 +82,7 @@ class Dovecot:
         prefix = ["setpriv", "--pdeathsig", "TERM"]
         if self.as_root:
             prefix += [f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups"]
-        return prefix + ["env", f"USER=tester", f"HOME={os.path.join(self.folder, 'home')}"] + list(args)
+        return prefix + ["env", "USER=tester", f"HOME={os.path.join(self.folder, 'home')}"] + list(args)
 
     def write_config(self, port=0, mail="maildir:~/Maildir"):
         f = self.folder
