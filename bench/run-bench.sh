@@ -98,6 +98,7 @@ base_cli="$base/cli/velmora-export"
 
 for ((i = 0; i < runs; i++)); do
   time_base classic.mixed "$base_cli" -q "$mixed" "$out"
+  time_base classic-told.mixed sh -c 'exec "$0" "$1" "$2" 2>/dev/null' "$base_cli" "$mixed" "$out"
   time_base mboxrd.mixed "$base_cli" -q --format mboxrd "$mixed" "$out"
   time_base classic.dotted "$base_cli" -q "$dotted" "$out"
   time_base mboxrd.dotted "$base_cli" -q --format mboxrd "$dotted" "$out"
@@ -108,6 +109,9 @@ for ((i = 0; i < runs; i++)); do
   time_base maildir.mixed "$base_cli" -q --format maildir "$mixed" "$out"
   time_run dd.mixed dd if="$mixed" of="$out" bs=1M status=none
   time_run classic.mixed "$cli" -q "$mixed" "$out"
+  # Without -q the export counts what mail readers would misread, for the
+  # line after the summary.
+  time_run classic-told.mixed sh -c 'exec "$0" "$1" "$2" 2>/dev/null' "$cli" "$mixed" "$out"
   time_run mboxrd.mixed "$cli" -q --format mboxrd "$mixed" "$out"
   time_run mboxrd-portable.mixed "$on_path" portable mboxrd "$mixed" "$out"
   time_run dd.dotted dd if="$dotted" of="$out" bs=1M status=none
@@ -175,6 +179,7 @@ else
   echo '|---|---|---|---|'
 fi
 row 'classic, 512 MiB mixed mailbox (× dd)' 1.10 classic.mixed dd.mixed
+row 'classic without `-q`, the misread messages counted (× classic `-q`)' 1.08 classic-told.mixed classic.mixed
 row "mboxrd, $best_path path (× dd)" 1.35 mboxrd.mixed dd.mixed
 row 'mboxrd, portable path (× dd)' 1.6 mboxrd-portable.mixed dd.mixed mboxrd.mixed
 row '`--batch`, 64 mailboxes of 8 MiB (× `cp -r`)' 1.1 batch.batch cp.batch
