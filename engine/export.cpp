@@ -6,12 +6,12 @@
 
 #include "classic_misreading.h"
 #include "classic_writer.h"
-#include "eml_writer.h"
+#include "eml_folder.h"
 #include "failure.h"
 #include "file_stream.h"
 #include "list_writer.h"
 #include "mailbox_format.h"
-#include "maildir_writer.h"
+#include "maildir_delivery.h"
 #include "mboxrd_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
@@ -151,10 +151,10 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   return written;
 }
 
-// The end of an export into one file per message: a write that failed
-// leaves the file in progress to the writer.
-template <typename FilesWriter>
-Written EndMessageFiles(FilesWriter& writer, Scanned* scanned) {
+// Writes one file per message through writer.
+Written ExportToMessageFiles(MessageFileWriter& writer, Mailbox& mailbox, const char* src_path,
+                             const ExportOptions& options, Scanned* scanned) {
+  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
   Written written;
   if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
     writer.Abandon();
@@ -166,27 +166,27 @@ Written EndMessageFiles(FilesWriter& writer, Scanned* scanned) {
 
 Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
                           const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
-  EmlWriter writer(files, dst_path, keep);  // its buffer before the folder is made
+  EmlFolder folder(files, dst_path, keep);
+  MessageFileWriter writer(folder, LineForm::kAsStored);  // its buffer before the folder is made
   if (platform::Error error = files.MakeFolders(dst_path, keep.folder_limit); !error.ok()) {
     return {{ExportError::kOutputOpen, dst_path, std::move(error)}};
   }
-  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
-  return EndMessageFiles(writer, scanned);
+  return ExportToMessageFiles(writer, mailbox, src_path, options, scanned);
 }
 
 Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
                         const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
   // The writer and its buffer before any folder is made.
   MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
-  MaildirWriter writer(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
+  MaildirDelivery maildir(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
+  MessageFileWriter writer(maildir, LineForm::kLf);
   for (const char* below : {"", "cur", "new", "tmp"}) {
     const std::string folder = *below == '\0' ? std::string(dst_path) : platform::JoinPath(dst_path, below);
     if (platform::Error error = files.MakeFolders(folder, keep.folder_limit); !error.ok()) {
       return {{ExportError::kOutputOpen, folder, std::move(error)}};
     }
   }
-  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
-  return EndMessageFiles(writer, scanned);
+  return ExportToMessageFiles(writer, mailbox, src_path, options, scanned);
 }
 
 ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOptions& options) {

@@ -1,7 +1,5 @@
 #include "output_file.h"
 
-#include "message_headers.h"
-
 namespace velmora {
 
 ExportError KeptFiles::Check(const platform::FileId& id) const {
@@ -17,42 +15,25 @@ void KeptFiles::LimitsFrom(platform::Permissions mailbox_permissions) {
 }
 
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
-                       std::unique_ptr<platform::File>* file, OutputOpen how) {
+                       std::unique_ptr<platform::File>* file) {
   file->reset();
   platform::FileId id;
   if (files.IdentifyPath(path, &id).ok()) {
     if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
   }
   std::unique_ptr<platform::File> opened;
-  const platform::OpenMode mode =
-      how == OutputOpen::kCreateNew ? platform::OpenMode::kCreateNew : platform::OpenMode::kWriteCreate;
-  platform::Error error = files.Open(path, mode, &opened, keep.file_limit);
+  platform::Error error = files.Open(path, platform::OpenMode::kWriteCreate, &opened, keep.file_limit);
   if (error.ok()) error = opened->Identify(&id);
   if (!error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
   // Only once it is known to be no file that must be kept; a new file was
   // made within the limit already.
-  if (how == OutputOpen::kReplace) {
-    if (error = opened->NarrowPermissions(keep.file_limit); !error.ok()) {
-      return {ExportError::kOutputPermissions, path, std::move(error)};
-    }
+  if (error = opened->NarrowPermissions(keep.file_limit); !error.ok()) {
+    return {ExportError::kOutputPermissions, path, std::move(error)};
   }
   if (error = opened->TruncateIfRegular(); !error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   *file = std::move(opened);
   return {};
-}
-
-Failure FinishMessageFile(platform::File& file, std::string_view headers, const std::string& path, Failure failure) {
-  if (!failure.failed()) {
-    if (const std::optional<std::int64_t> date = MessageDate(headers)) {
-      if (platform::Error error = file.SetModificationTime(*date); !error.ok()) {
-        failure = {ExportError::kOutputWrite, path, std::move(error)};
-      }
-    }
-  }
-  platform::Error close_error = file.Close();
-  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, path, std::move(close_error)};
-  return failure;
 }
 
 }  // namespace velmora

@@ -1,12 +1,11 @@
-// Opening an output file so that it can never be one of the files the
-// export must keep: above all the mailbox itself, whatever name reaches it;
-// and ending a file that holds one message.
+// The files an output must never be: above all the mailbox itself,
+// whatever name reaches it; and opening the one output file of a format
+// that writes one.
 #pragma once
 
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "failure.h"
 #include "velmora/platform/file_system.h"
@@ -38,25 +37,15 @@ struct KeptFiles {
   ExportError Check(const platform::FileId& id) const;
 };
 
-enum class OutputOpen {
-  kReplace,    // an existing file of that name is emptied
-  kCreateNew,  // the name must be new: a taken one fails (platform::AlreadyExists)
-};
-
-// Opens path for writing and empties it. The name is checked before it is
-// opened, and the open file again before it is emptied, since the name may
-// have been pointed elsewhere in between. An existing file is narrowed to
-// keep.file_limit before it is emptied. Returns no failure, or one of
-// kOutputOpen, kOutputPermissions, kOutputIsMailbox, kOutputIsProtected;
-// *file is open only on success.
+// Opens the output file path for writing and empties it (classic, mboxrd:
+// a file the user named, written through, so that a device or a pipe can
+// be one). The name is checked before it is opened, and the open file
+// again before it is emptied, since the name may have been pointed
+// elsewhere in between. An existing file is narrowed to keep.file_limit
+// before it is emptied. Returns no failure, or one of kOutputOpen,
+// kOutputPermissions, kOutputIsMailbox, kOutputIsProtected; *file is open
+// only on success.
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
-                       std::unique_ptr<platform::File>* file, OutputOpen how = OutputOpen::kReplace);
-
-// Ends a file that holds one message (eml, maildir), once its text has been
-// handed to it or that failed (failure): unless failure is set, gives the
-// file the message's date when its headers have one; closes it in every
-// case. Returns the first failure, about path: the one given, kOutputWrite
-// for the date, or kOutputClose.
-Failure FinishMessageFile(platform::File& file, std::string_view headers, const std::string& path, Failure failure);
+                       std::unique_ptr<platform::File>* file);
 
 }  // namespace velmora

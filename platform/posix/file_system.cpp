@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "rename_no_replace.h"
 #include "velmora/platform/paths.h"
 
 namespace velmora::platform {
@@ -17,10 +18,6 @@ namespace {
 
 Error LastError() { return Error::FromSystem(errno); }
 
-// A mailbox is read by blocks, at offsets: only a regular file or a block
-// device can be. Anything else (a FIFO, a terminal, /dev/zero, which never
-// ends) is refused before an output is touched. The descriptor is made
-// blocking again for the reads.
 // What a file of this kind is instead of a regular file or a folder.
 Error NotARegularFile(mode_t mode) {
   const char* kind = S_ISFIFO(mode)   ? "a FIFO"
@@ -31,6 +28,10 @@ Error NotARegularFile(mode_t mode) {
   return Error(EINVAL, std::string("not a regular file (") + kind + ")");
 }
 
+// A mailbox is read by blocks, at offsets: only a regular file or a block
+// device can be. Anything else (a FIFO, a terminal, /dev/zero, which never
+// ends) is refused before an output is touched. The descriptor is made
+// blocking again for the reads.
 Error RefuseUnlessRegular(int descriptor) {
   struct stat st;
   if (::fstat(descriptor, &st) != 0) return LastError();
@@ -152,7 +153,7 @@ class PosixFileSystem final : public FileSystem {
     // returns at once, and the kind is checked next.
     const int flags = mode == OpenMode::kRead          ? (O_RDONLY | O_NONBLOCK)
                       : mode == OpenMode::kWriteCreate ? (O_WRONLY | O_CREAT)
-                                                       : (O_WRONLY | O_CREAT | O_EXCL);
+                                                       : (O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     int descriptor;
     do {
       descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666 & limit.bits);
@@ -248,18 +249,34 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Error RenameNoReplace(const std::string& from, const std::string& to) override {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    // Only a system or file system that cannot refuse to replace is
+    // worked around.
     if (errno != EINVAL && errno != ENOSYS) return LastError();
-    // A file system that cannot rename without replacing: a second link
-    // is never made over an existing name either.
-    if (::link(from.c_str(), to.c_str()) != 0) return LastError();
-    return RemoveFile(from);
+#endif
+    return posix::RenameByLink(from, to);
+  }
+
+  // rename() replaces the name itself: a link there is not followed, and
+  // a folder there is refused (EISDIR).
+  Error RenameReplacing(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Error() : LastError();
   }
 
   Error RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? Error() : LastError(); }
 };
 
 }  // namespace
+
+namespace posix {
+
+Error RenameByLink(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return LastError();
+  return ::unlink(from.c_str()) == 0 ? Error() : LastError();
+}
+
+}  // namespace posix
 
 bool AlreadyExists(const Error& error) { return error.code() == EEXIST; }
 

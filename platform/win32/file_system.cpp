@@ -149,9 +149,12 @@ class Win32FileSystem final : public FileSystem {
                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     } else {
       if (Error refused = win32::RefuseForWriting(path); !refused.ok()) return refused;
-      // CREATE_NEW fails on any existing name, a link included.
-      handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                             mode == OpenMode::kCreateNew ? CREATE_NEW : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      // CREATE_NEW fails on any existing name, a link included, which is
+      // not followed.
+      const bool create_new = mode == OpenMode::kCreateNew;
+      handle =
+          ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, create_new ? CREATE_NEW : OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL | (create_new ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
       // The system's words for a folder would be "access denied".
       if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED && IsFolder(path)) {
         return Error(ERROR_ACCESS_DENIED, "is a folder");
@@ -248,6 +251,17 @@ class Win32FileSystem final : public FileSystem {
     if (!win32::ToSystemPath(from, &wide_from) || !win32::ToSystemPath(to, &wide_to)) return NotUtf8();
     // Without MOVEFILE_REPLACE_EXISTING an existing name is never replaced.
     return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(), 0) ? Error() : LastError();
+  }
+
+  // A link at `to` is replaced itself, not followed; a folder there is refused.
+  Error RenameReplacing(const std::string& from, const std::string& to) override {
+    std::wstring wide_from;
+    std::wstring wide_to;
+    if (!win32::ToSystemPath(from, &wide_from) || !win32::ToSystemPath(to, &wide_to)) return NotUtf8();
+    if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+    // The system's words for a folder would be "access denied".
+    if (::GetLastError() == ERROR_ACCESS_DENIED && IsFolder(to)) return Error(ERROR_ACCESS_DENIED, "is a folder");
+    return LastError();
   }
 
   Error RemoveFile(const std::string& path) override {

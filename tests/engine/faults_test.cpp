@@ -69,10 +69,20 @@ TEST_F(Faults, EachFailingOperationFailsTheExport) {
       {"classic close", Format::kClassic, {FileOperation::kClose, "out.txt"}, ExportError::kOutputClose, "out.txt"},
       {"mboxrd close", Format::kMboxrd, {FileOperation::kClose, "out.txt"}, ExportError::kOutputClose, "out.txt"},
       {"eml folder", Format::kEml, {FileOperation::kMakeFolders, "out"}, ExportError::kOutputOpen, "out"},
-      {"eml second open", Format::kEml, {FileOperation::kOpen, "00002.eml"}, ExportError::kOutputOpen, "out/00002.eml"},
-      {"eml write", Format::kEml, {FileOperation::kWrite, "00001.eml"}, ExportError::kOutputWrite, "out/00001.eml"},
-      {"eml time", Format::kEml, {FileOperation::kSetTime, "00002.eml"}, ExportError::kOutputWrite, "out/00002.eml"},
-      {"eml close", Format::kEml, {FileOperation::kClose, "00001.eml"}, ExportError::kOutputClose, "out/00001.eml"},
+      // A message file is written under a temporary name; a failure names the message's own.
+      {"eml second open",
+       Format::kEml,
+       {FileOperation::kOpen, "00002.eml.tmp"},
+       ExportError::kOutputOpen,
+       "out/00002.eml"},
+      {"eml write", Format::kEml, {FileOperation::kWrite, "00001.eml.tmp"}, ExportError::kOutputWrite, "out/00001.eml"},
+      {"eml time",
+       Format::kEml,
+       {FileOperation::kSetTime, "00002.eml.tmp"},
+       ExportError::kOutputWrite,
+       "out/00002.eml"},
+      {"eml close", Format::kEml, {FileOperation::kClose, "00001.eml.tmp"}, ExportError::kOutputClose, "out/00001.eml"},
+      {"eml rename", Format::kEml, {FileOperation::kRename, "00002.eml"}, ExportError::kOutputOpen, "out/00002.eml"},
   };
   WriteFile(src_, kMailbox);
   for (const FaultCase& c : cases) {
@@ -85,6 +95,9 @@ TEST_F(Faults, EachFailingOperationFailsTheExport) {
     EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
     EXPECT_EQ(result.system_error, FaultyFileSystem::kFaultCode);
     EXPECT_EQ(ReadFile(src_), kMailbox);
+    for (const std::string& name : testing::FolderNames(dir_.File("out"))) {
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left";
+    }
   }
 }
 
@@ -141,7 +154,6 @@ TEST_F(Faults, AnOutputThatCannotBeNarrowedSaysSo) {
   WriteFile(src_, kMailbox);
   const FaultCase cases[] = {
       {"classic", Format::kClassic, {FileOperation::kNarrowPermissions, "out.txt"}, {}, "out.txt"},
-      {"eml", Format::kEml, {FileOperation::kNarrowPermissions, "00002.eml"}, {}, "out/00002.eml"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@
 
 #include "blocks.h"
 #include "faulty_file_system.h"
-#include "maildir_writer.h"
+#include "maildir_delivery.h"
 #include "memory_stream.h"
 #include "progress_tracking.h"
 #include "scanner.h"
@@ -149,8 +149,9 @@ TEST(MaildirNames, ATakenNameIsNeverReplaced) {
   for (const std::string& text : {std::string("Date: 1\r\nfirst\r\n"), std::string("Date: 1\r\nsecond\r\n")}) {
     const std::string mailbox = text + ".\r\n";
     testing::MemorySource source(mailbox);
-    MaildirWriter writer(platform::SystemFileSystem(), folder, keep, {[frozen] { return frozen; }, 42, "host/with:odd"},
-                         100);
+    MaildirDelivery maildir(platform::SystemFileSystem(), folder, keep,
+                            {[frozen] { return frozen; }, 42, "host/with:odd"}, 100);
+    MessageFileWriter writer(maildir, LineForm::kLf);
     ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts).kind, ScanOutcome::Kind::kComplete);
   }
   const std::vector<std::string> names = Names(folder + "/cur");
@@ -171,12 +172,12 @@ TEST(MaildirNames, ATakenNameIsNeverReplaced) {
 // habit where ":" and "\\" can stand in a name, no ":" and no "\\" where
 // they cannot (as on Windows).
 TEST(MaildirNames, SpeltForWhatAFileNameCanHold) {
-  const MaildirWriter::NameRule posix = [](char c) { return c != '/' && c != '\0'; };
-  const MaildirWriter::NameRule windows = [](char c) {
+  const MaildirDelivery::NameRule posix = [](char c) { return c != '/' && c != '\0'; };
+  const MaildirDelivery::NameRule windows = [](char c) {
     return static_cast<unsigned char>(c) >= 0x20 && std::string_view("<>:\"/\\|?*").find(c) == std::string_view::npos;
   };
   const struct {
-    MaildirWriter::NameRule rule;
+    MaildirDelivery::NameRule rule;
     std::string host;
     std::string part;
     std::string info;
@@ -193,23 +194,37 @@ TEST(MaildirNames, SpeltForWhatAFileNameCanHold) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.host);
-    EXPECT_EQ(MaildirWriter::HostPart(row.host, row.rule), row.part);
-    EXPECT_EQ(MaildirWriter::UnreadInfo(row.rule), row.info);
+    EXPECT_EQ(MaildirDelivery::HostPart(row.host, row.rule), row.part);
+    EXPECT_EQ(MaildirDelivery::UnreadInfo(row.rule), row.info);
   }
 }
 
 TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
-  // Each message is written in one piece: the second write is the second message.
-  testing::FaultyFileSystem files({testing::FileOperation::kWrite, "", 2});
-  const ExportResult result = Run(maildir_, &files);
-  EXPECT_FALSE(result.ok());
-  EXPECT_EQ(result.kind, ExportError::kOutputWrite);
-  EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "tmp"), 0), 0u) << result.Diagnostic();
-  EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
-  const std::vector<std::string> names = Names(maildir_ + "/cur");
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[0]), kTexts[0]);
-  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+  const std::string longer = "Date: 2\r\n\r\n" + std::string(200 * 1024, 'x') + "\r\n";
+  const struct {
+    const char* name;
+    std::string mailbox;
+  } kRows[] = {
+      // Each message is written in one piece: the second write is the second message's.
+      {"at the end of the second message", kMailbox},
+      // The second message fills the output buffer: its first piece fails.
+      {"inside a message longer than the output buffer", Block(kFirst + ".\r\n") + longer + ".\r\n"},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(Utf8Path(maildir_));
+    WriteFile(src_, row.mailbox);
+    testing::FaultyFileSystem files({testing::FileOperation::kWrite, "", 2});
+    const ExportResult result = Run(maildir_, &files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, ExportError::kOutputWrite);
+    EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "tmp"), 0), 0u) << result.Diagnostic();
+    EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
+    const std::vector<std::string> names = Names(maildir_ + "/cur");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[0]), kTexts[0]);
+    EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+  }
 }
 
 TEST_F(Maildir, AFailedRenameLeavesNothingInTmp) {
@@ -228,7 +243,8 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   const std::string mailbox = Block("Date: 1\r\n.\r\n") + "Date: 2\r\n" + std::string(5000, 'x') + "\r\n.\r\n";
   testing::MemorySource source(mailbox, 2048);
   KeptFiles keep;
-  MaildirWriter writer(platform::SystemFileSystem(), folder, keep, {platform::Now, 7, "h"}, 10);
+  MaildirDelivery maildir(platform::SystemFileSystem(), folder, keep, {platform::Now, 7, "h"}, 10);
+  MessageFileWriter writer(maildir, LineForm::kLf);
   MessageTracker tracker(writer);
   ASSERT_EQ(ScanMailbox(source, tracker, InnerStarts::kSkipLineStarts, 600).kind, ScanOutcome::Kind::kReadFailed);
   ASSERT_TRUE(tracker.EndCutShort().ok());

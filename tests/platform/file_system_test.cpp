@@ -208,5 +208,28 @@ TEST_F(FileSystemContract, CreateNewRenameAndRemoveNeverReplace) {
   EXPECT_FALSE(files_.RemoveFile(Path("moved")).ok());
 }
 
+// Replacing a name replaces what stands there, a link itself rather than
+// what it points to; a folder is never replaced.
+TEST_F(FileSystemContract, RenameReplacingReplacesTheNameNotWhatItLeadsTo) {
+  Make("outside", "kept");
+  Make("old", "old");
+  Make("new", "fresh");
+  ASSERT_TRUE(files_.RenameReplacing(Path("new"), Path("old")).ok());
+  EXPECT_EQ(testing::ReadFile(Path("old")), "fresh");
+  EXPECT_FALSE(files_.IsExistingFile(Path("new")));
+  if (Link("outside", "link", false)) {
+    Make("new", "fresh");
+    ASSERT_TRUE(files_.RenameReplacing(Path("new"), Path("link")).ok());
+    EXPECT_FALSE(std::filesystem::is_symlink(Path("link")));
+    EXPECT_EQ(testing::ReadFile(Path("link")), "fresh");
+    EXPECT_EQ(testing::ReadFile(Path("outside")), "kept");
+  }
+  Make("new", "fresh");
+  ASSERT_TRUE(files_.MakeFolders(Path("folder")).ok());
+  EXPECT_FALSE(files_.RenameReplacing(Path("new"), Path("folder")).ok());
+  EXPECT_TRUE(files_.IsFolder(Path("folder")));
+  EXPECT_EQ(testing::ReadFile(Path("new")), "fresh");
+}
+
 }  // namespace
 }  // namespace velmora::platform

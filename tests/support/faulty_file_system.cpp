@@ -124,6 +124,11 @@ platform::Error FaultyFileSystem::RenameNoReplace(const std::string& from, const
   return system_.RenameNoReplace(from, to);
 }
 
+platform::Error FaultyFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
+  if (platform::Error error = Check(FileOperation::kRename, to); !error.ok()) return error;
+  return system_.RenameReplacing(from, to);
+}
+
 platform::Error FaultyFileSystem::RemoveFile(const std::string& path) {
   if (platform::Error error = Check(FileOperation::kRemove, path); !error.ok()) return error;
   return system_.RemoveFile(path);

@@ -61,6 +61,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   platform::Error MakeFolders(const std::string& path, platform::Permissions limit = {}) override;
   platform::Error ListFolder(const std::string& path, std::vector<platform::FolderEntry>* entries) override;
   platform::Error RenameNoReplace(const std::string& from, const std::string& to) override;  // checks `to`
+  platform::Error RenameReplacing(const std::string& from, const std::string& to) override;  // checks `to`
   platform::Error RemoveFile(const std::string& path) override;
 
  private:

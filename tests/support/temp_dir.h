@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::testing {
 
@@ -29,6 +30,8 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+// The names in a folder, sorted; none when it does not exist.
+std::vector<std::string> FolderNames(const std::string& folder);
 void WriteFile(const std::string& path, std::string_view bytes);
 
 }  // namespace velmora::testing

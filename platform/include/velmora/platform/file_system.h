@@ -50,7 +50,8 @@ enum class OpenMode {
   kRead,         // existing regular file (or block device), read only; anything else (a FIFO,
                  // a terminal, /dev/zero, a folder) is refused, without waiting for a writer
   kWriteCreate,  // write only, created if missing, NOT truncated (see TruncateIfRegular)
-  kCreateNew,    // write only, created; fails when the name exists (also as a link): see AlreadyExists
+  kCreateNew,    // write only, created; fails when the name exists (also as a link or a FIFO, which are
+                 // neither followed nor waited on): see AlreadyExists
 };
 // On Windows a name that looks like a file's can reach a device ("nul.txt",
 // "COM1", "CONIN$") and a ":" in it opens a stream of a file
@@ -149,6 +150,11 @@ class FileSystem {
   // Gives the file `from` the name `to` on the same volume, and never
   // replaces anything: fails (see AlreadyExists) when `to` exists.
   virtual Error RenameNoReplace(const std::string& from, const std::string& to) = 0;
+
+  // Gives the file `from` the name `to` on the same volume, replacing
+  // whatever file stands at `to` (a file, a link, a FIFO: the name, never
+  // what a link points to). Fails when `to` is a folder.
+  virtual Error RenameReplacing(const std::string& from, const std::string& to) = 0;
 
   // Removes the file (not a folder) that path names.
   virtual Error RemoveFile(const std::string& path) = 0;

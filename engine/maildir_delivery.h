@@ -13,11 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "failure.h"
-#include "file_stream.h"
-#include "message_headers.h"
-#include "message_writer.h"
-#include "output_buffer.h"
+#include "message_files.h"
 #include "output_file.h"
 #include "velmora/platform/paths.h"
 #include "velmora/platform/system.h"
@@ -31,22 +27,20 @@ struct MaildirDeliverer {
   std::string host;
 };
 
-class MaildirWriter final : public MessageWriter {
+class MaildirDelivery final : public MessageFileDestination {
  public:
   // The folder and its cur/ and tmp/ must exist. max_messages (the most the
   // mailbox can hold) sets the width of the numbers. files and keep must
-  // outlive the writer.
-  MaildirWriter(platform::FileSystem& files, std::string folder, const KeptFiles& keep, MaildirDeliverer deliverer,
-                std::uint64_t max_messages);
+  // outlive the delivery.
+  MaildirDelivery(platform::FileSystem& files, std::string folder, const KeptFiles& keep, MaildirDeliverer deliverer,
+                  std::uint64_t max_messages);
 
-  Status BeginMessage(std::uint64_t mailbox_offset) override;
-  Status Append(const char* data, std::size_t n) override;
-  Status EndMessage(bool terminated) override;
-
-  // After a failed write: removes the message in progress from tmp/.
-  void Abandon();
-
-  std::uint64_t bytes_written() const { return sink_.bytes_written(); }
+  // A new file in tmp/.
+  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
+  // Moves the file from tmp/ into cur/.
+  Status Place(const std::string& path) override;
+  // Removes the file from tmp/.
+  void Abandon(const std::string& path) override;
 
   // Which bytes the file names of a system can hold.
   using NameRule = bool (*)(char);
@@ -69,7 +63,6 @@ class MaildirWriter final : public MessageWriter {
   std::string NextName() const;
   // Moves to a time after the run's, for a name that was taken.
   void TakeLaterTime();
-  Status WriteLf(const char* data, std::size_t n);
 
   platform::FileSystem& files_;
   std::string folder_;
@@ -79,13 +72,7 @@ class MaildirWriter final : public MessageWriter {
   std::string host_;  // as it may stand in a name
   std::string info_;  // of a delivered, unread message
   int width_;
-  std::unique_ptr<platform::File> file_;  // open while a message is being written
-  FileSink sink_;
-  OutputBuffer out_;
-  HeaderCollector headers_;
-  bool held_cr_ = false;  // the last byte was a CR, not yet known to end a line
   std::uint64_t count_ = 0;
-  std::string tmp_path_;  // of the message in progress
 };
 
 }  // namespace velmora

@@ -1,0 +1,59 @@
+#include "eml_folder.h"
+
+#include <cstdio>
+
+#include "velmora/platform/paths.h"
+
+namespace velmora {
+namespace {
+
+// Temporary names tried before giving up; another run's, or one planted,
+// makes the next one be tried.
+constexpr int kNameTries = 16;
+
+}  // namespace
+
+EmlFolder::EmlFolder(platform::FileSystem& files, std::string folder, const KeptFiles& keep)
+    : files_(files), folder_(std::move(folder)), keep_(keep) {}
+
+std::string EmlFolder::FileName(std::uint64_t number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%05llu.eml", static_cast<unsigned long long>(number));
+  return name;
+}
+
+Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
+  const std::string own = FileName(++count_);
+  *name = name_ = platform::JoinPath(folder_, own);
+  for (int attempt = 0;; ++attempt) {
+    const std::string tried = attempt == 0 ? "." + own + ".tmp" : "." + own + "." + std::to_string(attempt) + ".tmp";
+    *path = platform::JoinPath(folder_, tried);
+    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, keep_.file_limit);
+    if (error.ok()) return {};
+    if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
+      return Failure{ExportError::kOutputOpen, name_, std::move(error)};
+    }
+  }
+}
+
+Status EmlFolder::Place(const std::string& path) {
+  // Most names are new: only a name that is taken is looked at.
+  platform::Error error = files_.RenameNoReplace(path, name_);
+  if (!error.ok() && platform::AlreadyExists(error)) {
+    platform::FileId id;
+    if (files_.IdentifyPath(name_, &id).ok()) {
+      if (const ExportError refusal = keep_.Check(id); refusal != ExportError::kNone) {
+        static_cast<void>(files_.RemoveFile(path));
+        return Failure{refusal, name_, {}};
+      }
+    }
+    error = files_.RenameReplacing(path, name_);
+  }
+  if (error.ok()) return {};
+  static_cast<void>(files_.RemoveFile(path));
+  return Failure{ExportError::kOutputOpen, name_, std::move(error)};
+}
+
+void EmlFolder::Abandon(const std::string& path) { static_cast<void>(Place(path)); }
+
+}  // namespace velmora

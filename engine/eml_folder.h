@@ -1,0 +1,38 @@
+// One file per message in a folder: 00001.eml, 00002.eml, ... in the order
+// the scan finds them (more digits once there are more than 99999). Each
+// holds the message's text as the classic format writes it, and takes the
+// message's date as its modification time.
+#pragma once
+
+#include <string>
+
+#include "message_files.h"
+#include "output_file.h"
+
+namespace velmora {
+
+// Each file is written under a temporary name in the folder (".00001.eml.tmp")
+// and then renamed to its own, replacing what stood there: a file, a link
+// (never followed), a FIFO (never opened). A name that cannot be replaced
+// (a folder), or that is one of the files to keep, is a failure naming it.
+class EmlFolder final : public MessageFileDestination {
+ public:
+  // The folder must exist. files and keep must outlive the destination.
+  EmlFolder(platform::FileSystem& files, std::string folder, const KeptFiles& keep);
+
+  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
+  Status Place(const std::string& path) override;
+  // The file keeps what was written of it, at its own name.
+  void Abandon(const std::string& path) override;
+
+  static std::string FileName(std::uint64_t number);
+
+ private:
+  platform::FileSystem& files_;
+  std::string folder_;
+  const KeptFiles& keep_;
+  std::uint64_t count_ = 0;
+  std::string name_;  // where the message being written goes
+};
+
+}  // namespace velmora

@@ -1,0 +1,120 @@
+#include "maildir_delivery.h"
+
+#include <cstdio>
+
+namespace velmora {
+namespace {
+
+// Tries for a name before giving up; each try takes a later time.
+constexpr int kNameTries = 16;
+
+int DigitsFor(std::uint64_t n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits < 6 ? 6 : digits;
+}
+
+}  // namespace
+
+MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder, const KeptFiles& keep,
+                                 MaildirDeliverer deliverer, std::uint64_t max_messages)
+    : files_(files),
+      folder_(std::move(folder)),
+      keep_(keep),
+      deliverer_(std::move(deliverer)),
+      time_(deliverer_.clock()),
+      host_(HostPart(deliverer_.host)),
+      info_(UnreadInfo()),
+      width_(DigitsFor(max_messages)) {}
+
+std::string MaildirDelivery::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
+
+std::string MaildirDelivery::HostPart(const std::string& host, NameRule can_hold) {
+  if (host.empty()) return "localhost";
+  std::string part;
+  if (can_hold('\\')) {
+    // "/" and ":" cannot stand in a name part; the Maildir habit writes
+    // them as octal escapes.
+    for (const char c : host) {
+      if (c == '/')
+        part += "\\057";
+      else if (c == ':')
+        part += "\\072";
+      else
+        part += c;
+    }
+    return part;
+  }
+  // No octal escapes where "\" separates folders: hex escapes behind "%",
+  // which is escaped too, as is the info separator used there.
+  for (const char c : host) {
+    if (can_hold(c) && c != '/' && c != ':' && c != '!' && c != '%') {
+      part += c;
+      continue;
+    }
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    part += escape;
+  }
+  return part;
+}
+
+std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uint64_t process_id,
+                                        const std::string& host, std::uint64_t number, int width) {
+  char unique[96];
+  std::snprintf(unique, sizeof unique, "%lld.M%06uP%lluQ%0*llu.", static_cast<long long>(time.seconds),
+                static_cast<unsigned>(time.microseconds), static_cast<unsigned long long>(process_id), width,
+                static_cast<unsigned long long>(number));
+  return unique + host;
+}
+
+std::string MaildirDelivery::NextName() const {
+  return UniqueName(time_, deliverer_.process_id, host_, count_, width_);
+}
+
+void MaildirDelivery::TakeLaterTime() {
+  platform::WallTime later = time_;
+  if (++later.microseconds == 1000000) {
+    later.microseconds = 0;
+    ++later.seconds;
+  }
+  const platform::WallTime now = deliverer_.clock();
+  const bool now_is_later =
+      now.seconds > later.seconds || (now.seconds == later.seconds && now.microseconds > later.microseconds);
+  time_ = now_is_later ? now : later;
+}
+
+Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
+  ++count_;
+  for (int attempt = 0;; ++attempt) {
+    *path = platform::JoinPath(platform::JoinPath(folder_, "tmp"), NextName());
+    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, keep_.file_limit);
+    if (error.ok()) {
+      *name = *path;
+      return {};
+    }
+    if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
+      return Failure{ExportError::kOutputOpen, *path, std::move(error)};
+    }
+    TakeLaterTime();
+  }
+}
+
+// Delivered once it has its name in cur/; a name taken there (by another
+// run) is never replaced.
+Status MaildirDelivery::Place(const std::string& path) {
+  for (int attempt = 0;; ++attempt) {
+    const std::string cur = platform::JoinPath(platform::JoinPath(folder_, "cur"), NextName() + info_);
+    platform::Error error = files_.RenameNoReplace(path, cur);
+    if (error.ok()) return {};
+    if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
+      Abandon(path);
+      return Failure{ExportError::kOutputWrite, cur, std::move(error)};
+    }
+    TakeLaterTime();
+  }
+}
+
+void MaildirDelivery::Abandon(const std::string& path) { static_cast<void>(files_.RemoveFile(path)); }
+
+}  // namespace velmora

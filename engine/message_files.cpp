@@ -1,0 +1,79 @@
+#include "message_files.h"
+
+#include "text_scan.h"
+
+namespace velmora {
+namespace {
+
+// Enough for the files of ordinary mail in one write each; a message file
+// is written and closed before the next is made, so it need not be large.
+constexpr std::size_t kMessageBuffer = 64 * 1024;
+static_assert(kScratchSlack <= OutputBuffer::kSlack);
+
+// Ends a file that holds one message once its text has been handed to it
+// or that failed (failure): unless failure is set, gives the file the
+// message's date when its headers have one; closes it in every case.
+// Returns the first failure, about path: the one given, kOutputWrite for
+// the date, or kOutputClose.
+Failure FinishFile(platform::File& file, std::string_view headers, const std::string& path, Failure failure) {
+  if (!failure.failed()) {
+    if (const std::optional<std::int64_t> date = MessageDate(headers)) {
+      if (platform::Error error = file.SetModificationTime(*date); !error.ok()) {
+        failure = {ExportError::kOutputWrite, path, std::move(error)};
+      }
+    }
+  }
+  platform::Error close_error = file.Close();
+  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, path, std::move(close_error)};
+  return failure;
+}
+
+}  // namespace
+
+MessageFileWriter::MessageFileWriter(MessageFileDestination& destination, LineForm form)
+    : destination_(destination), form_(form), out_(sink_, kMessageBuffer), lf_(out_, LfLines::Quoting::kNone) {}
+
+Status MessageFileWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
+  headers_.Reset();
+  lf_.Begin();
+  if (Status status = destination_.Create(&file_, &path_, &name_); !status.ok()) return status;
+  sink_.Attach(file_.get(), name_);
+  return {};
+}
+
+Status MessageFileWriter::Append(const char* data, std::size_t n) {
+  headers_.Feed(data, n);
+  return form_ == LineForm::kLf ? lf_.Write(data, n) : out_.Append(data, n);
+}
+
+// Lines as stored may be filled in place, as the classic format's are.
+char* MessageFileWriter::Space(std::size_t* room) {
+  if (form_ != LineForm::kAsStored) return MessageWriter::Space(room);
+  return space_ = out_.Space(room);
+}
+
+Status MessageFileWriter::Commit(std::size_t n) {
+  headers_.Feed(space_, n);
+  return out_.Commit(n);
+}
+
+Status MessageFileWriter::EndMessage(bool /*terminated*/) {
+  Status written = form_ == LineForm::kLf ? lf_.End() : Status();
+  if (written.ok()) written = out_.Flush();
+  Failure failure = FinishFile(*file_, headers_.text(), name_, written.TakeFailure());
+  file_.reset();
+  if (failure.failed()) {
+    destination_.Abandon(path_);
+    return failure;
+  }
+  return destination_.Place(path_);
+}
+
+void MessageFileWriter::Abandon() {
+  if (!file_) return;
+  static_cast<void>(file_->Close());
+  file_.reset();
+  destination_.Abandon(path_);
+}
+
+}  // namespace velmora

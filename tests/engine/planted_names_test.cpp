@@ -1,0 +1,178 @@
+// What may stand at the name of a message file before the export writes
+// it, put there by someone else in a folder they can write to: whatever it
+// is, the file is made new and renamed into place, so nothing outside the
+// output changes and nothing blocks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "blocks.h"
+#include "run_within.h"
+#include "temp_dir.h"
+#include "velmora/export.h"
+
+namespace velmora {
+namespace {
+
+using testing::FolderNames;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::Utf8Path;
+using testing::WriteFile;
+
+const std::string kMessage = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\nfirst\r\n";
+const std::string kMailbox = testing::Block(kMessage + ".\r\n") + "Date: 2\r\n\r\nsecond\r\n.\r\n";
+
+// The files outside the output that a planted name may point at.
+struct Outside {
+  std::vector<std::string> names;
+  std::vector<std::string> texts;
+  friend bool operator==(const Outside&, const Outside&) = default;
+};
+
+Outside Look(const std::string& folder) {
+  Outside outside;
+  outside.names = FolderNames(folder);
+  for (const std::string& name : outside.names) outside.texts.push_back(ReadFile(folder + "/" + name));
+  return outside;
+}
+
+class PlantedNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(src_, kMailbox);
+    Fresh();
+  }
+
+  // An empty output folder, and the outside as it was.
+  void Fresh() {
+    for (const std::string& folder : {out_, other_}) {
+      std::filesystem::remove_all(Utf8Path(folder));
+      std::filesystem::create_directory(Utf8Path(folder));
+    }
+    WriteFile(other_ + "/settings.txt", "the user's settings\n");
+  }
+
+  // The export, with a deadline, so that one that blocks on a FIFO fails
+  // the test instead of holding it: what the run reported, as "KIND PATH"
+  // ("0 " when it succeeded), or "blocked".
+  std::string RunWithDeadline() {
+    const std::optional<std::string> reported =
+        testing::RunWithin(std::chrono::seconds(20), "the eml export over a planted name", [this] {
+          ExportOptions options;
+          options.format = Format::kEml;
+          const ExportResult result = Export(src_.c_str(), out_.c_str(), options);
+          return std::to_string(static_cast<int>(result.kind)) + " " + result.failed_path;
+        });
+    return reported.value_or("blocked");
+  }
+  static std::string Reported(ExportError kind, const std::string& path = "") {
+    return std::to_string(static_cast<int>(kind)) + " " + path;
+  }
+
+  TempDir dir_;
+  const std::string src_ = dir_.File("box.mbx");
+  const std::string out_ = dir_.File("shared-out");
+  const std::string other_ = dir_.File("home");
+  const std::string first_ = dir_.File("shared-out/00001.eml");
+};
+
+TEST_F(PlantedNames, WhatStandsAtAMessageNameIsReplacedNeverWrittenThrough) {
+  struct Row {
+    const char* what;
+    std::function<bool(const std::string& name, const std::string& other)> plant;  // false: not on this system
+    bool replaced;  // else the run fails, naming the message file
+  };
+  const std::vector<Row> rows = {
+      {"a file", [](const std::string& name, const std::string&) { return WriteFile(name, "old\n"), true; }, true},
+      {"a longer file",
+       [](const std::string& name, const std::string&) { return WriteFile(name, std::string(5000, 'o')), true; }, true},
+      {"a symbolic link to a file outside",
+       [](const std::string& name, const std::string& other) {
+         std::error_code error;
+         std::filesystem::create_symlink(Utf8Path(other + "/settings.txt"), Utf8Path(name), error);
+         return !error;
+       },
+       true},
+      {"a dangling symbolic link",
+       [](const std::string& name, const std::string& other) {
+         std::error_code error;
+         std::filesystem::create_symlink(Utf8Path(other + "/made-by-the-export.txt"), Utf8Path(name), error);
+         return !error;
+       },
+       true},
+      {"a hard link to a file outside",
+       [](const std::string& name, const std::string& other) {
+         std::filesystem::create_hard_link(Utf8Path(other + "/settings.txt"), Utf8Path(name));
+         return true;
+       },
+       true},
+#ifndef _WIN32
+      {"a FIFO", [](const std::string& name, const std::string&) { return ::mkfifo(name.c_str(), 0600) == 0; }, true},
+#endif
+      {"a folder",
+       [](const std::string& name, const std::string&) {
+         std::filesystem::create_directory(Utf8Path(name));
+         WriteFile(name + "/inside.txt", "kept\n");
+         return true;
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Fresh();
+    if (!row.plant(first_, other_)) {
+#ifdef _WIN32
+      std::printf("not on this system: %s\n", row.what);
+      continue;  // symbolic links need a privilege the account may lack
+#else
+      FAIL() << "cannot plant it";
+#endif
+    }
+    const Outside before = Look(other_);
+    const std::string reported = RunWithDeadline();
+
+    EXPECT_TRUE(Look(other_) == before) << "a file outside the output changed";
+    if (row.replaced) {
+      EXPECT_EQ(reported, Reported(ExportError::kNone));
+      // Read only once it is a file: reading a FIFO would wait.
+      const bool file = std::filesystem::is_regular_file(std::filesystem::symlink_status(Utf8Path(first_)));
+      EXPECT_TRUE(file) << "the name is not the export's file";
+      if (file) {
+        EXPECT_EQ(ReadFile(first_), kMessage);
+      }
+      EXPECT_EQ(FolderNames(out_), (std::vector<std::string>{"00001.eml", "00002.eml"}));
+    } else {
+      EXPECT_EQ(reported, Reported(ExportError::kOutputOpen, first_));
+      EXPECT_EQ(ReadFile(first_ + "/inside.txt"), "kept\n");
+      EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"00001.eml"}) << "a temporary file was left";
+    }
+  }
+}
+
+#ifndef _WIN32
+// A message file that others could read is replaced by one that allows no
+// more than the mailbox, as a new one would.
+TEST_F(PlantedNames, AReplacedMessageFileIsAsPrivateAsTheMailbox) {
+  std::filesystem::permissions(Utf8Path(src_), std::filesystem::perms(0600));
+  WriteFile(first_, "old\n");
+  std::filesystem::permissions(Utf8Path(first_), std::filesystem::perms(0644));
+  ASSERT_EQ(RunWithDeadline(), Reported(ExportError::kNone));
+  EXPECT_EQ(ReadFile(first_), kMessage);
+  EXPECT_EQ(std::filesystem::status(Utf8Path(first_)).permissions() & std::filesystem::perms::mask,
+            std::filesystem::perms(0600));
+}
+#endif
+
+}  // namespace
+}  // namespace velmora
