@@ -4,7 +4,8 @@
 #               tests, and a short fuzz run
 #   make package  the Debian package, from the release build, in build/release
 #   make windows  cross-build the Windows programs (build/windows); make test-windows runs their tests under Wine
-#   make dist     the Windows download, build/windows/velmora-export-VERSION-windows-x64.zip
+#   make dist     the Windows download, build/windows/velmora-export-VERSION-windows-x64.zip (and .zip.sha256)
+#   make check-reproducible  build the zip and the package again in another clone and compare
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc)
@@ -12,7 +13,7 @@ FUZZ_SECONDS ?= 30
 BENCH_RUNS ?= 5
 BENCH_BASELINE ?=
 
-.PHONY: run test deps build release windows test-windows dist package check-package check-format format bench bench-growth fuzz clean
+.PHONY: run test deps build release windows test-windows dist package check-package check-reproducible check-format format bench bench-growth fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -45,10 +46,14 @@ package: release
 check-package: package
 	scripts/check-package.sh build/release
 
+check-reproducible: dist package
+	JOBS=$(JOBS) scripts/check-reproducible.sh
+
 test: build check-format
 	ctest --preset dev -j $(JOBS)
 	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory check-package
+	$(MAKE) --no-print-directory check-reproducible
 	$(MAKE) --no-print-directory fuzz
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)

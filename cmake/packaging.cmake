@@ -8,6 +8,20 @@ if(NOT PROJECT_IS_TOP_LEVEL)
   return()
 endif()
 
+# The package's time (its files', its changelog's): SOURCE_DATE_EPOCH where
+# it is set, else the last commit's, so that the same sources give the same
+# package wherever and whenever they are built. Read by string(TIMESTAMP)
+# here and, through cpack_time.cmake, by CPack.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct OUTPUT_VARIABLE commit_time
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE no_commit)
+  if(NOT no_commit AND commit_time)
+    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+  endif()
+endif()
+set(CPACK_VELMORA_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_time.cmake)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora-export)
 set(CPACK_PACKAGE_VENDOR "The velmora-export developers")

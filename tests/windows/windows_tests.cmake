@@ -38,8 +38,17 @@ if(TARGET velmora-export-gui)
 endif()
 
 # The download that make dist makes from this build.
-add_test(NAME windows.dist COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_dist.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+add_test(NAME windows.dist COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_dist.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+                                   ${VELMORA_OBJDUMP} ${CMAKE_OBJCOPY})
 set_tests_properties(windows.dist PROPERTIES LABELS windows)
+
+# What Windows shows of the programs: version, manifest, icon.
+if(TARGET velmora-export-gui)
+  add_test(NAME windows.program_resources
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_resources.sh ${CMAKE_RC_COMPILER} ${PROJECT_VERSION}
+                   $<TARGET_FILE:velmora-export> $<TARGET_FILE:velmora-export-gui>)
+  set_tests_properties(windows.program_resources PROPERTIES LABELS windows)
+endif()
 
 # A Linux check of the built programs, never run under Wine.
 find_program(VELMORA_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump REQUIRED)

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Checks what Windows shows of each program (its properties, Explorer, the
+# task bar) and how it starts it: the version information naming the
+# program and this version, the manifest, and the icon, the same in every
+# program (the dialog's). The console edition's manifest asks for the UTF-8
+# code page where the system offers it and for paths past MAX_PATH, and
+# names the systems it was made for. The resources are read back with
+# windres, on Linux.
+# Usage: check_resources.sh WINDRES VERSION CONSOLE.exe DIALOG.exe
+set -eu
+windres=$1 version=$2 console=$3 dialog=$4
+status=0
+complain() {
+  echo "$1: $2" >&2
+  status=1
+}
+numbers=$(echo "$version" | sed 's/\./, /g')
+icons=""
+for program in "$console" "$dialog"; do
+  rc=$("$windres" -i "$program" -J coff -O rc) || { complain "$program" "no resources to read"; continue; }
+  name=$(basename "$program")
+  for wanted in "FILEVERSION $numbers, 0" "PRODUCTVERSION $numbers, 0" "VALUE \"FileVersion\", \"$version\"" \
+    "VALUE \"ProductVersion\", \"$version\"" "VALUE \"OriginalFilename\", \"$name\"" "RT_GROUP_ICON" "RT_MANIFEST" \
+    "supportedOS Id=\"\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"\""; do
+    printf '%s\n' "$rc" | grep -qF -- "$wanted" || complain "$program" "no $wanted"
+  done
+  printf '%s\n' "$rc" | grep -q 'VALUE "FileDescription", "..*"' || complain "$program" "no FileDescription"
+  # The icon's images, the same in every program.
+  these=$(printf '%s\n' "$rc" | sed -n '/RT_ICON/,/^END/p')
+  [ -n "$these" ] || complain "$program" "no icon"
+  if [ -z "$icons" ]; then icons=$these; elif [ "$these" != "$icons" ]; then complain "$program" "another icon"; fi
+done
+rc=$("$windres" -i "$console" -J coff -O rc)
+for wanted in '<activeCodePage xmlns=""http://schemas.microsoft.com/SMI/2019/WindowsSettings"">UTF-8</activeCodePage>' \
+  '<longPathAware xmlns=""http://schemas.microsoft.com/SMI/2016/WindowsSettings"">true</longPathAware>'; do
+  printf '%s\n' "$rc" | grep -qF -- "$wanted" || complain "$console" "manifest without $wanted"
+done
+[ "$status" -eq 0 ] && echo "check_resources: $console and $dialog: version $version, manifests, one icon"
+exit "$status"
