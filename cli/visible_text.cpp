@@ -1,5 +1,7 @@
 #include "visible_text.h"
 
+#include <cctype>
+
 #include <cstdio>
 #include <ostream>
 
@@ -46,15 +48,26 @@ bool IsShownAsEscape(std::string_view text, std::size_t i) {
   return DecodeUtf8(text, i, &code) == 0 || IsEscapedCodePoint(code);
 }
 
+// Whether the `count` characters from text[from] are hexadecimal digits.
+bool HexDigitsAt(std::string_view text, std::size_t from, std::size_t count) {
+  if (text.size() - from < count) return false;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
 // Whether a backslash followed by text[next...] could be read as the start
-// of an escape shown here ("\\", "\x..", "\u...."): before a backslash,
-// an "x" or a "u", before a character shown as an escape, or at the end of
-// the text. Only such a backslash is shown doubled, so that an ordinary
-// Windows path (C:\Users\taro\box.mbx) stays as it is.
+// of an escape shown here: before a backslash ("\\"), an "x" and two
+// hexadecimal digits ("\x1b"), a "u" and four ("\u202e"), before a
+// character shown as an escape, or at the end of the text. Only such a
+// backslash is shown doubled, so that Windows paths (C:\users\public,
+// C:\temp\x.txt) stay as they are.
 bool CouldReadAsEscape(std::string_view text, std::size_t next) {
   if (next >= text.size()) return true;
   const char c = text[next];
-  return c == '\\' || c == 'x' || c == 'u' || IsShownAsEscape(text, next);
+  return c == '\\' || (c == 'x' && HexDigitsAt(text, next + 1, 2)) || (c == 'u' && HexDigitsAt(text, next + 1, 4)) ||
+         IsShownAsEscape(text, next);
 }
 
 void AppendEscape(std::string* out, const char* format, unsigned value) {
