@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,17 @@ Error NotARegularFile(mode_t mode) {
                      : S_ISSOCK(mode) ? "a socket"
                                       : "of another kind";
   return Error(EINVAL, std::string("not a regular file (") + kind + ")");
+}
+
+// An exclusive flock(), refused at once when another holder has it; a file
+// system without locks (some network ones) leaves the file unlocked.
+Error LockDescriptor(int descriptor) {
+  int result;
+  do {
+    result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0 || errno != EWOULDBLOCK) return {};
+  return LastError();
 }
 
 // A mailbox is read by blocks, at offsets: only a regular file or a block
@@ -125,6 +137,8 @@ class PosixFile final : public File {
     return ::fchmod(descriptor_, bits & limit.bits) == 0 ? Error() : LastError();
   }
 
+  Error LockForWriting() override { return LockDescriptor(descriptor_); }
+
   Error SetModificationTime(std::int64_t seconds) override {
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(seconds);
@@ -140,6 +154,17 @@ class PosixFile final : public File {
     // so it is never retried.
     return ::close(descriptor) == 0 ? Error() : LastError();
   }
+
+ private:
+  int descriptor_;
+};
+
+class PosixFolderLock final : public FolderLock {
+ public:
+  explicit PosixFolderLock(int descriptor) : descriptor_(descriptor) {}
+  ~PosixFolderLock() override { ::close(descriptor_); }
+  PosixFolderLock(const PosixFolderLock&) = delete;
+  PosixFolderLock& operator=(const PosixFolderLock&) = delete;
 
  private:
   int descriptor_;
@@ -198,6 +223,26 @@ class PosixFileSystem final : public FileSystem {
     const int error = errno;
     if (error == EEXIST) return IsFolder(partial) ? Error() : Error::FromSystem(ENOTDIR);
     return Error::FromSystem(error);
+  }
+
+  Error NarrowFolderPermissions(const std::string& path, Permissions limit) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return LastError();
+    const mode_t bits = st.st_mode & 07777;
+    if (!S_ISDIR(st.st_mode) || (bits & ~limit.bits) == 0) return {};
+    return ::chmod(path.c_str(), bits & limit.bits) == 0 ? Error() : LastError();
+  }
+
+  Error LockFolder(const std::string& path, std::unique_ptr<FolderLock>* lock) override {
+    lock->reset();
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return LastError();
+    if (Error error = LockDescriptor(descriptor); !error.ok()) {
+      ::close(descriptor);
+      return error;
+    }
+    *lock = std::make_unique<PosixFolderLock>(descriptor);
+    return {};
   }
 
   Error ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
@@ -279,6 +324,8 @@ Error RenameByLink(const std::string& from, const std::string& to) {
 }  // namespace posix
 
 bool AlreadyExists(const Error& error) { return error.code() == EEXIST; }
+
+bool InUse(const Error& error) { return error.code() == EWOULDBLOCK; }
 
 FileSystem& SystemFileSystem() {
   static PosixFileSystem system;

@@ -104,6 +104,8 @@ class Win32File final : public File {
     return {};
   }
   Error NarrowPermissions(Permissions) override { return {}; }
+  // An output is opened with write sharing refused: a second writer cannot open it.
+  Error LockForWriting() override { return {}; }
 
   Error Size(std::uint64_t* size) const override {
     LARGE_INTEGER value;
@@ -132,6 +134,17 @@ class Win32File final : public File {
 
  private:
   static constexpr std::size_t kLargestCall = std::size_t{1} << 30;  // a DWORD count, with room
+  HANDLE handle_;
+};
+
+class Win32FolderLock final : public FolderLock {
+ public:
+  explicit Win32FolderLock(HANDLE handle) : handle_(handle) {}
+  ~Win32FolderLock() override { ::CloseHandle(handle_); }
+  Win32FolderLock(const Win32FolderLock&) = delete;
+  Win32FolderLock& operator=(const Win32FolderLock&) = delete;
+
+ private:
   HANDLE handle_;
 };
 
@@ -216,6 +229,22 @@ class Win32FileSystem final : public FileSystem {
     return Error::FromSystem(error);
   }
 
+  Error NarrowFolderPermissions(const std::string&, Permissions) override { return {}; }
+
+  Error LockFolder(const std::string& path, std::unique_ptr<FolderLock>* lock) override {
+    lock->reset();
+    std::wstring wide;
+    if (!win32::ToSystemPath(path, &wide)) return NotUtf8();
+    // The right to add files, with that right refused to others: a second
+    // lock is a sharing violation, while files are still made inside and
+    // the folder can still be listed.
+    const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    *lock = std::make_unique<Win32FolderLock>(handle);
+    return {};
+  }
+
   Error ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
     entries->clear();
     std::wstring pattern;
@@ -280,6 +309,10 @@ std::optional<FileId> StandardStreamFile(StandardStream stream) {
   FileId id;
   if (!IdentifyHandle(handle, &id).ok()) return std::nullopt;
   return id;
+}
+
+bool InUse(const Error& error) {
+  return error.code() == ERROR_SHARING_VIOLATION || error.code() == ERROR_LOCK_VIOLATION;
 }
 
 bool AlreadyExists(const Error& error) {

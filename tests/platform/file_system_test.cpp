@@ -231,5 +231,62 @@ TEST_F(FileSystemContract, RenameReplacingReplacesTheNameNotWhatItLeadsTo) {
   EXPECT_EQ(testing::ReadFile(Path("new")), "fresh");
 }
 
+// An output being written keeps a second writer out while it is open:
+// Windows refuses the second opening, POSIX the second lock.
+TEST_F(FileSystemContract, AFileLockedForWritingKeepsASecondWriterOut) {
+  std::unique_ptr<File> first;
+  ASSERT_TRUE(files_.Open(Path("out"), OpenMode::kWriteCreate, &first).ok());
+  ASSERT_TRUE(first->LockForWriting().ok());
+  const auto second_writer = [this] {
+    std::unique_ptr<File> second;
+    Error error = files_.Open(Path("out"), OpenMode::kWriteCreate, &second);
+    if (error.ok()) error = second->LockForWriting();
+    return error;
+  };
+  const Error refused = second_writer();
+  EXPECT_TRUE(InUse(refused)) << refused.text();
+  ASSERT_TRUE(first->Close().ok());
+  EXPECT_TRUE(second_writer().ok());
+}
+
+TEST_F(FileSystemContract, AFolderLockKeepsASecondHolderOutAndFilesIn) {
+  ASSERT_TRUE(files_.MakeFolders(Path("out")).ok());
+  std::unique_ptr<FolderLock> first;
+  ASSERT_TRUE(files_.LockFolder(Path("out"), &first).ok());
+  ASSERT_NE(first, nullptr);
+  std::unique_ptr<FolderLock> second;
+  const Error refused = files_.LockFolder(Path("out"), &second);
+  EXPECT_TRUE(InUse(refused)) << refused.text();
+  EXPECT_EQ(second, nullptr);
+  Make("out/00001.eml", "made while locked");
+  std::vector<FolderEntry> entries;
+  EXPECT_TRUE(files_.ListFolder(Path("out"), &entries).ok());
+  EXPECT_EQ(entries.size(), 1u);
+  first.reset();
+  EXPECT_TRUE(files_.LockFolder(Path("out"), &second).ok());
+  EXPECT_FALSE(files_.LockFolder(Path("none"), &second).ok());
+}
+
+#ifndef _WIN32
+TEST_F(FileSystemContract, NarrowFolderPermissions) {
+  const struct {
+    std::filesystem::perms before;
+    std::uint32_t limit;
+    std::filesystem::perms after;
+  } rows[] = {
+      {std::filesystem::perms(0755), 0700, std::filesystem::perms(0700)},
+      {std::filesystem::perms(0750), 0755, std::filesystem::perms(0750)},  // within the limit: left
+      {std::filesystem::perms(0777), 0750, std::filesystem::perms(0750)},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(files_.MakeFolders(Path("f")).ok());
+    std::filesystem::permissions(Path("f"), row.before);
+    EXPECT_TRUE(files_.NarrowFolderPermissions(Path("f"), Permissions{row.limit}).ok());
+    EXPECT_EQ(std::filesystem::status(Path("f")).permissions(), row.after);
+  }
+  EXPECT_FALSE(files_.NarrowFolderPermissions(Path("none"), Permissions{0700}).ok());
+}
+#endif
+
 }  // namespace
 }  // namespace velmora::platform

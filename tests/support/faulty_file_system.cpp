@@ -39,6 +39,10 @@ class FaultyFile final : public platform::File {
     if (platform::Error error = files_.Check(FileOperation::kNarrowPermissions, path_); !error.ok()) return error;
     return real_->NarrowPermissions(limit);
   }
+  platform::Error LockForWriting() override {
+    if (platform::Error error = files_.Check(FileOperation::kLock, path_); !error.ok()) return error;
+    return real_->LockForWriting();
+  }
   platform::Error SetModificationTime(std::int64_t seconds) override {
     if (platform::Error error = files_.Check(FileOperation::kSetTime, path_); !error.ok()) return error;
     return real_->SetModificationTime(seconds);
@@ -67,6 +71,8 @@ const char* OperationName(FileOperation operation) {
     case FileOperation::kSize: return "size";
     case FileOperation::kSetTime: return "set time";
     case FileOperation::kNarrowPermissions: return "narrow permissions";
+    case FileOperation::kLock: return "lock";
+    case FileOperation::kNarrowFolderPermissions: return "narrow folder permissions";
     case FileOperation::kClose: return "close";
     case FileOperation::kIdentifyPath: return "identify path";
     case FileOperation::kMakeFolders: return "make folders";
@@ -117,6 +123,17 @@ platform::Error FaultyFileSystem::ListFolder(const std::string& path, std::vecto
   entries->clear();
   if (platform::Error error = Check(FileOperation::kListFolder, path); !error.ok()) return error;
   return system_.ListFolder(path, entries);
+}
+
+platform::Error FaultyFileSystem::NarrowFolderPermissions(const std::string& path, platform::Permissions limit) {
+  if (platform::Error error = Check(FileOperation::kNarrowFolderPermissions, path); !error.ok()) return error;
+  return system_.NarrowFolderPermissions(path, limit);
+}
+
+platform::Error FaultyFileSystem::LockFolder(const std::string& path, std::unique_ptr<platform::FolderLock>* lock) {
+  lock->reset();
+  if (platform::Error error = Check(FileOperation::kLock, path); !error.ok()) return error;
+  return system_.LockFolder(path, lock);
 }
 
 platform::Error FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

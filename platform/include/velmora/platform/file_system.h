@@ -91,6 +91,14 @@ class File {
   // a device or a pipe is left alone.
   virtual Error NarrowPermissions(Permissions limit) = 0;
 
+  // Locks the file for writing for as long as it is open, so that another
+  // process that asks for the same lock (a second export into this
+  // output) is refused: fails at once with InUse(error) when one holds it.
+  // Where a file system has no such locks the file stays unlocked and the
+  // call succeeds; on Windows, where an output is opened with write
+  // sharing refused (a second opening fails with InUse), it does nothing.
+  virtual Error LockForWriting() = 0;
+
   // Sets the file's modification (and access) time, in seconds since
   // 1970-01-01 UTC.
   virtual Error SetModificationTime(std::int64_t seconds) = 0;
@@ -98,6 +106,12 @@ class File {
   // Closes the file and returns what the system reported. After Close()
   // the file is closed whatever the result; a second Close() is OK.
   virtual Error Close() = 0;
+};
+
+// A lock on a folder (FileSystem::LockFolder), held while the object lives.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
 };
 
 struct FolderEntry {
@@ -143,6 +157,17 @@ class FileSystem {
   // folder, which is left as it is.
   virtual Error MakeFolders(const std::string& path, Permissions limit = {}) = 0;
 
+  // Takes from an existing folder every permission beyond limit, as
+  // File::NarrowPermissions does for a file; a folder within it is left
+  // alone. Nothing to do where there are no permission bits (Windows).
+  virtual Error NarrowFolderPermissions(const std::string& path, Permissions limit) = 0;
+
+  // Locks the existing folder at path for as long as *lock lives, so that a
+  // second export into it is refused: fails at once with InUse(error) when
+  // another holder has it. Where a file system has no such locks the call
+  // succeeds without a lock.
+  virtual Error LockFolder(const std::string& path, std::unique_ptr<FolderLock>* lock) = 0;
+
   // The entries of a folder, without "." and "..", sorted by name. On
   // failure *entries holds what was read before it.
   virtual Error ListFolder(const std::string& path, std::vector<FolderEntry>* entries) = 0;
@@ -163,6 +188,11 @@ class FileSystem {
 // True for the failure of kCreateNew or RenameNoReplace on a name that is
 // taken.
 bool AlreadyExists(const Error& error);
+
+// True for the failure of File::LockForWriting or LockFolder on what
+// another holder has locked, and for opening for writing a file another
+// process is writing (Windows' sharing violation).
+bool InUse(const Error& error);
 
 // The system's file system. It lives as long as the process.
 FileSystem& SystemFileSystem();
