@@ -103,6 +103,8 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
   export_options.format = options.format;
   export_options.file_system = &files;
   export_options.every_start = options.every_start;
+  // The folders under OUTDIR are made as private as each mailbox.
+  export_options.make_missing_folders = !options.output_folder.empty();
   export_options.count_misread = !options.quiet;  // for the warning after each summary
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
@@ -115,13 +117,6 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
     std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, items.size());
     std::string problem = item.problem;
     ExportResult result;
-    if (problem.empty() && !options.output_folder.empty()) {
-      const std::string parent = platform::ParentFolder(item.output);
-      if (!parent.empty()) {
-        if (const platform::Error error = files.MakeFolders(parent); !error.ok())
-          problem = DiagnosticLine(parent, error.text());
-      }
-    }
     if (problem.empty()) {
       result = ExportShowingProgress(item.mailbox, item.output, export_options, progress,
                                      std::string(position) + item.mailbox, stop);

@@ -168,9 +168,8 @@ Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const c
                           const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
   EmlFolder folder(files, dst_path, keep);
   MessageFileWriter writer(folder, LineForm::kAsStored);  // its buffer before the folder is made
-  if (platform::Error error = files.MakeFolders(dst_path, keep.folder_limit); !error.ok()) {
-    return {{ExportError::kOutputOpen, dst_path, std::move(error)}};
-  }
+  std::unique_ptr<platform::FolderLock> lock;
+  if (Failure failure = PrepareOutputFolders(files, dst_path, {""}, keep, &lock); failure.failed()) return {failure};
   return ExportToMessageFiles(writer, mailbox, src_path, options, scanned);
 }
 
@@ -180,11 +179,10 @@ Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const cha
   MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
   MaildirDelivery maildir(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
   MessageFileWriter writer(maildir, LineForm::kLf);
-  for (const char* below : {"", "cur", "new", "tmp"}) {
-    const std::string folder = *below == '\0' ? std::string(dst_path) : platform::JoinPath(dst_path, below);
-    if (platform::Error error = files.MakeFolders(folder, keep.folder_limit); !error.ok()) {
-      return {{ExportError::kOutputOpen, folder, std::move(error)}};
-    }
+  std::unique_ptr<platform::FolderLock> lock;
+  if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, keep, &lock);
+      failure.failed()) {
+    return {failure};
   }
   return ExportToMessageFiles(writer, mailbox, src_path, options, scanned);
 }
@@ -202,6 +200,13 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   keep.mailbox = mailbox.id;
   keep.others = &options.protected_files.identities();
   keep.LimitsFrom(mailbox.permissions);
+  if (options.make_missing_folders) {
+    if (const std::string parent = platform::ParentFolder(dst_path); !parent.empty()) {
+      if (platform::Error error = files.MakeFolders(parent, keep.folder_limit); !error.ok()) {
+        return WithFailure(result, {ExportError::kOutputOpen, parent, std::move(error)});
+      }
+    }
+  }
 
   Scanned scanned;
   Written written;
@@ -250,6 +255,7 @@ const char* ExportErrorText(ExportError kind) {
     case ExportError::kOutputIsProtected: return "the output file is one of the mailboxes being exported";
     case ExportError::kStopped: return "stopped";
     case ExportError::kOutOfMemory: return "not enough memory";
+    case ExportError::kOutputInUse: return "in use: another export is writing to it";
   }
   return "unknown error";
 }

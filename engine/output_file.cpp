@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "velmora/platform/paths.h"
+
 namespace velmora {
 
 ExportError KeptFiles::Check(const platform::FileId& id) const {
@@ -24,8 +26,15 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
   std::unique_ptr<platform::File> opened;
   platform::Error error = files.Open(path, platform::OpenMode::kWriteCreate, &opened, keep.file_limit);
   if (error.ok()) error = opened->Identify(&id);
+  if (platform::InUse(error)) return {ExportError::kOutputInUse, path, {}};  // Windows: open for writing elsewhere
   if (!error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
+  // A second export into the same output is refused before it empties
+  // what the first is writing; the lock lasts until the file is closed.
+  if (error = opened->LockForWriting(); !error.ok()) {
+    return {platform::InUse(error) ? ExportError::kOutputInUse : ExportError::kOutputOpen, path,
+            platform::InUse(error) ? platform::Error() : std::move(error)};
+  }
   // Only once it is known to be no file that must be kept; a new file was
   // made within the limit already.
   if (error = opened->NarrowPermissions(keep.file_limit); !error.ok()) {
@@ -33,6 +42,31 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
   }
   if (error = opened->TruncateIfRegular(); !error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
   *file = std::move(opened);
+  return {};
+}
+
+Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path,
+                             std::initializer_list<const char*> below, const KeptFiles& keep,
+                             std::unique_ptr<platform::FolderLock>* lock) {
+  lock->reset();
+  if (platform::Error error = files.MakeFolders(path, keep.folder_limit); !error.ok()) {
+    return {ExportError::kOutputOpen, path, std::move(error)};
+  }
+  if (platform::Error error = files.LockFolder(path, lock); !error.ok()) {
+    if (platform::InUse(error)) return {ExportError::kOutputInUse, path, {}};
+    return {ExportError::kOutputOpen, path, std::move(error)};
+  }
+  for (const char* name : below) {
+    const std::string folder = *name == '\0' ? path : platform::JoinPath(path, name);
+    if (platform::Error error = files.MakeFolders(folder, keep.folder_limit); !error.ok()) {
+      return {ExportError::kOutputOpen, folder, std::move(error)};
+    }
+    // An existing folder is narrowed as an existing file is: its names and
+    // times tell of the mail.
+    if (platform::Error error = files.NarrowFolderPermissions(folder, keep.folder_limit); !error.ok()) {
+      return {ExportError::kOutputPermissions, folder, std::move(error)};
+    }
+  }
   return {};
 }
 

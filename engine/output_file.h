@@ -1,8 +1,9 @@
 // The files an output must never be: above all the mailbox itself,
 // whatever name reaches it; and opening the one output file of a format
-// that writes one.
+// that writes one, or the output folders of one that writes many.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,10 +43,20 @@ struct KeptFiles {
 // be one). The name is checked before it is opened, and the open file
 // again before it is emptied, since the name may have been pointed
 // elsewhere in between. An existing file is narrowed to keep.file_limit
-// before it is emptied. Returns no failure, or one of kOutputOpen,
-// kOutputPermissions, kOutputIsMailbox, kOutputIsProtected; *file is open
-// only on success.
+// before it is emptied, and locked for writing until it is closed (a second
+// export into it is refused). Returns no failure, or one of kOutputOpen,
+// kOutputInUse, kOutputPermissions, kOutputIsMailbox, kOutputIsProtected;
+// *file is open only on success.
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
                        std::unique_ptr<platform::File>* file);
+
+// Makes the output folder path when it is missing and locks it for the
+// time *lock lives (a second export into it is refused), then makes or
+// narrows it and each folder below it (names relative to it; "" for path
+// itself) to keep.folder_limit. Returns no failure, or one of
+// kOutputOpen, kOutputInUse, kOutputPermissions.
+Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path,
+                             std::initializer_list<const char*> below, const KeptFiles& keep,
+                             std::unique_ptr<platform::FolderLock>* lock);
 
 }  // namespace velmora

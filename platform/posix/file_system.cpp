@@ -228,9 +228,11 @@ class PosixFileSystem final : public FileSystem {
   Error NarrowFolderPermissions(const std::string& path, Permissions limit) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return LastError();
-    const mode_t bits = st.st_mode & 07777;
-    if (!S_ISDIR(st.st_mode) || (bits & ~limit.bits) == 0) return {};
-    return ::chmod(path.c_str(), bits & limit.bits) == 0 ? Error() : LastError();
+    const mode_t bits = st.st_mode & 0777;
+    // A folder shared on purpose (sticky, as /tmp is) is no output's own.
+    if (!S_ISDIR(st.st_mode) || (st.st_mode & S_ISVTX) != 0 || (bits & ~limit.bits) == 0) return {};
+    // The set-group-ID bit stays: it says which group new files get.
+    return ::chmod(path.c_str(), (st.st_mode & 07000) | (bits & limit.bits)) == 0 ? Error() : LastError();
   }
 
   Error LockFolder(const std::string& path, std::unique_ptr<FolderLock>* lock) override {

@@ -124,6 +124,23 @@ TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
   }
 }
 
+// The folders made under OUTDIR tell the names and dates of the rescued
+// mail as the outputs do: they allow no more than the mailbox.
+TEST_F(Batch, FoldersMadeForOutputsAreAsPrivateAsTheMailbox) {
+  std::filesystem::remove(File("tree/sub/broken.mbx"));
+  for (const char* box : {"tree/a.mbx", "tree/sub/B.MBX", "tree/sub/deeper/c.Mbx"}) {
+    std::filesystem::permissions(File(box), std::filesystem::perms(0600));
+  }
+  const mode_t before = ::umask(022);
+  const int status = Run({"--batch", "-q", "-o", File("out/rescued"), File("tree")});
+  ::umask(before);
+  ASSERT_EQ(status, 0) << err_;
+  for (const char* folder : {"out", "out/rescued", "out/rescued/sub", "out/rescued/sub/deeper"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(std::filesystem::status(File(folder)).permissions(), std::filesystem::perms(0700));
+  }
+}
+
 TEST_F(Batch, NoOutputOverwritesAnInputMailbox) {
   // "a.txt" is named as a mailbox too: the output of a.mbx would be it.
   WriteFile(File("tree/a.txt"), kMailbox);

@@ -168,6 +168,7 @@ TEST(Permissions, OutputsAllowNoMoreThanTheMailbox) {
     unsigned existing_output;  // the mode of an output file that is there before; 0: none
     unsigned files;
     unsigned folders;
+    unsigned existing_folders = 0;  // the mode of the output folders that are there before; 0: none
   } kCases[] = {
       {"classic", std::filesystem::perms(0600), 022, Format::kClassic, 0, 0600, 0},
       {"mboxrd", std::filesystem::perms(0600), 022, Format::kMboxrd, 0, 0600, 0},
@@ -178,6 +179,9 @@ TEST(Permissions, OutputsAllowNoMoreThanTheMailbox) {
       {"maildir", std::filesystem::perms(0600), 022, Format::kMaildir, 0, 0600, 0700},
       {"group may read, no umask", std::filesystem::perms(0640), 0, Format::kEml, 0, 0640, 0750},
       {"the umask still counts", std::filesystem::perms(0644), 077, Format::kEml, 0, 0600, 0700},
+      // An existing folder is narrowed as an existing file is.
+      {"into an existing eml folder", std::filesystem::perms(0600), 022, Format::kEml, 0, 0600, 0700, 0755},
+      {"into an existing Maildir", std::filesystem::perms(0600), 022, Format::kMaildir, 0, 0600, 0700, 0755},
   };
   TempDir dir;
   const std::string box = dir.File("box.mbx");
@@ -194,6 +198,14 @@ TEST(Permissions, OutputsAllowNoMoreThanTheMailbox) {
     if (c.existing_output != 0) {
       WriteFile(out, "old");
       std::filesystem::permissions(out, std::filesystem::perms(c.existing_output));
+    }
+    if (c.existing_folders != 0) {
+      for (const char* below : {"", "cur", "new", "tmp"}) {
+        if (*below != '\0' && c.format != Format::kMaildir) continue;
+        const std::filesystem::path folder = std::filesystem::path(out) / below;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms(c.existing_folders));
+      }
     }
     ExportOptions options;
     options.format = c.format;

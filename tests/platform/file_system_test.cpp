@@ -277,6 +277,8 @@ TEST_F(FileSystemContract, NarrowFolderPermissions) {
       {std::filesystem::perms(0755), 0700, std::filesystem::perms(0700)},
       {std::filesystem::perms(0750), 0755, std::filesystem::perms(0750)},  // within the limit: left
       {std::filesystem::perms(0777), 0750, std::filesystem::perms(0750)},
+      {std::filesystem::perms(02775), 0700, std::filesystem::perms(02700)},  // the group of new files stays
+      {std::filesystem::perms(01777), 0700, std::filesystem::perms(01777)},  // shared on purpose, as /tmp
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(files_.MakeFolders(Path("f")).ok());

@@ -56,6 +56,7 @@ enum class ExportError {
   kOutputClose,        // closing the output failed: its data may not have reached the disk
   kOutputIsMailbox,    // the output names the mailbox itself, by some spelling: nothing was written
   kOutputIsProtected,  // the output names another mailbox that must be kept (protected_files)
+  kOutputInUse,        // another export is writing the output (file or folder): nothing was written
   kStopped,            // the progress callback asked the export to stop
   kMailboxChanged,     // the mailbox became shorter while it was read: what was found is written
   kOutOfMemory,        // memory ran short: before any output was touched when it was for the buffers
@@ -165,6 +166,10 @@ struct ExportOptions {
   // more look at the exported text (a few per cent of the export's time).
   bool count_misread = false;
   ProgressCallback progress;  // may be empty
+  // The missing folders above dst_path are made (before the output is
+  // touched), allowing no more than the mailbox, as the output's own are:
+  // a batch's outputs under an output folder.
+  bool make_missing_folders = false;
   ProtectedFiles protected_files;
   // Where files are opened; null: the system's. Tests pass one that fails
   // on purpose. Must outlive the call.

@@ -158,8 +158,9 @@ class FileSystem {
   virtual Error MakeFolders(const std::string& path, Permissions limit = {}) = 0;
 
   // Takes from an existing folder every permission beyond limit, as
-  // File::NarrowPermissions does for a file; a folder within it is left
-  // alone. Nothing to do where there are no permission bits (Windows).
+  // File::NarrowPermissions does for a file; a folder within it, and one
+  // shared on purpose (sticky, as /tmp), is left alone. Nothing to do where
+  // there are no permission bits (Windows).
   virtual Error NarrowFolderPermissions(const std::string& path, Permissions limit) = 0;
 
   // Locks the existing folder at path for as long as *lock lives, so that a
