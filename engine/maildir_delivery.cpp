@@ -5,6 +5,11 @@
 namespace velmora {
 namespace {
 
+bool IsControl(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
 // Tries for a name before giving up; each try takes a later time.
 constexpr int kNameTries = 16;
 
@@ -34,21 +39,23 @@ std::string MaildirDelivery::HostPart(const std::string& host, NameRule can_hold
   std::string part;
   if (can_hold('\\')) {
     // "/" and ":" cannot stand in a name part; the Maildir habit writes
-    // them as octal escapes.
+    // them as octal escapes, and so control bytes (a line feed in a name
+    // would break every listing of the folder).
     for (const char c : host) {
-      if (c == '/')
-        part += "\\057";
-      else if (c == ':')
-        part += "\\072";
-      else
+      if (c == '/' || c == ':' || IsControl(c)) {
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        part += escape;
+      } else {
         part += c;
+      }
     }
     return part;
   }
   // No octal escapes where "\" separates folders: hex escapes behind "%",
   // which is escaped too, as is the info separator used there.
   for (const char c : host) {
-    if (can_hold(c) && c != '/' && c != ':' && c != '!' && c != '%') {
+    if (can_hold(c) && !IsControl(c) && c != '/' && c != ':' && c != '!' && c != '%') {
       part += c;
       continue;
     }

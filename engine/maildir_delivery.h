@@ -50,9 +50,10 @@ class MaildirDelivery final : public MessageFileDestination {
   static std::string UnreadInfo(NameRule can_hold = platform::FileNameCanHold);
 
   // The host name as it stands in a name. The Maildir habit writes "/" as
-  // "\057" and ":" as "\072"; where a file name cannot hold "\" (Windows),
-  // every byte a name cannot hold, "/", ":", "!" and "%" is written "%" and
-  // two hex digits instead ("%2F"). An empty host is "localhost".
+  // "\057" and ":" as "\072", and so each control byte ("\012"); where a
+  // file name cannot hold "\" (Windows), every byte a name cannot hold,
+  // the control bytes, "/", ":", "!" and "%" are written "%" and two hex
+  // digits instead ("%2F"). An empty host is "localhost".
   static std::string HostPart(const std::string& host, NameRule can_hold = platform::FileNameCanHold);
 
   // The unique part of a name, "1709597700.M000042P1234Q000007.host".

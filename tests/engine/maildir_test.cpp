@@ -185,9 +185,18 @@ TEST(MaildirNames, SpeltForWhatAFileNameCanHold) {
       {posix, "vm", "vm", ":2,"},
       {posix, "a/b:c\\d!e%f", "a\\057b\\072c\\d!e%f", ":2,"},
       {posix, "", "localhost", ":2,"},
+      {posix,
+       "a\nb\x1b"
+       "c\x7f"
+       "d\te",
+       "a\\012b\\033c\\177d\\011e", ":2,"},
       {windows, "vm", "vm", "!2,"},
       {windows, "a/b:c\\d!e%f", "a%2Fb%3Ac%5Cd%21e%25f", "!2,"},
       {windows, "<\x01>|?*\"", "%3C%01%3E%7C%3F%2A%22", "!2,"},
+      {windows,
+       "a\x7f"
+       "b",
+       "a%7Fb", "!2,"},
       {windows, "表-pc.example", "表-pc.example", "!2,"},
       {windows, "", "localhost", "!2,"},
       {platform::FileNameCanHold, "vm", "vm", kUnread},
