@@ -20,12 +20,13 @@ std::string Utf8String(const std::filesystem::path& path) {
 
 // Made with std::filesystem alone, so that the tests build on every system:
 // create_directory fails on a name that exists, so a name is never shared.
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent) {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path candidate =
-        std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(random() % 1000000000000ULL));
+    const std::filesystem::path candidate = parent / ("velmora-test-" + std::to_string(random() % 1000000000000ULL));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;

@@ -15,7 +15,9 @@ std::string Utf8String(const std::filesystem::path& path);
 
 class TempDir {
  public:
+  // In the system's folder for temporary files, or in `parent`.
   TempDir();
+  explicit TempDir(const std::filesystem::path& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

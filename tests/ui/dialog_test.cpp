@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "Main.h"
+#include "dialog_home.h"
 #include "message_box.h"
 #include "temp_dir.h"
 
@@ -40,6 +41,11 @@ const QString kEmpty = QStringLiteral("出力ファイルを指定してくだ�
 const QString kSame = QStringLiteral("出力ファイルと入力ファイルは別の名前を指定してください．");
 const QString kMailboxAsOutput = QStringLiteral(".mbxファイルは出力ファイルに指定できません．");
 
+// How long a test waits for what a file dialog does on its own time (come
+// up, list its folder, show suggestions): long enough for a busy machine
+// with two cores. Each wait polls and ends as soon as its condition holds.
+constexpr int kPatienceMs = 60000;
+
 // Notes whether a widget was enabled the last time it was painted.
 class PaintWatch : public QObject {
  public:
@@ -60,14 +66,23 @@ class DialogTest : public QObject {
 
  private:
   QList<Shown> shown_;
+  std::optional<velmora::testing::DialogHome> home_;
   QLineEdit* Field(TfrmMain& form, const char* name) { return form.findChild<QLineEdit*>(name); }
   QPushButton* Button(TfrmMain& form, const char* name) { return form.findChild<QPushButton*>(name); }
 
+  // The form's file dialogs start in `dir` instead of where the toolkit
+  // would open them.
+  void StartIn(TfrmMain& form, const TempDir& dir) {
+    for (QFileDialog* dialog : form.findChildren<QFileDialog*>()) {
+      dialog->setDirectory(QString::fromStdString(dir.path().string()));
+    }
+  }
+
   // Calls `act` with the modal file dialog as soon as it is up; looks again
-  // every few milliseconds until ten seconds have passed, when the caller's
-  // own checks then fail instead of waiting on the dialog for ever.
+  // every few milliseconds until the deadline, when the caller's own checks
+  // then fail instead of waiting on the dialog for ever.
   void WhenFileDialogIsUp(std::function<void(QFileDialog*)> act, int delay_ms = 0,
-                          QDeadlineTimer deadline = QDeadlineTimer(10000)) {
+                          QDeadlineTimer deadline = QDeadlineTimer(kPatienceMs)) {
     QTimer::singleShot(delay_ms, this, [this, act = std::move(act), deadline] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog != nullptr) {
@@ -99,6 +114,9 @@ class DialogTest : public QObject {
   }
 
  private slots:
+  void initTestCase() { home_.emplace(); }
+  void cleanupTestCase() { home_.reset(); }
+
   void init() {
     shown_.clear();
     velmora::ui::SetMessageBoxHook([this](QMessageBox& box) {
@@ -418,9 +436,10 @@ class DialogTest : public QObject {
   }
 
   void browseForTheSource() {
-    TempDir dir;
+    TempDir dir(home_->path());
     WriteFile(dir.File("picked.mbx"), kMailbox);
     TfrmMain form({"box.mbx", "keep.txt"});
+    StartIn(form, dir);
     form.show();
     AnswerFileDialog(QString::fromStdString(dir.File("picked.mbx")), nullptr);
     Button(form, "btnSrcFile")->click();
@@ -443,8 +462,9 @@ class DialogTest : public QObject {
   void browseForTheOutput() {
     QFETCH(QString, source);
     QFETCH(QString, proposed);
-    TempDir dir;
+    TempDir dir(home_->path());
     TfrmMain form({source.toStdString(), "something-else.mbox"});
+    StartIn(form, dir);
     form.show();
     QString seen;
     AnswerFileDialog(QString::fromStdString(dir.File("chosen.txt")), &seen);
@@ -459,11 +479,11 @@ class DialogTest : public QObject {
   // the form, even when the dialog closed while the list was up. The next
   // time the dialog opens, the list works again.
   void noSuggestionListOutlivesTheFileDialog() {
-    TempDir dir;
-    std::filesystem::create_directory(dir.File("old"));
-    WriteFile(dir.File("old/BACKUP.MBX"), kMailbox);
-    const QString chosen = QString::fromStdString(dir.File("old/BACKUP.MBX"));
+    TempDir dir(home_->path());
+    WriteFile(dir.File("BACKUP.MBX"), kMailbox);
+    const QString chosen = QString::fromStdString(dir.File("BACKUP.MBX"));
     TfrmMain form({});
+    StartIn(form, dir);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int time = 1; time <= 2; ++time) {
@@ -474,15 +494,18 @@ class DialogTest : public QObject {
         // a box of its own, waiting there.
         auto close = qScopeGuard([dialog, &chosen] {
           dialog->selectFile(chosen);
-          for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(10)) {
+          for (const QDeadlineTimer deadline(kPatienceMs); !deadline.hasExpired(); QTest::qWait(10)) {
             if (dialog->selectedFiles() == QStringList{chosen}) break;
             dialog->selectFile(chosen);
           }
           if (dialog->selectedFiles() == QStringList{chosen}) static_cast<QDialog*>(dialog)->accept();
           if (dialog->isVisible()) dialog->reject();
         });
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), chosen.chopped(1));
-        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        // Typed as a name in the dialog's folder, so that the suggestions
+        // list that folder and not the root's.
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"),
+                         dialog->directory().relativeFilePath(chosen).chopped(1));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, kPatienceMs);
         list_was_up = true;
       });
       Button(form, "btnSrcFile")->click();

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "application.h"
+#include "dialog_home.h"
 
 class TranslationTest : public QObject {
   Q_OBJECT
@@ -45,7 +46,8 @@ class TranslationTest : public QObject {
 
   // What the user sees: the file dialog's own labels.
   void fileDialogInJapanese() {
-    QFileDialog dialog;
+    const velmora::testing::DialogHome home;
+    QFileDialog dialog(nullptr, QString(), home.Path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // the toolkit's own, to read its labels
     dialog.show();
     const auto* look_in = dialog.findChild<QLabel*>("lookInLabel");
