@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "classic_misreading.h"
 #include "classic_writer.h"
@@ -17,6 +19,7 @@
 #include "output_file.h"
 #include "progress_tracking.h"
 #include "scanner.h"
+#include "stretch_output.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
 #include "velmora/platform/system.h"
@@ -69,17 +72,33 @@ InnerStarts InnerStartsFor(const ExportOptions& options) {
                                                                    : InnerStarts::kSkipLineStarts;
 }
 
+// What the scan does with the bytes outside every message: off-grid
+// messages exported or not, and the stretches holding data written to the
+// salvage file or handed to a listing (both read them again from the
+// mailbox).
+struct Outside {
+  bool export_off_grid = false;
+  OutputBuffer* salvage = nullptr;                                      // the salvage file, or null
+  const std::function<void(const StretchInfo&)>* on_stretch = nullptr;  // a listing's, or null
+};
+
 // Runs the scan, with progress reports when they are asked for.
 Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
-             const ProgressCallback& progress) {
+             const ProgressCallback& progress, const Outside& outside = {}) {
   FileSource source(*mailbox.file, path, mailbox.size);
   MessageTracker tracker(writer);
   Scanned scanned;
+  OutsideScan settings;
+  settings.export_off_grid = outside.export_off_grid;
+  std::optional<SalvageWriter> salvage;
+  std::optional<StretchLister> lister;
+  if (outside.salvage != nullptr) settings.stretches = &salvage.emplace(source, *outside.salvage);
+  if (outside.on_stretch != nullptr) settings.stretches = &lister.emplace(source, *outside.on_stretch);
   if (!progress) {
-    scanned.outcome = ScanMailbox(source, tracker, inner);
+    scanned.outcome = ScanMailbox(source, tracker, inner, settings);
   } else {
     ProgressSource reporting(source, path, mailbox.size, tracker, progress);
-    scanned.outcome = ScanMailbox(reporting, tracker, inner);
+    scanned.outcome = ScanMailbox(reporting, tracker, inner, settings);
     reporting.Finish();
   }
   using Kind = ScanOutcome::Kind;
@@ -107,6 +126,13 @@ ExportStats StatsOf(const Scanned& scanned) {
   stats.skipped_starts = scan.skipped_starts;
   stats.bytes_read = scan.bytes_scanned;
   stats.bytes_reread = scan.bytes_reread;
+  stats.off_grid = scan.off_grid;
+  stats.message_bytes = scan.message_bytes;
+  stats.off_grid_bytes = scan.off_grid_bytes;
+  stats.left_over_bytes = scan.left_over_bytes;
+  stats.unclaimed_bytes = scan.unclaimed_bytes;
+  stats.data_stretches = scan.data_stretches;
+  stats.data_bytes = scan.data_bytes;
   return stats;
 }
 
@@ -119,7 +145,7 @@ struct Written {
 };
 
 Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                     const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+                     const KeptFiles& keep, const ExportOptions& options, const Outside& outside, Scanned* scanned) {
   Written written;
   // The buffer first: a lack of memory fails before the output is emptied.
   const std::string path = dst_path;
@@ -134,7 +160,7 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   MessageWriter& writer = options.format == Format::kMboxrd ? static_cast<MessageWriter&>(mboxrd)
                           : options.count_misread           ? static_cast<MessageWriter&>(counted_classic)
                                                             : classic;
-  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
+  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress, outside);
   written.misread_messages = counted_classic.misread();
 
   // Whatever was exported before a read failure is still handed over.
@@ -153,8 +179,8 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
 
 // Writes one file per message through writer.
 Written ExportToMessageFiles(MessageFileWriter& writer, Mailbox& mailbox, const char* src_path,
-                             const ExportOptions& options, Scanned* scanned) {
-  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress);
+                             const ExportOptions& options, const Outside& outside, Scanned* scanned) {
+  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress, outside);
   Written written;
   if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
     writer.Abandon();
@@ -165,27 +191,53 @@ Written ExportToMessageFiles(MessageFileWriter& writer, Mailbox& mailbox, const 
 }
 
 Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                          const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+                          const KeptFiles& keep, const ExportOptions& options, const Outside& outside,
+                          Scanned* scanned) {
   EmlFolder folder(files, dst_path, keep);
   MessageFileWriter writer(folder, LineForm::kAsStored);  // its buffer before the folder is made
   std::unique_ptr<platform::FolderLock> lock;
   if (Failure failure = PrepareOutputFolders(files, dst_path, {""}, keep, &lock); failure.failed()) return {failure};
-  return ExportToMessageFiles(writer, mailbox, src_path, options, scanned);
+  return ExportToMessageFiles(writer, mailbox, src_path, options, outside, scanned);
 }
 
 Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                        const KeptFiles& keep, const ExportOptions& options, Scanned* scanned) {
+                        const KeptFiles& keep, const ExportOptions& options, const Outside& outside, Scanned* scanned) {
   // The writer and its buffer before any folder is made.
   MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
-  MaildirDelivery maildir(files, dst_path, keep, std::move(deliverer), mailbox.size / kBlockSize + 1);
+  // Messages off the grid may lie closer together than blocks.
+  const std::uint64_t most_messages = mailbox.size / (options.deep ? kEndLineSize : kBlockSize) + 1;
+  MaildirDelivery maildir(files, dst_path, keep, std::move(deliverer), most_messages);
   MessageFileWriter writer(maildir, LineForm::kLf);
   std::unique_ptr<platform::FolderLock> lock;
   if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, keep, &lock);
       failure.failed()) {
     return {failure};
   }
-  return ExportToMessageFiles(writer, mailbox, src_path, options, scanned);
+  return ExportToMessageFiles(writer, mailbox, src_path, options, outside, scanned);
 }
+
+// The salvage file: opened as any output, written through a buffer.
+struct SalvageFile {
+  std::string path;
+  std::unique_ptr<platform::File> file;
+  platform::FileId id;
+  FileSink sink;
+  OutputBuffer out{sink};
+
+  Failure Open(platform::FileSystem& files, const KeptFiles& keep) {
+    if (Failure failure = OpenOutputFile(files, path, keep, &file); failure.failed()) return failure;
+    sink.Attach(file.get(), path);
+    if (platform::Error error = file->Identify(&id); !error.ok()) return {ExportError::kOutputOpen, path, error};
+    return {};
+  }
+  // Flushes (unless a write failed before) and closes.
+  Failure Close(bool write_failed) {
+    Failure failure = write_failed ? Failure{} : out.Flush().TakeFailure();
+    platform::Error close_error = file->Close();
+    if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, path, std::move(close_error)};
+    return failure;
+  }
+};
 
 ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOptions& options) {
   platform::FileSystem& files = platform::FileSystemOr(options.file_system);
@@ -208,23 +260,49 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
     }
   }
 
+  // The salvage file is opened first, and no output may then be it.
+  std::unique_ptr<SalvageFile> salvage;
+  ProtectedFiles::Identities kept_and_salvage;
+  if (!options.salvage_path.empty()) {
+    salvage = std::make_unique<SalvageFile>();
+    salvage->path = options.salvage_path;
+    if (Failure failure = salvage->Open(files, keep); failure.failed()) return WithFailure(result, std::move(failure));
+    kept_and_salvage = *keep.others;
+    kept_and_salvage.Insert(salvage->id);
+    keep.others = &kept_and_salvage;
+  }
+  Outside outside;
+  outside.export_off_grid = options.deep;
+  if (salvage) outside.salvage = &salvage->out;
+
   Scanned scanned;
   Written written;
   switch (options.format) {
-    case Format::kEml: written = ExportToEmlFolder(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
+    case Format::kEml:
+      written = ExportToEmlFolder(files, mailbox, src_path, dst_path, keep, options, outside, &scanned);
+      break;
     case Format::kMaildir:
-      written = ExportToMaildir(files, mailbox, src_path, dst_path, keep, options, &scanned);
+      written = ExportToMaildir(files, mailbox, src_path, dst_path, keep, options, outside, &scanned);
       break;
     case Format::kClassic:
-    case Format::kMboxrd: written = ExportToFile(files, mailbox, src_path, dst_path, keep, options, &scanned); break;
+    case Format::kMboxrd:
+      written = ExportToFile(files, mailbox, src_path, dst_path, keep, options, outside, &scanned);
+      break;
   }
   result.stats = StatsOf(scanned);
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;
+  if (salvage) {
+    // A failed write to the salvage file is already the export's failure.
+    Failure closed = salvage->Close(written.failure.failed() && written.failure.path == salvage->path);
+    result.stats.bytes_salvaged = salvage->sink.bytes_written();
+    if (!written.failure.failed()) written.failure = std::move(closed);
+  }
   return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
 }
 
 ExportResult ListWithoutCatching(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
+                                 const std::function<void(const StretchInfo&)>& on_stretch,
                                  const ProgressCallback& progress, platform::FileSystem* file_system) {
   platform::FileSystem& files = platform::FileSystemOr(file_system);
   ExportResult result;
@@ -232,9 +310,28 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
     return WithFailure(result, std::move(failure));
   }
-  ListWriter writer(on_message);
-  Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress);
+  // A message is handed on once the next one begins: the stretches after
+  // it wait until then, so that the rows come in mailbox order.
+  std::vector<StretchInfo> waiting;
+  const std::function<void(const MessageInfo&)> message_then = [&](const MessageInfo& message) {
+    if (!waiting.empty()) {
+      for (const StretchInfo& stretch : waiting) {
+        if (stretch.offset < message.offset) on_stretch(stretch);
+      }
+      std::erase_if(waiting, [&](const StretchInfo& stretch) { return stretch.offset < message.offset; });
+    }
+    if (on_message) on_message(message);
+  };
+  const std::function<void(const StretchInfo&)> keep_stretch = [&](const StretchInfo& stretch) {
+    waiting.push_back(stretch);
+  };
+  ListWriter writer(on_stretch ? message_then : on_message);
+  Outside outside;
+  outside.export_off_grid = true;
+  if (on_stretch) outside.on_stretch = &keep_stretch;
+  Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress, outside);
   writer.Finish();
+  for (const StretchInfo& stretch : waiting) on_stretch(stretch);
   result.stats = StatsOf(scanned);
   return WithFailure(result, std::move(scanned.read_failure));
 }
@@ -289,8 +386,14 @@ ExportResult Export(const char* src_path, const char* dst_path, const ExportOpti
 
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                          const ProgressCallback& progress, platform::FileSystem* file_system) {
+  return ListMailbox(src_path, on_message, {}, progress, file_system);
+}
+
+ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
+                         const std::function<void(const StretchInfo&)>& on_stretch, const ProgressCallback& progress,
+                         platform::FileSystem* file_system) {
   try {
-    return ListWithoutCatching(src_path, on_message, progress, file_system);
+    return ListWithoutCatching(src_path, on_message, on_stretch, progress, file_system);
   } catch (const std::bad_alloc&) {
     return WithFailure({}, {ExportError::kOutOfMemory, "", {}});
   }

@@ -24,6 +24,7 @@ class ListWriter final : public MessageWriter {
   // begins, or here, since what mail readers misread of it in the classic
   // format depends on whether one follows.
   void Finish();
+  void NoteOffGrid() override { next_off_grid_ = true; }
 
  private:
   void HandOn(bool followed);
@@ -34,6 +35,7 @@ class ListWriter final : public MessageWriter {
   // What is known of the next message before it begins.
   bool next_inside_previous_ = false;
   bool next_at_line_start_ = false;
+  bool next_off_grid_ = false;
   HeaderCollector headers_;
   ClassicMisreading misreading_;
   std::string unfolded_[3];

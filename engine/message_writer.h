@@ -13,7 +13,7 @@ class MessageWriter {
  public:
   virtual ~MessageWriter() = default;
   // Each call returns OK or the failure that ends the scan.
-  // A message begins at a block boundary of the mailbox.
+  // A message begins at a block boundary of the mailbox (or off the grid).
   virtual Status BeginMessage(std::uint64_t mailbox_offset) = 0;
   // The next bytes of the message: its lines with their own endings, one
   // leading dot removed from each line that had one.
@@ -26,6 +26,9 @@ class MessageWriter {
   // before it, which was still being copied; at_line_start tells that a
   // line of that one starts there too.
   virtual void NoteInnerStart(bool /*at_line_start*/) {}
+  // Called just before BeginMessage when the message was found off the
+  // block grid, in bytes outside every message.
+  virtual void NoteOffGrid() {}
 
   // A writer that gathers its output in a buffer may let the scan fill it
   // in place: Space() is its free room (nullptr when it has none), *room

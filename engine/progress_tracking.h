@@ -30,6 +30,7 @@ class MessageTracker final : public MessageWriter {
     return inner_.EndMessage(terminated);
   }
   void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
+  void NoteOffGrid() override { inner_.NoteOffGrid(); }
   char* Space(std::size_t* room) override { return inner_.Space(room); }
   Status Commit(std::size_t n) override { return inner_.Commit(n); }
 

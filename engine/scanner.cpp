@@ -1,10 +1,12 @@
 #include "scanner.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "buffer_pool.h"
 #include "mailbox_format.h"
 #include "message_writer.h"
+#include "outside_bytes.h"
 #include "read_window.h"
 #include "text_scan.h"
 
@@ -25,21 +27,35 @@ constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
   return (offset + kBlockSize - 1) / kBlockSize * kBlockSize;
 }
 
+// Bytes of an armed run (below) kept in the window for a later look.
+constexpr std::uint64_t kKeepArmed = 64 * 1024;
+constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
 class Scan {
  public:
-  Scan(Source& source, MessageWriter& writer, InnerStarts inner, std::size_t window_size)
-      : window_(source, window_size < 4 * kLookahead ? 4 * kLookahead : window_size), writer_(writer), inner_(inner) {}
+  Scan(Source& source, MessageWriter& writer, InnerStarts inner, const OutsideScan& outside, std::size_t window_size)
+      : window_(source, window_size < 4 * kLookahead ? 4 * kLookahead : window_size),
+        writer_(writer),
+        inner_(inner),
+        outside_(outside),
+        max_keep_(std::min<std::uint64_t>(kKeepArmed, window_size / 4)) {}
 
   ScanOutcome Run() {
-    std::uint64_t block = 0;
+    std::uint64_t from = 0;  // the first byte outside every message
     while (!failed()) {
-      if (ReadEnded(window_.Need(block, kLongestPrefix))) break;
-      if (block >= window_.end()) break;  // past the end of the mailbox
-      if (!IsMessageStart(window_.at(block), window_.end() - block)) {
-        block += kBlockSize;
-        continue;
-      }
-      if (!CopyMessage(block, &block)) break;
+      std::uint64_t start = 0;
+      if (!WalkOutside(from, &start)) break;
+      // Copies the message at the grid start, and those that start inside it.
+      std::uint64_t resume = start;
+      std::uint64_t done = start;
+      bool go_on = true;
+      do {
+        go_on = CopyMessage(resume, &resume, &done);
+      } while (go_on && resume < done);
+      outcome_.message_bytes += (go_on ? done : window_.end()) - start;
+      if (!go_on) break;
+      from = done;
+      boundary_ = resume;
     }
     outcome_.bytes_scanned = window_.bytes_covered();
     outcome_.bytes_reread = window_.bytes_reread();
@@ -69,15 +85,16 @@ class Scan {
 
   // Copies [p, stop) to the writer, dropping the dot at each line start,
   // until an end line: into the writer's own buffer where it has one with
-  // room, else through the scan's. Returns false when a write failed;
-  // *end_line is the end line, or nullptr when the copy reached stop.
-  bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line) {
+  // room, else through the scan's; with `discard`, only into the scan's,
+  // to find the end line. Returns false when a write failed; *end_line is
+  // the end line, or nullptr when the copy reached stop.
+  bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line, bool discard = false) {
     const char* const begin = p;
     const char* const readable_end = window_.at(window_.end());
     *end_line = nullptr;
     while (p < stop) {
       std::size_t room = 0;
-      char* space = writer_.Space(&room);
+      char* space = discard ? nullptr : writer_.Space(&room);
       const bool in_place = space != nullptr && room >= kSmallRoom;
       if (!in_place) {
         space = gathered_.data();
@@ -85,7 +102,7 @@ class Scan {
       }
       const std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
       const UnstuffRun run = UnstuffDots(p, take, readable_end, p == begin ? line_start : p[-1] == '\n', space);
-      if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !Write(space, run.produced)) {
+      if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !discard && !Write(space, run.produced)) {
         return false;
       }
       p += run.consumed;
@@ -100,9 +117,10 @@ class Scan {
   // Copies the message starting at `start`, undoing the dot-stuffing, up to
   // its end line. While copying, it tests the block boundaries the message
   // covers, and sets *resume to the first one that starts a message, else to
-  // the first boundary after the end line. Returns false when the scan is
-  // over: the mailbox ended inside the message, or a read or write failed.
-  bool CopyMessage(std::uint64_t start, std::uint64_t* resume) {
+  // the first boundary after the end line; *done is where the end line ends.
+  // Returns false when the scan is over: the mailbox ended inside the
+  // message, or a read or write failed.
+  bool CopyMessage(std::uint64_t start, std::uint64_t* resume, std::uint64_t* done_at) {
     ++outcome_.messages;
     if (next_is_inner_) {
       next_is_inner_ = false;
@@ -147,6 +165,7 @@ class Scan {
       }
       if (end_line != nullptr) {
         if (!nested) *resume = NextBoundaryAtOrAfter(done);
+        *done_at = done;
         outcome_.skipped_starts += skipped;
         return !WriteFailed(writer_.EndMessage(true));
       }
@@ -155,14 +174,235 @@ class Scan {
     }
   }
 
+  // The block scan between messages: tests the boundaries from boundary_ up
+  // to limit, in order, and stops at the first that starts a message
+  // (grid_). Returns where the bytes before the next grid start, or limit,
+  // end.
+  std::uint64_t GridStop(std::uint64_t limit) {
+    if (grid_ != kNone) return grid_;
+    for (; boundary_ < limit; boundary_ += kBlockSize) {
+      if (IsMessageStart(window_.at(boundary_), window_.end() - boundary_)) return grid_ = boundary_;
+    }
+    return limit;
+  }
+
+  // The first message-start prefix at or after p and before `end`, or kNone.
+  std::uint64_t FindPrefix(std::uint64_t p, std::uint64_t end) const {
+    for (; p < end; ++p) {
+      if (IsMessageStart(window_.at(p), window_.end() - p)) return p;
+    }
+    return kNone;
+  }
+
+  // The stretch outside every message that is open, and what its bytes
+  // held so far, for each kind (the part before left_over_end_ is
+  // left-over).
+  struct Held {
+    bool line_end = false;
+    bool start = false;
+  };
+
+  StretchKind KindAt(std::uint64_t offset) const {
+    return offset < left_over_end_ ? StretchKind::kLeftOver : StretchKind::kUnclaimed;
+  }
+  Held& HeldAt(std::uint64_t offset) { return held_[static_cast<int>(KindAt(offset))]; }
+
+  bool ClosePiece(std::uint64_t begin, std::uint64_t end, StretchKind kind) {
+    if (begin >= end) return true;
+    const std::uint64_t size = end - begin;
+    (kind == StretchKind::kLeftOver ? outcome_.left_over_bytes : outcome_.unclaimed_bytes) += size;
+    const Held& held = held_[static_cast<int>(kind)];
+    if (!held.line_end) return true;  // filler
+    ++outcome_.data_stretches;
+    outcome_.data_bytes += size;
+    if (outside_.stretches == nullptr) return true;
+    return !WriteFailed(outside_.stretches->OnStretch({begin, size, kind, held.start}));
+  }
+
+  // Ends the open stretch at `end` (as its left-over and unclaimed parts).
+  bool CloseStretch(std::uint64_t end) {
+    const bool ok = ClosePiece(stretch_begin_, std::min(end, left_over_end_), StretchKind::kLeftOver) &&
+                    ClosePiece(std::max(stretch_begin_, left_over_end_), end, StretchKind::kUnclaimed);
+    held_[0] = held_[1] = {};
+    stretch_begin_ = end;
+    return ok;
+  }
+
+  // At a line start p: an end line there arms the search, and its own LF
+  // is no line end that disarms it.
+  void AtLineStart(std::uint64_t p) {
+    const std::uint64_t n = window_.end() - p;
+    if (n >= kEndLineSize && std::equal(kEndLine, kEndLine + kEndLineSize, window_.at(p))) {
+      if (armed_from_ == kNone) armed_from_ = p;
+      end_line_lf_ = p + kEndLineSize - 1;
+    }
+  }
+
+  // Walks the bytes outside every message from `from` (the end of the
+  // messages before it, or 0) to the next message at the grid, testing
+  // the boundaries from boundary_ on as the block scan does. On the way it
+  // accounts for the stretches and looks for messages off the grid: one
+  // starts at a prefix after an end line or a NUL with no LF between, when
+  // an LF follows it before the next grid start (so its first line is
+  // whole). Bytes after an end line or a NUL are "armed" until the next LF;
+  // they are searched for a prefix only when that LF comes. Returns false
+  // when the scan is over (the end of the mailbox, or a failure), else
+  // *start is the grid start.
+  bool WalkOutside(std::uint64_t from, std::uint64_t* start) {
+    // Most often the rest of the block after an end line holds no line end
+    // and the next block starts a message: filler, and nothing to look for.
+    const std::uint64_t next = NextBoundaryAtOrAfter(from);
+    if (from != 0 && boundary_ == next && from >= window_.begin() && next + kLookahead <= window_.end() &&
+        IsMessageStart(window_.at(next), window_.end() - next) &&
+        std::memchr(window_.at(from), '\n', static_cast<std::size_t>(next - from)) == nullptr) {
+      outcome_.left_over_bytes += next - from;
+      *start = next;
+      return true;
+    }
+    grid_ = kNone;
+    stretch_begin_ = from;
+    left_over_end_ = from == 0 ? 0 : NextBoundaryAtOrAfter(from);
+    armed_from_ = from == 0 ? kNone : from;  // after an end line
+    candidate_ = kNone;
+    end_line_lf_ = kNone;
+    std::uint64_t pos = from;
+    bool at_line_start = true;
+    for (;;) {
+      // An armed run is kept in the window, to be searched when its LF comes;
+      // a long one is searched now instead.
+      if (armed_from_ != kNone && candidate_ == kNone && pos - armed_from_ > max_keep_) {
+        candidate_ = FindPrefix(armed_from_, pos);
+        armed_from_ = pos;
+      }
+      const std::uint64_t keep = candidate_ != kNone && pos - candidate_ <= max_keep_ ? candidate_
+                                 : armed_from_ != kNone && candidate_ == kNone        ? armed_from_
+                                                                                      : pos;
+      if (ReadEnded(window_.Need(keep, pos - keep + kLookahead + 1))) return false;
+      const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
+      if (at_line_start) {
+        at_line_start = false;
+        AtLineStart(pos);
+      }
+      if (pos >= limit && window_.at_eof()) {
+        CloseStretch(window_.end());
+        return false;
+      }
+      const std::uint64_t stop = GridStop(limit);
+      while (pos < stop) {
+        const char* p = window_.at(pos);
+        const char* found = armed_from_ != kNone
+                                ? static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - pos)))
+                                : FindLineEndOrNul(p, window_.at(stop));
+        if (found == nullptr || found == window_.at(stop)) {
+          pos = stop;
+          break;
+        }
+        const std::uint64_t q = pos + static_cast<std::uint64_t>(found - p);
+        pos = q + 1;
+        if (*found == '\0') {
+          armed_from_ = q;
+          continue;
+        }
+        // An end line's own LF is no line of data.
+        if (q != end_line_lf_) {
+          if (armed_from_ != kNone) {
+            const std::uint64_t off_grid = candidate_ != kNone ? candidate_ : FindPrefix(armed_from_, q);
+            if (off_grid != kNone) {
+              if (!CloseStretch(off_grid)) return false;
+              std::uint64_t done = 0;
+              if (!CopyOffGrid(off_grid, &done)) return false;
+              if (grid_ < done) {  // it ran through a grid start, which comes next
+                stretch_begin_ = grid_;
+                *start = grid_;
+                return true;
+              }
+              stretch_begin_ = pos = done;
+              // After its end line, armed.
+              armed_from_ = done;
+              candidate_ = kNone;
+              end_line_lf_ = kNone;
+              at_line_start = true;
+              break;  // the window may have moved
+            }
+            armed_from_ = kNone;
+            candidate_ = kNone;
+          }
+          HeldAt(q).line_end = true;
+          // (One at a boundary is a grid start.)
+          if (pos % kBlockSize != 0 && IsMessageStart(window_.at(pos), window_.end() - pos)) HeldAt(pos).start = true;
+        }
+        AtLineStart(pos);
+      }
+      if (grid_ != kNone && pos >= grid_) {
+        if (!CloseStretch(grid_)) return false;
+        *start = grid_;
+        return true;
+      }
+    }
+  }
+
+  // Copies (or, unless off-grid messages are exported, only follows) the
+  // message found off the grid at `start` up to its end line or the end of
+  // the mailbox, as any message runs. A grid start it runs through is
+  // found on the way (grid_), to be exported after it as the block scan
+  // exports it. *done is where it ended. Returns false when the scan is
+  // over.
+  bool CopyOffGrid(std::uint64_t start, std::uint64_t* done) {
+    ++outcome_.off_grid;
+    const bool discard = !outside_.export_off_grid;
+    if (!discard) {
+      ++outcome_.messages;
+      writer_.NoteOffGrid();
+      if (WriteFailed(writer_.BeginMessage(start))) return false;
+    }
+    std::uint64_t pos = start;
+    bool line_start = true;
+    for (;;) {
+      if (ReadEnded(window_.Need(pos, kLookahead + 1))) return false;
+      const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
+      if (pos >= limit) {  // the end of the mailbox
+        *done = pos;
+        outcome_.off_grid_bytes += std::min(pos, grid_) - start;
+        if (!discard && WriteFailed(writer_.EndMessage(false))) return false;
+        return grid_ != kNone;
+      }
+      const char* chunk = window_.at(pos);
+      const char* end_line = nullptr;
+      if (!CopyUnstuffed(chunk, window_.at(limit), line_start, &end_line, discard)) return false;
+      // The boundaries it covers, as far as it came.
+      GridStop(end_line != nullptr ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : limit);
+      if (end_line != nullptr) {
+        *done = pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize;
+        outcome_.off_grid_bytes += std::min(*done, grid_) - start;
+        return discard || !WriteFailed(writer_.EndMessage(true));
+      }
+      line_start = *window_.at(limit - 1) == '\n';
+      pos = limit;
+    }
+  }
+
   ReadWindow window_;
   MessageWriter& writer_;
   const InnerStarts inner_;
+  const OutsideScan outside_;
+  const std::uint64_t max_keep_;  // at most a quarter of the window, so that the rest can move on
   PooledBuffer gathered_{kGatherSize + kScratchSlack};
   ScanOutcome outcome_;
   // The message the scan goes on with starts inside the one before it.
   bool next_is_inner_ = false;
   bool inner_at_line_start_ = false;
+
+  // The block scan outside messages: the next boundary to test, and the
+  // grid start found (kNone while none is).
+  std::uint64_t boundary_ = 0;
+  std::uint64_t grid_ = kNone;
+  // The walk outside messages.
+  std::uint64_t stretch_begin_ = 0;
+  std::uint64_t left_over_end_ = 0;
+  Held held_[2];
+  std::uint64_t armed_from_ = kNone;   // where the armed run began
+  std::uint64_t candidate_ = kNone;    // the first prefix of a long armed run, searched early
+  std::uint64_t end_line_lf_ = kNone;  // the LF of an end line outside messages, which does not disarm
 };
 
 }  // namespace
@@ -174,7 +414,12 @@ void ReserveScanBuffers(std::size_t window_size) {
 }
 
 ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, InnerStarts inner, std::size_t window_size) {
-  return Scan(source, writer, inner, window_size).Run();
+  return Scan(source, writer, inner, OutsideScan{}, window_size).Run();
+}
+
+ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, InnerStarts inner, const OutsideScan& outside,
+                        std::size_t window_size) {
+  return Scan(source, writer, inner, outside, window_size).Run();
 }
 
 }  // namespace velmora

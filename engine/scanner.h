@@ -1,5 +1,7 @@
 // The mailbox scan: visits every 512-byte block boundary of the mailbox,
-// and hands each message that starts at one to a MessageWriter.
+// and hands each message that starts at one to a MessageWriter. The bytes
+// outside every message are accounted for on the way, and searched for
+// messages off the block grid (docs/formats.md).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@ namespace velmora {
 
 class MessageWriter;
 class Source;
+class StretchObserver;
 
 // What becomes of a message start found at a block boundary inside the
 // message being copied.
@@ -33,6 +36,23 @@ struct ScanOutcome {
   std::uint64_t messages = 0;
   std::uint64_t inner_exports = 0;   // of the messages, those that started inside the one before
   std::uint64_t skipped_starts = 0;  // starts at a line start inside a message, not exported
+
+  // Every byte scanned is in exactly one of these four.
+  std::uint64_t message_bytes = 0;    // in messages found at the block grid, up to the end of their end lines
+  std::uint64_t off_grid_bytes = 0;   // in messages found off the grid
+  std::uint64_t left_over_bytes = 0;  // outside every message: after an end line, up to the next boundary
+  std::uint64_t unclaimed_bytes = 0;  // outside every message: in blocks no message starts in or runs through
+  std::uint64_t off_grid = 0;         // messages found off the grid (exported or only counted)
+  std::uint64_t data_stretches = 0;   // stretches outside every message that hold data
+  std::uint64_t data_bytes = 0;       // their bytes
+};
+
+// What the scan does besides the block scan, which nothing here changes.
+struct OutsideScan {
+  // Messages found off the grid go to the writer too (NoteOffGrid, then as
+  // any message), in mailbox order; else they are only counted.
+  bool export_off_grid = false;
+  StretchObserver* stretches = nullptr;  // told of each stretch that holds data; may be null
 };
 
 inline constexpr std::size_t kDefaultWindowSize = std::size_t{1} << 20;
@@ -46,6 +66,8 @@ inline constexpr std::size_t kDefaultWindowSize = std::size_t{1} << 20;
 // window_size is the read buffer (memory use is about that much); tests
 // pass small ones to exercise the buffer's refills.
 ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, InnerStarts inner,
+                        std::size_t window_size = kDefaultWindowSize);
+ScanOutcome ScanMailbox(Source& source, MessageWriter& writer, InnerStarts inner, const OutsideScan& outside,
                         std::size_t window_size = kDefaultWindowSize);
 
 // Takes the large buffers a scan with this window uses into the thread's

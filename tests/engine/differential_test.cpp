@@ -3,6 +3,9 @@
 // and the mboxrd format, on every code path this processor can run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "classic_misreading.h"
 #include "classic_writer.h"
 #include "code_path.h"
@@ -10,6 +13,7 @@
 #include "memory_stream.h"
 #include "on_path.h"
 #include "output_buffer.h"
+#include "outside_bytes.h"
 #include "random_mailbox.h"
 #include "reference_model.h"
 #include "scanner.h"
@@ -42,43 +46,156 @@ void ForEachMailboxOnEachPath(const Check& check) {
   }
 }
 
+// The stretches the scan tells of, as the model lists them.
+class StretchCollector final : public StretchObserver {
+ public:
+  Status OnStretch(const Stretch& stretch) override {
+    stretches.push_back({stretch.offset, stretch.size, stretch.kind == StretchKind::kLeftOver, stretch.holds_start});
+    return {};
+  }
+  std::vector<testing::ModelStretch> stretches;
+};
+
+// The accounting and the off-grid messages against the model's.
+void ExpectSameOutside(const ScanOutcome& outcome, const testing::ModelResult& expected, std::size_t mailbox_size,
+                       const std::vector<testing::ModelStretch>& stretches, const std::string& where) {
+  ASSERT_EQ(outcome.off_grid, expected.off_grid) << where;
+  ASSERT_EQ(outcome.message_bytes, expected.message_bytes) << where;
+  ASSERT_EQ(outcome.off_grid_bytes, expected.off_grid_bytes) << where;
+  ASSERT_EQ(outcome.left_over_bytes, expected.left_over_bytes) << where;
+  ASSERT_EQ(outcome.unclaimed_bytes, expected.unclaimed_bytes) << where;
+  ASSERT_EQ(outcome.message_bytes + outcome.off_grid_bytes + outcome.left_over_bytes + outcome.unclaimed_bytes,
+            mailbox_size)
+      << where;
+  ASSERT_EQ(stretches, expected.stretches) << where;
+  ASSERT_EQ(outcome.data_stretches, expected.stretches.size()) << where;
+}
+
 TEST(Differential, EngineMatchesTheReferenceModel) {
   constexpr std::size_t kWindows[] = {64, 100, 511, 1500, kDefaultWindowSize};
   std::size_t skipped = 0;
   std::size_t inner = 0;
+  std::size_t off_grid = 0;
+  std::size_t stretches = 0;
   ForEachMailboxOnEachPath([&](std::uint32_t seed, const std::string& mailbox) {
     for (const InnerStarts rule : {InnerStarts::kExportAll, InnerStarts::kSkipLineStarts}) {
       const bool skip = rule == InnerStarts::kSkipLineStarts;
-      const testing::ModelResult expected = testing::ReferenceExport(mailbox, skip);
+      const bool deep = seed % 2 == 0;
+      const testing::ModelResult expected = testing::ReferenceExport(mailbox, skip, deep);
 
       testing::MemorySource source(mailbox);
       testing::MemorySink sink;
       OutputBuffer out(sink, 1 + seed % 700);
       ClassicWriter classic(out);
       MisreadingCounter writer(classic);  // the classic export's own: its bytes must stay the same
-      const ScanOutcome outcome = ScanMailbox(source, writer, rule, kWindows[seed % 5]);
+      StretchCollector collector;
+      OutsideScan outside;
+      outside.export_off_grid = deep;
+      outside.stretches = &collector;
+      const ScanOutcome outcome = ScanMailbox(source, writer, rule, outside, kWindows[seed % 5]);
       ASSERT_TRUE(out.Flush().ok());
-      const std::string where = "seed " + std::to_string(seed) + (skip ? ", skipping line starts" : "");
+      const std::string where =
+          "seed " + std::to_string(seed) + (skip ? ", skipping line starts" : "") + (deep ? ", deep" : "");
       ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete) << where;
       ASSERT_EQ(sink.bytes, expected.output) << where << ", mailbox of " << mailbox.size() << " bytes";
       ASSERT_EQ(outcome.messages, expected.messages) << where;
       ASSERT_EQ(outcome.inner_exports, expected.inner_exports) << where;
       ASSERT_EQ(outcome.skipped_starts, expected.skipped_starts) << where;
       ASSERT_EQ(writer.misread(), MisreadTexts(expected.texts)) << where;
-      // Bytes are read again only after going back to a start inside a message.
+      // Bytes are read again only after going back to a start inside a
+      // message, or to one off the grid found late.
       ASSERT_LE(outcome.bytes_scanned, mailbox.size()) << where;
-      if (outcome.inner_exports == 0) {
+      if (outcome.inner_exports == 0 && outcome.off_grid == 0) {
         ASSERT_EQ(outcome.bytes_reread, 0u) << where;
       }
+      ExpectSameOutside(outcome, expected, mailbox.size(), collector.stretches, where);
       if (skip) {
         skipped += outcome.skipped_starts;
         inner += outcome.inner_exports;
+        off_grid += outcome.off_grid;
+        stretches += collector.stretches.size();
       }
     }
   });
-  // The mailboxes do crowd both kinds of start inside a message.
+  // The mailboxes do crowd both kinds of start inside a message, messages
+  // off the grid and stretches of data.
   EXPECT_GT(skipped, 300u);
   EXPECT_GT(inner, 100u);
+  EXPECT_GT(off_grid, 300u);
+  EXPECT_GT(stretches, 300u);
+}
+
+// Each message's text, as the scan hands it over.
+class CollectingWriter final : public MessageWriter {
+ public:
+  Status BeginMessage(std::uint64_t) override {
+    texts.emplace_back();
+    return {};
+  }
+  Status Append(const char* data, std::size_t n) override {
+    texts.back().append(data, n);
+    return {};
+  }
+  Status EndMessage(bool) override { return {}; }
+  std::vector<std::string> texts;
+};
+
+// An intact mailbox with bytes cut out or put in at one place: with off-grid
+// messages exported, every message comes back whole (as the text of an
+// export of its own), but the one the place lies in, and the one after it
+// when the place took its end line (the message before then runs on
+// through it). The engine agrees with the model on all of it.
+TEST(Differential, MessagesAfterBytesCutOutOrPutInComeBackWhole) {
+  constexpr std::size_t kWindows[] = {64, 700, 4096, kDefaultWindowSize};
+  std::size_t shifted = 0;
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+      const testing::IntactMailbox intact = testing::RandomIntactMailbox(seed);
+      std::mt19937 rng(seed);
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, intact.bytes.size())(rng);
+      const std::size_t n = std::uniform_int_distribution<std::size_t>(1, 700)(rng);
+      const bool cut = seed % 3 != 0;
+      std::string mailbox = intact.bytes;
+      std::size_t touched_end = at;  // the place: [at, touched_end]
+      if (cut) {
+        touched_end = std::min(at + n, mailbox.size());
+        mailbox.erase(at, n);
+      } else {
+        std::string put(n, ' ');
+        for (char& c : put) c = "abc xyz:-0123"[std::uniform_int_distribution<int>(0, 12)(rng)];
+        mailbox.insert(at, put);
+      }
+      const std::string where = std::string(CodePathName(path)) + " path, seed " + std::to_string(seed) +
+                                (cut ? ", cut " : ", put in ") + std::to_string(n) + " at " + std::to_string(at);
+      for (const InnerStarts rule : {InnerStarts::kExportAll, InnerStarts::kSkipLineStarts}) {
+        testing::MemorySource source(mailbox);
+        CollectingWriter writer;
+        OutsideScan outside;
+        outside.export_off_grid = true;
+        const ScanOutcome outcome = ScanMailbox(source, writer, rule, outside, kWindows[seed % 4]);
+        ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete) << where;
+        const testing::ModelResult expected =
+            testing::ReferenceExport(mailbox, rule == InnerStarts::kSkipLineStarts, true);
+        ASSERT_EQ(writer.texts, expected.texts) << where;
+        bool after_lost_end_line = false;
+        for (std::size_t m = 0; m < intact.stored.size(); ++m) {
+          const auto [first, end] = intact.stored[m];
+          const bool through = first <= touched_end && at < end && (cut || at > first);
+          if (!through && !after_lost_end_line) {
+            ASSERT_NE(std::find(writer.texts.begin(), writer.texts.end(), intact.texts[m]), writer.texts.end())
+                << where << ": message " << m << " at " << first;
+          }
+          // The end line is lost when the place takes one of its bytes or
+          // comes right before it (its dot is then no line start).
+          after_lost_end_line = through && touched_end >= end - 3;
+        }
+        shifted += outcome.off_grid;
+      }
+    }
+  }
+  EXPECT_GT(shifted, 1000u);  // the places do shift messages off the grid
 }
 
 TEST(Differential, MboxrdMatchesTheReferenceModel) {

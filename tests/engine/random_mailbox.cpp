@@ -90,4 +90,38 @@ class Maker {
 
 std::string RandomMailbox(std::uint32_t seed) { return Maker(seed).Mailbox(); }
 
+IntactMailbox RandomIntactMailbox(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  static constexpr std::string_view kPrefixes[] = {"Received: from a", "Return-Path: <a@b>", "Date: Tue"};
+  static constexpr std::string_view kWords[] = {"mail ", "Date: ", "x", "Received: ", ":", "  ", "from "};
+  IntactMailbox box;
+  for (int m = pick(1, 12); m > 0; --m) {
+    std::string stored(kPrefixes[pick(0, 2)]);
+    stored += "\r\n";
+    std::string text = stored;
+    for (int l = pick(0, 30); l > 0; --l) {
+      std::string line;
+      for (int w = pick(0, 12); w > 0; --w) line += kWords[pick(0, 6)];
+      if (pick(0, 5) == 0) line = std::string(kPrefixes[pick(0, 2)]) + " inside";  // a bounce's line
+      if (pick(0, 8) == 0) line = "." + line;
+      text += line + "\r\n";
+      stored += (line.starts_with('.') ? "." : "") + line + "\r\n";
+      if (pick(0, 40) == 0) {
+        const std::string big(static_cast<std::size_t>(pick(1000, 1100)), 'L');
+        text += big + "\r\n";
+        stored += big + "\r\n";
+      }
+    }
+    stored += ".\r\n";
+    const std::size_t at = box.bytes.size();
+    box.bytes += stored;
+    box.stored.emplace_back(at, box.bytes.size());
+    box.texts.push_back(std::move(text));
+    box.bytes.resize((box.bytes.size() + 511) / 512 * 512, '\0');
+    if (pick(0, 6) == 0) box.bytes.append(512, '\0');
+  }
+  return box;
+}
+
 }  // namespace velmora::testing

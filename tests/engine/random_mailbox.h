@@ -6,9 +6,23 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::testing {
 
 std::string RandomMailbox(std::uint32_t seed);
+
+// An intact mailbox as the client stores it: each message at its own block,
+// with its end line, the rest of its last block NUL filler (a free block
+// now and then); bodies hold dot lines and lines that begin like a
+// message. `stored` is each message's place [first byte, end of its end
+// line), `texts` each one's text as the classic format writes it.
+struct IntactMailbox {
+  std::string bytes;
+  std::vector<std::pair<std::size_t, std::size_t>> stored;
+  std::vector<std::string> texts;
+};
+IntactMailbox RandomIntactMailbox(std::uint32_t seed);
 
 }  // namespace velmora::testing

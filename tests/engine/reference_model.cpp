@@ -1,5 +1,6 @@
 #include "reference_model.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -40,44 +41,189 @@ bool StartsMessage(std::string_view piece) {
          BeginsWithIgnoringCase(piece, "Date:");
 }
 
-}  // namespace
+// Copies a message from *pos as the classic format does, piece by piece,
+// dropping one leading dot of each line, up to its end line (after which
+// *pos is left) or the end of `file`. Returns whether the end line came.
+bool CopyPieces(std::string_view file, std::uint64_t* pos, std::string* text) {
+  bool continues_line = false;
+  for (;;) {
+    const std::optional<std::string_view> piece = ReadPiece(file, pos);
+    if (!piece) return false;
+    std::string_view kept = *piece;
+    if (!continues_line) {
+      if (kept == ".\r\n") return true;
+      if (kept.front() == '.') kept.remove_prefix(1);
+    }
+    continues_line = piece->size() == kPieceMax && piece->back() != '\n';
+    *text += kept;
+  }
+}
 
-ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts) {
-  ModelResult result;
+struct Found {
+  std::uint64_t offset;
+  std::string text;
+};
+
+// The grid messages exported, and where each ends (after its end line, or
+// at the end of the mailbox).
+struct GridScan {
+  std::vector<Found> messages;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> claimed;
+};
+
+GridScan ScanGrid(std::string_view mailbox, bool skip_line_starts, ModelResult* result) {
+  GridScan scan;
   std::uint64_t last_end = 0;  // where the message exported last ended, after its end line
   for (std::uint64_t block = 0;; ++block) {
     std::uint64_t pos = block * kBlock;
     const std::optional<std::string_view> first = ReadPiece(mailbox, &pos);
-    if (!first) return result;
+    if (!first) return scan;
     if (!StartsMessage(*first)) continue;
 
     pos = block * kBlock;
     const bool inside_last = pos < last_end;
     if (inside_last && skip_line_starts && mailbox[pos - 1] == '\n') {
-      ++result.skipped_starts;
+      ++result->skipped_starts;
       continue;
     }
-    if (inside_last) ++result.inner_exports;
-    result.output += "From export\r\n";
-    ++result.messages;
-    result.texts.emplace_back();
-    bool continues_line = false;
-    for (;;) {
-      const std::optional<std::string_view> piece = ReadPiece(mailbox, &pos);
-      if (!piece) return result;  // the mailbox ended inside the message
-      std::string_view kept = *piece;
-      if (!continues_line) {
-        if (kept == ".\r\n") {
-          last_end = pos;
-          break;
-        }
-        if (kept.front() == '.') kept.remove_prefix(1);
-      }
-      continues_line = piece->size() == kPieceMax && piece->back() != '\n';
-      result.output += kept;
-      result.texts.back() += kept;
-    }
+    if (inside_last) ++result->inner_exports;
+    ++result->messages;
+    scan.messages.push_back({pos, ""});
+    const std::uint64_t start = pos;
+    const bool ended = CopyPieces(mailbox, &pos, &scan.messages.back().text);
+    scan.claimed.emplace_back(start, ended ? pos : mailbox.size());
+    if (!ended) return scan;  // the mailbox ended inside the message
+    last_end = pos;
   }
+}
+
+// The walk over the bytes [from, to) outside every message, one by one.
+// Bytes after an end line or a NUL are armed until the next LF that is not
+// an end line's; that LF makes the first prefix of the armed bytes the
+// start of a message off the grid.
+class OutsideWalk {
+ public:
+  OutsideWalk(std::string_view mailbox, ModelResult* result, std::vector<Found>* off_grid)
+      : mailbox_(mailbox), result_(*result), off_grid_(*off_grid) {}
+
+  void Walk(std::uint64_t from, std::uint64_t to) {
+    left_over_end_ = from == 0 ? 0 : (from + kBlock - 1) / kBlock * kBlock;
+    begin_ = from;
+    bool armed = from > 0;  // after the end line of the message before
+    std::uint64_t armed_from = from;
+    std::uint64_t end_line_lf = ~std::uint64_t{0};
+    const auto at_line_start = [&](std::uint64_t p) {
+      if (mailbox_.substr(p, 3) == ".\r\n") {
+        if (!armed) armed_from = p;
+        armed = true;
+        end_line_lf = p + 2;
+      }
+    };
+    at_line_start(from);
+    for (std::uint64_t i = from; i < to; ++i) {
+      const char c = mailbox_[i];
+      if (c == '\0' && !armed) {
+        armed = true;
+        armed_from = i;
+      }
+      if (c != '\n') continue;
+      if (i != end_line_lf) {
+        if (armed) {
+          std::uint64_t p = armed_from;
+          while (p < i && !StartsMessage(mailbox_.substr(p))) ++p;
+          if (p < i) {
+            Close(p);
+            off_grid_.push_back({p, ""});
+            // It runs as any message does; a grid start it runs through
+            // is exported after it, and ends this walk.
+            std::uint64_t pos = p;
+            const bool ended = CopyPieces(mailbox_, &pos, &off_grid_.back().text);
+            const std::uint64_t end = ended ? pos : mailbox_.size();
+            ++result_.off_grid;
+            result_.off_grid_offsets.push_back(p);
+            result_.off_grid_bytes += std::min(end, to) - p;
+            begin_ = end;
+            if (end >= to) return;
+            armed = true;
+            armed_from = end;
+            end_line_lf = ~std::uint64_t{0};
+            at_line_start(end);
+            i = end - 1;
+            continue;
+          }
+          armed = false;
+        }
+        Held(i).line_end = true;
+        if (i + 1 < to && StartsMessage(mailbox_.substr(i + 1))) Held(i + 1).start = true;
+      }
+      at_line_start(i + 1);
+    }
+    Close(to);
+  }
+
+ private:
+  struct HeldFlags {
+    bool line_end = false;
+    bool start = false;
+  };
+  HeldFlags& Held(std::uint64_t offset) { return held_[offset < left_over_end_ ? 0 : 1]; }
+
+  void Piece(std::uint64_t begin, std::uint64_t end, bool left_over) {
+    if (begin >= end) return;
+    (left_over ? result_.left_over_bytes : result_.unclaimed_bytes) += end - begin;
+    const HeldFlags& held = held_[left_over ? 0 : 1];
+    if (held.line_end) result_.stretches.push_back({begin, end - begin, left_over, held.start});
+  }
+
+  void Close(std::uint64_t end) {
+    Piece(begin_, std::min(end, left_over_end_), true);
+    Piece(std::max(begin_, left_over_end_), end, false);
+    held_[0] = held_[1] = {};
+    begin_ = end;
+  }
+
+  std::string_view mailbox_;
+  ModelResult& result_;
+  std::vector<Found>& off_grid_;
+  std::uint64_t left_over_end_ = 0;
+  std::uint64_t begin_ = 0;
+  HeldFlags held_[2];
+};
+
+}  // namespace
+
+ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts, bool deep) {
+  ModelResult result;
+  const GridScan grid = ScanGrid(mailbox, skip_line_starts, &result);
+
+  // The bytes outside the union of the messages' spans.
+  std::vector<Found> off_grid;
+  OutsideWalk walk(mailbox, &result, &off_grid);
+  std::uint64_t from = 0;
+  for (const auto& [start, end] : grid.claimed) {
+    if (start >= from) {
+      walk.Walk(from, start);
+      result.message_bytes += end - start;
+    } else if (end > from) {
+      result.message_bytes += end - from;
+    }
+    from = std::max(from, end);
+  }
+  if (from < mailbox.size()) walk.Walk(from, mailbox.size());
+
+  // Mailbox order: the off-grid messages lie between the grid ones.
+  std::vector<Found> exported = grid.messages;
+  if (deep) {
+    exported.insert(exported.end(), off_grid.begin(), off_grid.end());
+    std::stable_sort(exported.begin(), exported.end(),
+                     [](const Found& a, const Found& b) { return a.offset < b.offset; });
+    result.messages += off_grid.size();
+  }
+  for (const Found& message : exported) {
+    result.output += "From export\r\n" + message.text;
+    result.texts.push_back(message.text);
+  }
+  return result;
 }
 
 std::string ReferenceMboxrdText(std::string_view text) {
@@ -96,9 +242,9 @@ std::string ReferenceMboxrdText(std::string_view text) {
   return converted;
 }
 
-std::string ReferenceMboxrd(std::string_view mailbox) {
+std::string ReferenceMboxrd(std::string_view mailbox, bool deep) {
   std::string mbox;
-  for (const std::string& text : ReferenceExport(mailbox, true).texts) {
+  for (const std::string& text : ReferenceExport(mailbox, true, deep).texts) {
     // The header section: up to and including the first empty line.
     std::size_t headers_end = text.size();
     for (std::size_t begin = 0; begin < text.size();) {

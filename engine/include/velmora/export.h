@@ -43,6 +43,20 @@ struct ExportStats {
   // The last message written ends where the export stopped or the mailbox
   // could no longer be read, not where the message ends.
   bool last_cut_short = false;
+
+  // Messages found off the 512-byte grid, in bytes outside every message
+  // (docs/formats.md): exported with ExportOptions::deep (and then counted
+  // in `messages` too), else only counted here.
+  std::uint64_t off_grid = 0;
+  // Every byte scanned is in exactly one of these four.
+  std::uint64_t message_bytes = 0;    // in the messages found at the grid, up to the end of their end lines
+  std::uint64_t off_grid_bytes = 0;   // in the messages found off the grid
+  std::uint64_t left_over_bytes = 0;  // outside every message: after an end line, up to the next boundary
+  std::uint64_t unclaimed_bytes = 0;  // outside every message: in blocks no message starts in or runs through
+  // The stretches of those outside bytes that hold data (not filler).
+  std::uint64_t data_stretches = 0;
+  std::uint64_t data_bytes = 0;
+  std::uint64_t bytes_salvaged = 0;  // written to ExportOptions::salvage_path, header lines included
 };
 
 // What failed, so that a front end can choose its own words.
@@ -165,6 +179,14 @@ struct ExportOptions {
   // Classic format: count ExportStats::misread_messages, which costs one
   // more look at the exported text (a few per cent of the export's time).
   bool count_misread = false;
+  // Also export the messages found off the block grid, each where it lies
+  // in mailbox order; what the block scan exports stays the same.
+  bool deep = false;
+  // When not empty: a file written with every stretch outside every
+  // message that holds data, as stored, each behind a line naming it
+  // (docs/formats.md). Made as any output is, with the same checks; it may
+  // not be the output itself.
+  std::string salvage_path;
   ProgressCallback progress;  // may be empty
   // The missing folders above dst_path are made (before the output is
   // touched), allowing no more than the mailbox, as the output's own are:
@@ -217,16 +239,32 @@ struct MessageInfo {
   // readers would take for part of it.
   bool from_line = false;
   bool no_empty_line = false;
+  bool off_grid = false;  // found off the block grid, in bytes outside every message
   std::string date;
   std::string from;
   std::string subject;
 };
 
+// A stretch of bytes outside every message that holds data.
+struct StretchInfo {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  bool left_over = false;    // true: after an end line, up to the next block boundary; false: unclaimed blocks
+  bool holds_start = false;  // a line of it begins with a message-start prefix
+  std::string first_line;    // its first line as stored (leading NULs left out), at most 200 bytes, without CR LF
+};
+
 // Scans the mailbox as the classic export does, writing nothing, and hands
-// each message found to on_message in mailbox order, once the next one has
-// begun (or the scan is over). stats.bytes_written is 0.
+// each message found to on_message in mailbox order (each once the next one
+// has begun, or the scan is over), those found off the grid too
+// (MessageInfo::off_grid), and each stretch outside every message that
+// holds data to on_stretch (when not empty), in the same order.
+// stats.bytes_written is 0.
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                          const ProgressCallback& progress = {}, platform::FileSystem* file_system = nullptr);
+ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
+                         const std::function<void(const StretchInfo&)>& on_stretch, const ProgressCallback& progress,
+                         platform::FileSystem* file_system = nullptr);
 
 }  // namespace velmora
 

@@ -1,0 +1,50 @@
+// What becomes of the stretches outside every message that hold data: read
+// back from the mailbox once the scan has told where one lies, and written
+// to the salvage file (--salvage) or described for a listing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "outside_bytes.h"
+#include "velmora/export.h"
+
+namespace velmora {
+
+class OutputBuffer;
+class Source;
+
+// The line before each stretch in the salvage file:
+// "Salvaged: offset 1024, 3072 bytes, unclaimed" (", a line starts with a
+// message-start prefix" when one does), CR LF.
+std::string SalvageHeader(const Stretch& stretch);
+
+// Writes each stretch to `out`, behind its header, read again from
+// `mailbox`; a failed read or write is OnStretch's answer.
+class SalvageWriter final : public StretchObserver {
+ public:
+  // mailbox and out must outlive the writer.
+  SalvageWriter(Source& mailbox, OutputBuffer& out) : mailbox_(mailbox), out_(out) {}
+  Status OnStretch(const Stretch& stretch) override;
+
+ private:
+  Source& mailbox_;
+  OutputBuffer& out_;
+};
+
+// Hands each stretch to on_stretch, with its first line read again from
+// `mailbox` (leading NULs left out, at most 200 bytes).
+class StretchLister final : public StretchObserver {
+ public:
+  // mailbox and on_stretch must outlive the lister.
+  StretchLister(Source& mailbox, const std::function<void(const StretchInfo&)>& on_stretch)
+      : mailbox_(mailbox), on_stretch_(on_stretch) {}
+  Status OnStretch(const Stretch& stretch) override;
+
+ private:
+  Source& mailbox_;
+  const std::function<void(const StretchInfo&)>& on_stretch_;
+  StretchInfo info_;
+};
+
+}  // namespace velmora
