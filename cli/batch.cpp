@@ -106,6 +106,7 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
   // The folders under OUTDIR are made as private as each mailbox.
   export_options.make_missing_folders = !options.output_folder.empty();
   export_options.count_misread = !options.quiet;  // for the warning after each summary
+  export_options.deep = options.deep;
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
   std::size_t failed = 0;
@@ -131,7 +132,7 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
     } else {
       ++exported;
       if (!options.quiet) {
-        ReportLine(err, std::string(position) + item.mailbox + ": " + Summary(result.stats, item.output));
+        ReportLine(err, std::string(position) + item.mailbox + ": " + Summary(result.stats, item.output, options.deep));
         if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) {
           ReportLine(err, std::string(position) + item.mailbox + ": " + warning);
         }

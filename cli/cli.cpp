@@ -22,9 +22,10 @@ namespace velmora::cli {
 namespace {
 
 constexpr char kUsageTop[] =
-    "Usage: velmora-export [-q] [--progress] [--format FORMAT] [--every-start] MAILBOX [OUTPUT]\n"
+    "Usage: velmora-export [-q] [--progress] [--format FORMAT] [--every-start] [--deep] [--salvage FILE] MAILBOX "
+    "[OUTPUT]\n"
     "       velmora-export --list MAILBOX\n"
-    "       velmora-export --batch [-q] [--progress] [--format FORMAT] [--every-start] [-o OUTDIR] PATH...\n"
+    "       velmora-export --batch [-q] [--progress] [--format FORMAT] [--every-start] [--deep] [-o OUTDIR] PATH...\n"
     "       velmora-export --help | --version\n"
     "Export the mail of a Velmora mailbox file (.mbx) without the mailbox's index file (.idx).\n";
 
@@ -32,8 +33,13 @@ constexpr char kUsageOptions[] =
     "      --every-start\n"
     "                   also export each message start found at a line start inside a\n"
     "                   message, as classic does (the other formats take it for its body)\n"
+    "      --deep       also export the messages found off the 512-byte block grid (in\n"
+    "                   bytes outside every message), in mailbox order\n"
+    "      --salvage FILE\n"
+    "                   write each stretch of data outside every message to FILE, as\n"
+    "                   stored, behind a line naming its offset and size\n"
     "  --list           list the messages found (offset, size, end, start, date, from,\n"
-    "                   subject) and write nothing\n"
+    "                   subject) and the stretches of data outside them; write nothing\n"
     "  --batch          export each PATH: a mailbox, or a folder searched for *.mbx files\n"
     "  -o, --output-dir OUTDIR\n"
     "                   with --batch: write the outputs under OUTDIR, keeping the folders\n"
@@ -131,6 +137,16 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     ReportLine(err, refusal);
     return kExitFailure;
   }
+  if (!options.salvage.empty()) {
+    // The salvage file passes the checks an output does, and is no output.
+    const PathCheck salvage_check = CheckExportPaths(source, options.salvage, &files);
+    if (salvage_check != PathCheck::kOk || options.salvage == destination) {
+      ReportLine(err, std::string(salvage_check == PathCheck::kOk ? "the salvage file is the OUTPUT"
+                                                                  : messages::ForCheck(salvage_check)) +
+                          " (--salvage " + options.salvage + ")");
+      return kExitFailure;
+    }
+  }
   // "-" reads as standard output to a console user; a file of that name
   // would appear instead, and an export reopens its output to empty it,
   // which would empty a file that standard output appends to.
@@ -152,6 +168,8 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   export_options.file_system = &files;
   export_options.every_start = options.every_start;
   export_options.count_misread = !options.quiet;  // for the warning after the summary
+  export_options.deep = options.deep;
+  export_options.salvage_path = options.salvage;
   const ExportResult result =
       ExportShowingProgress(source, destination, export_options, progress, source, console.stop_request);
   if (result.stopped()) {
@@ -163,7 +181,7 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     return kExitFailure;
   }
   if (!options.quiet) {
-    ReportLine(err, Summary(result.stats, destination));
+    ReportLine(err, Summary(result.stats, destination, options.deep, options.salvage));
     if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) ReportLine(err, warning);
   }
   return kExitSuccess;

@@ -25,6 +25,7 @@ std::string PrintableText(std::string text) {
 
 // How a start found inside the message before fares (docs/formats.md).
 const char* StartColumn(const MessageInfo& message) {
+  if (message.off_grid) return "off-grid";
   if (!message.inside_previous) return "block";
   return message.at_line_start ? "skipped" : "in-line";
 }
@@ -70,11 +71,19 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   std::uint64_t inside = 0;
   std::uint64_t skipped = 0;
   std::uint64_t misread = 0;
+  std::uint64_t off_grid = 0;
   std::string lines = "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject\n";
   lines.reserve(kOutputPiece + 4096);
+  const auto flush_if_full = [&] {
+    if (lines.size() >= kOutputPiece) {
+      out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+      lines.clear();
+    }
+  };
   const ExportResult result = ListMailbox(
       mailbox.c_str(),
       [&](const MessageInfo& message) {
+        if (message.off_grid) ++off_grid;
         if (!message.terminated) ++run_on;
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
@@ -93,10 +102,21 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         lines += '\t';
         AppendShown(&lines, message.subject, true);
         lines += '\n';
-        if (lines.size() >= kOutputPiece) {
-          out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-          lines.clear();
-        }
+        flush_if_full();
+      },
+      // A stretch of data outside every message: its kind where a message
+      // has its end, whether a line of it starts like a message where a
+      // message has its start, and its first line where a message has its
+      // subject.
+      [&](const StretchInfo& stretch) {
+        AppendNumber(&lines, stretch.offset);
+        lines += '\t';
+        AppendNumber(&lines, stretch.size);
+        lines += stretch.left_over ? "\tleft-over\t" : "\tunclaimed\t";
+        lines += stretch.holds_start ? "prefix\t\t\t\t" : "-\t\t\t\t";
+        AppendShown(&lines, stretch.first_line, false);
+        lines += '\n';
+        flush_if_full();
       },
       stop ? ProgressCallback(
                  [&stop](const Progress&) { return stop() != 0 ? ProgressReply::kStop : ProgressReply::kGoOn; })
@@ -116,7 +136,12 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
     out << inside << " started inside the message before (" << skipped
         << " at a line start of it, skipped by every format but classic), ";
   }
+  if (off_grid > 0) out << off_grid << " of them found off the 512-byte grid, ";
   if (misread > 0) out << misread << " that mail readers may misread in the classic format, ";
+  if (result.stats.data_stretches > 0) {
+    out << result.stats.data_stretches << (result.stats.data_stretches == 1 ? " stretch (" : " stretches (")
+        << result.stats.data_bytes << " bytes) outside every message holding data, ";
+  }
   out << result.stats.bytes_read << " bytes scanned\n";
   if (!result.ok()) {
     ReportLine(err, result.Diagnostic());

@@ -58,12 +58,18 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
       options->progress = true;
     } else if (arg == "--every-start") {
       options->every_start = true;
+    } else if (arg == "--deep") {
+      options->deep = true;
     } else if ((taken = TakeValue(args, &i, "--format", &value)) != Value::kNotThisOption) {
       if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
       const FormatInfo* format = FindFormat(value);
       if (format == nullptr) return "unknown format '" + value + "' (" + FormatNames() + ")";
       options->format = format->format;
       format_given = true;
+    } else if ((taken = TakeValue(args, &i, "--salvage", &value)) != Value::kNotThisOption) {
+      if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
+      if (value.empty()) return "--salvage needs a file";
+      options->salvage = value;
     } else if ((taken = TakeValue(args, &i, "-o", &value)) != Value::kNotThisOption ||
                (taken = TakeValue(args, &i, "--output-dir", &value)) != Value::kNotThisOption) {
       if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
@@ -77,6 +83,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
   if (options->list && options->batch) return "--list and --batch cannot be combined";
   if (options->list && format_given) return "--list writes nothing; --format does not apply";
   if (options->list && options->every_start) return "--list shows every start; --every-start does not apply";
+  if (options->list && options->deep) return "--list shows the messages off the grid; --deep does not apply";
+  if (options->list && !options->salvage.empty()) return "--list writes nothing; --salvage does not apply";
+  if (options->batch && !options->salvage.empty()) return "--salvage takes one mailbox, not --batch";
   if (!options->output_folder.empty() && !options->batch) return "-o is for --batch; name the OUTPUT instead";
   if (options->paths.empty()) return "no mailbox named";
   if (options->list && options->paths.size() > 1) return "--list takes one mailbox";

@@ -17,6 +17,8 @@ struct Options {
   bool progress = false;  // show progress even when standard error is no terminal
   Format format = Format::kClassic;
   bool every_start = false;   // export each start inside a message, as classic does
+  bool deep = false;          // also export the messages found off the block grid
+  std::string salvage;        // --salvage FILE: where the data outside every message goes
   std::string output_folder;  // -o, for a batch
   std::vector<std::string> paths;
 };

@@ -9,8 +9,15 @@ namespace velmora::cli {
 
 // "3 messages, 4608 bytes read, 1234 bytes written to OUTPUT", telling also
 // of messages that started inside another one, starts inside messages that
-// were skipped, and bytes read again, when there are any.
-std::string Summary(const ExportStats& stats, const std::string& output);
+// were skipped, bytes read again, messages found off the grid and data
+// outside every message, when there are any. deep: the messages off the
+// grid were exported; salvage is the --salvage file, or empty.
+std::string Summary(const ExportStats& stats, const std::string& output, bool deep = false,
+                    const std::string& salvage = "");
+
+// ", 3 stretches (7168 bytes) outside every message hold data" and what
+// writes them, or nothing when there are none.
+std::string OutsideData(const ExportStats& stats, const std::string& salvage);
 
 // The warning after a classic export whose messages mail readers misread
 // (ExportStats::misread_messages): how many, and that mboxrd keeps them.

@@ -350,7 +350,8 @@ TEST_F(Cli, ProgressOnlyOnATerminalOrWhenAskedAndNeverWhenQuiet) {
 TEST(CliInfo, HelpAndVersionGoToStandardOutput) {
   const Outcome help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: velmora-export [-q] [--progress] [--format FORMAT] [--every-start] MAILBOX [OUTPUT]"),
+  EXPECT_NE(help.out.find("Usage: velmora-export [-q] [--progress] [--format FORMAT] [--every-start] [--deep] "
+                          "[--salvage FILE] MAILBOX [OUTPUT]"),
             std::string::npos);
   EXPECT_EQ(help.err, "");
   const Outcome version = RunCli({"--version"});

@@ -179,6 +179,73 @@ TEST(List, MarksWhatMailReadersWouldMisreadInTheClassicFormat) {
             "bytes scanned");
 }
 
+// A message whose first block was overwritten leaves its other blocks as
+// data no message claims; a message shifted off the grid sits after the end
+// line and the filler of the one before.
+const std::string kLostStart = std::string(400, 'z') + "\r\nReceived: a body line\r\nthe rest\r\n.\r\n";
+const std::string kShifted = "Date: 3\r\nSubject: shifted\r\n\r\nbody\r\n.\r\n";
+
+std::string MailboxWithDataAndAShiftedMessage() {
+  return Block("Date: 1\r\n\r\nfirst\r\n.\r\n") + Block(kLostStart) + Block("Date: 2\r\n\r\nsecond\r\n.\r\n") +
+         std::string(7, '\0') + kShifted;
+}
+
+TEST(List, ShowsTheStretchesOfDataAndTheMessagesOffTheGrid) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  const std::string mailbox = MailboxWithDataAndAShiftedMessage();
+  WriteFile(box, mailbox);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject\n"
+            "0\t18\tend\tblock\t-\t1\t\t\n"
+            "512\t512\tunclaimed\tprefix\t\t\t\t" +
+                std::string(200, 'z') +
+                "\n"
+                "1024\t19\tend\tblock\t-\t2\t\t\n"
+                "1543\t" +
+                std::to_string(kShifted.size() - 3) +
+                "\tend\toff-grid\t-\t3\t\tshifted\n"
+                "3 messages, 0 without an end line, 1 of them found off the 512-byte grid, 1 stretch (512 bytes) "
+                "outside every message holding data, " +
+                std::to_string(mailbox.size()) + " bytes scanned\n");
+}
+
+TEST(Export, SalvagesTheDataOutsideEveryMessageAndExportsTheShiftedOneWithDeep) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, MailboxWithDataAndAShiftedMessage());
+  const std::string out_path = dir.File("box.txt");
+  const std::string rest = dir.File("box.rest");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--deep", "--salvage", rest, box}, out, err), 0) << err.str();
+  EXPECT_EQ(testing::ReadFile(rest),
+            "Salvaged: offset 512, 512 bytes, unclaimed, a line starts with a "
+            "message-start prefix\r\n" +
+                kLostStart + std::string(512 - kLostStart.size(), '~'));
+  EXPECT_EQ(testing::ReadFile(out_path),
+            "From export\r\nDate: 1\r\n\r\nfirst\r\nFrom export\r\nDate: 2\r\n\r\nsecond\r\n"
+            "From export\r\n" +
+                kShifted.substr(0, kShifted.size() - 3));
+  EXPECT_NE(err.str().find("3 messages (1 of them found off the 512-byte grid)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("1 stretch (512 bytes) outside every message holds data, written to " + rest),
+            std::string::npos)
+      << err.str();
+
+  // Without --deep the shifted message is only counted; the salvage file
+  // may not be the output.
+  std::ostringstream err2;
+  ASSERT_EQ(cli::Run({"velmora-export", box}, out, err2), 0) << err2.str();
+  EXPECT_NE(err2.str().find("2 messages; 1 more found off the 512-byte grid (--deep exports them)"), std::string::npos)
+      << err2.str();
+  std::ostringstream err3;
+  EXPECT_EQ(cli::Run({"velmora-export", "--salvage", out_path, box, out_path}, out, err3), 1);
+  EXPECT_NE(err3.str().find("the salvage file is the OUTPUT"), std::string::npos) << err3.str();
+}
+
 #ifndef _WIN32  // /proc/self/mem: a file whose every read fails, on Linux only
 TEST(List, AnUnreadableMailboxFails) {
   testing::TempDir dir;

@@ -37,5 +37,42 @@ TEST(Summary, TellsOfStartsInsideMessagesAndOfBytesReadAgain) {
   for (const auto& row : kRows) EXPECT_EQ(Summary(row.stats, "out"), row.expected);
 }
 
+TEST(Summary, TellsOfMessagesOffTheGridAndOfDataOutsideEveryMessage) {
+  ExportStats off_grid = Stats(1000, 0, 0, 512000, 0);
+  off_grid.off_grid = 499;
+  ExportStats deep = off_grid;
+  deep.messages = 1499;
+  ExportStats deep_inner = deep;
+  deep_inner.inner_exports = 2;
+  ExportStats data = Stats(3, 0, 0, 4608, 0);
+  data.data_stretches = 3;
+  data.data_bytes = 7168;
+  ExportStats one = data;
+  one.data_stretches = 1;
+  one.data_bytes = 512;
+  const struct {
+    ExportStats stats;
+    bool deep;
+    const char* salvage;
+    const char* expected;
+  } kRows[] = {
+      {off_grid, false, "",
+       "1000 messages; 499 more found off the 512-byte grid (--deep exports them), 512000 bytes read, 99 bytes "
+       "written to out"},
+      {deep, true, "",
+       "1499 messages (499 of them found off the 512-byte grid), 512000 bytes read, 99 bytes written to out"},
+      {deep_inner, true, "",
+       "1499 messages (499 of them found off the 512-byte grid, 2 started inside another message), 512000 bytes read, "
+       "99 bytes written to out"},
+      {data, false, "",
+       "3 messages, 4608 bytes read, 99 bytes written to out, 3 stretches (7168 bytes) outside every message hold "
+       "data (--salvage FILE writes them)"},
+      {one, false, "rest",
+       "3 messages, 4608 bytes read, 99 bytes written to out, 1 stretch (512 bytes) outside every message holds "
+       "data, written to rest"},
+  };
+  for (const auto& row : kRows) EXPECT_EQ(Summary(row.stats, "out", row.deep, row.salvage), row.expected);
+}
+
 }  // namespace
 }  // namespace velmora::cli
