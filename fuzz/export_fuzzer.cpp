@@ -11,7 +11,10 @@
 // model of that rule too. And the input, cut into message texts, is stored
 // as an intact mailbox: that scan must give back each text exactly once,
 // whole, plus only the starts that fall inside a line, each a tail of the
-// message it lies in.
+// message it lies in. The export with off-grid messages must agree with
+// the model, byte accounting included; and the intact mailbox with bytes
+// cut out at one place must give back every message the cut missed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,8 +101,9 @@ std::vector<std::string> ReadMboxrd(const std::string& mbox, std::size_t window)
 // filler up to the next block.
 struct Intact {
   std::string mailbox;
-  std::vector<std::string> texts;      // as an export gives them back
-  std::vector<std::size_t> mid_lines;  // of each, the starts that fall inside one of its lines
+  std::vector<std::string> texts;                           // as an export gives them back
+  std::vector<std::pair<std::size_t, std::size_t>> stored;  // each one's first byte and the end of its end line
+  std::vector<std::size_t> mid_lines;                       // of each, the starts that fall inside one of its lines
 };
 
 Intact StoreIntact(std::string_view input) {
@@ -117,6 +121,7 @@ Intact StoreIntact(std::string_view input) {
       line = end;
     }
     intact.mailbox += ".\r\n";
+    intact.stored.emplace_back(start, intact.mailbox.size());
     std::size_t mid_lines = 0;
     for (std::size_t b = start + 512; b < intact.mailbox.size(); b += 512) {
       const std::string_view at = std::string_view(intact.mailbox).substr(b);
@@ -156,6 +161,65 @@ void CheckEachMessageOnce(std::string_view input, std::size_t window) {
   if (next != found.texts.size()) Fail("intact mailbox: more messages than stored", window);
 }
 
+// The intact mailbox with bytes cut out at one place (picked from the
+// input): with off-grid messages exported, each message comes back whole,
+// but the one the cut lies in and the one after it when the cut took its
+// end line.
+void CheckCutMailbox(std::string_view input, std::size_t window, std::uint8_t pick) {
+  const Intact intact = StoreIntact(input);
+  std::string mailbox = intact.mailbox;
+  const std::size_t at = (std::size_t{pick} * 131 + input.size() * 7) % (mailbox.size() + 1);
+  const std::size_t n = 1 + (std::size_t{pick} * 37 + input.size()) % 700;
+  const std::size_t touched_end = std::min(at + n, mailbox.size());
+  mailbox.erase(at, n);
+  velmora::testing::MemorySource source(mailbox);
+  CollectingWriter found;
+  velmora::OutsideScan outside;
+  outside.export_off_grid = true;
+  if (velmora::ScanMailbox(source, found, velmora::InnerStarts::kSkipLineStarts, outside, window).kind !=
+      velmora::ScanOutcome::Kind::kComplete) {
+    Fail("cut mailbox: scan failed", window);
+  }
+  if (found.texts != velmora::testing::ReferenceExport(mailbox, true, true).texts) {
+    Fail("cut mailbox: engine and reference model disagree", window);
+  }
+  bool after_lost_end_line = false;
+  for (std::size_t i = 0; i < intact.texts.size(); ++i) {
+    const auto [first, end] = intact.stored[i];
+    const bool through = first <= touched_end && at < end;
+    if (!through && !after_lost_end_line &&
+        std::find(found.texts.begin(), found.texts.end(), intact.texts[i]) == found.texts.end()) {
+      Fail("cut mailbox: a message off the cut is not given back whole", window);
+    }
+    after_lost_end_line = through && touched_end >= end - 3;
+  }
+}
+
+// The export with off-grid messages against the model, and every byte
+// accounted for once.
+void CheckDeep(std::string_view mailbox, std::size_t window) {
+  const velmora::testing::ModelResult expected = velmora::testing::ReferenceExport(mailbox, false, true);
+  velmora::testing::MemorySource source(mailbox);
+  velmora::testing::MemorySink sink;
+  velmora::OutputBuffer out(sink);
+  velmora::ClassicWriter writer(out);
+  velmora::OutsideScan outside;
+  outside.export_off_grid = true;
+  const velmora::ScanOutcome outcome =
+      velmora::ScanMailbox(source, writer, velmora::InnerStarts::kExportAll, outside, window);
+  if (outcome.kind != velmora::ScanOutcome::Kind::kComplete || !out.Flush().ok() || sink.bytes != expected.output ||
+      outcome.off_grid != expected.off_grid) {
+    Fail("deep: engine and reference model disagree", window);
+  }
+  if (outcome.message_bytes != expected.message_bytes || outcome.off_grid_bytes != expected.off_grid_bytes ||
+      outcome.left_over_bytes != expected.left_over_bytes || outcome.unclaimed_bytes != expected.unclaimed_bytes ||
+      outcome.data_stretches != expected.stretches.size() ||
+      outcome.message_bytes + outcome.off_grid_bytes + outcome.left_over_bytes + outcome.unclaimed_bytes !=
+          mailbox.size()) {
+    Fail("deep: the bytes are not accounted for as the model does", window);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -187,6 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("skipping line starts: engine and reference model disagree", window);
     }
     CheckEachMessageOnce(mailbox, window);
+    CheckDeep(mailbox, window);
+    CheckCutMailbox(mailbox, window, data[0]);
 
     velmora::testing::MemorySink mbox_sink;
     velmora::OutputBuffer mbox_out(mbox_sink, 1 + std::size_t{data[0]} * 9);  // also filled in place
