@@ -59,6 +59,11 @@ mixed=$(make_box mixed-512 512 1 mixed)
 dotted=$(make_box dotted-512 512 1 dotted)
 one_line=$(make_box one-line-512 512 1 one-line)
 long_lines=$(make_box long-lines-256 256 1 long-lines)
+# The mixed mailbox shifted off the block grid by 100 bytes put in front:
+# every message is found off the grid (--deep).
+shifted="$data/shifted-512.mbx"
+[ -f "$shifted" ] || { head -c 100 /dev/zero; cat "$mixed"; } >"$shifted"
+cat "$shifted" >/dev/null
 batch="$data/batch"
 if [ ! -d "$batch" ]; then
   mkdir -p "$batch.tmp"
@@ -107,6 +112,8 @@ for ((i = 0; i < runs; i++)); do
   time_base classic.long-lines "$base_cli" -q "$long_lines" "$out"
   time_base batch.batch "$base_cli" --batch -q -o "$out.d" "$batch"
   time_base maildir.mixed "$base_cli" -q --format maildir "$mixed" "$out"
+  # An older build has no --deep: it exports nothing of the shifted mailbox.
+  "$base_cli" --help | grep -q -- --deep && time_base deep.shifted "$base_cli" -q --deep "$shifted" "$out"
   time_run dd.mixed dd if="$mixed" of="$out" bs=1M status=none
   time_run classic.mixed "$cli" -q "$mixed" "$out"
   # Without -q the export counts what mail readers would misread, for the
@@ -122,6 +129,8 @@ for ((i = 0; i < runs; i++)); do
   time_run list.one-line "$cli" --list "$one_line"
   time_run dd.long-lines dd if="$long_lines" of="$out" bs=1M status=none
   time_run classic.long-lines "$cli" -q "$long_lines" "$out"
+  time_run dd.shifted dd if="$shifted" of="$out" bs=1M status=none
+  time_run deep.shifted "$cli" -q --deep "$shifted" "$out"
   time_run cp.batch cp -r "$batch" "$out.d"
   time_run batch.batch "$cli" --batch -q -o "$out.d" "$batch"
   time_run dd.maildir-mixed dd if="$mixed" of="$out" bs=1M status=none
@@ -150,7 +159,11 @@ row() {
   ratio=$(echo "$(median_of "$3") / $(median_of "$4")" | bc -l)
   verdict=$(echo "$ratio <= $2" | bc -l)
   if [ -n "$base" ]; then
-    before=$(printf '%.2f | ' "$(echo "$(median_of "base-${5:-$3}") / $(median_of "$4")" | bc -l)")
+    if grep -q "^base-${5:-$3} " "$times"; then
+      before=$(printf '%.2f | ' "$(echo "$(median_of "base-${5:-$3}") / $(median_of "$4")" | bc -l)")
+    else
+      before='- | '
+    fi
   fi
   printf '| %s | at most %s | %s%.2f | %s |\n' "$1" "$2" "$before" "$ratio" \
     "$([ "$verdict" = 1 ] && echo met || echo missed)"
@@ -194,6 +207,7 @@ row_at_least 'eml, 131,072 tiny messages, RAM disk (`git mailsplit` ÷ ours)' 1.
 row_at_least 'maildir, the same (`mdeliver -M` ÷ ours)' 1.2 mdeliver.tiny maildir.tiny
 row 'eml, the same (× creating the files)' 1.2 eml.tiny floor.eml
 row 'maildir, the same (× creating the files and renaming them)' 1.2 maildir.tiny floor.maildir
+row 'the mixed mailbox shifted off the grid, `--deep`, classic (× dd)' 1.5 deep.shifted dd.shifted
 
 # Peak memory: the 16 MiB mailbox, the 512 MiB one, and a sparse 2 GiB file
 # that holds the 16 MiB mailbox at its start and at its end.
@@ -227,6 +241,6 @@ worst=$(printf '%s\n' "${after[@]}" | sort -g | tail -1)
 printf '| peak memory at 16 MiB, 512 MiB, 2 GiB | flat, under 16 MiB | %s%s, %s, %s MiB | %s |\n' "$before" \
   "${after[0]}" "${after[1]}" "${after[2]}" "$([ "$(echo "$worst < 16" | bc -l)" = 1 ] && echo met || echo missed)"
 echo
-printf 'dd medians: mixed %.3f s, dotted %.3f s, one-line %.3f s, long lines %.3f s; cp -r of the batch %.3f s\n' \
+printf 'dd medians: mixed %.3f s, dotted %.3f s, one-line %.3f s, long lines %.3f s, shifted %.3f s; cp -r of the batch %.3f s\n' \
   "$(median_of dd.mixed)" "$(median_of dd.dotted)" "$(median_of dd.one-line)" "$(median_of dd.long-lines)" \
-  "$(median_of cp.batch)"
+  "$(median_of dd.shifted)" "$(median_of cp.batch)"
