@@ -40,4 +40,8 @@ class StretchObserver {
 // The first LF or NUL byte in [p, end), or end when there is none.
 const char* FindLineEndOrNul(const char* p, const char* end);
 
+// The first byte in [p, end) that can begin a message-start prefix (R or D
+// in either case), or end when there is none.
+const char* FindPrefixLead(const char* p, const char* end);
+
 }  // namespace velmora

@@ -188,8 +188,10 @@ class Scan {
 
   // The first message-start prefix at or after p and before `end`, or kNone.
   std::uint64_t FindPrefix(std::uint64_t p, std::uint64_t end) const {
-    for (; p < end; ++p) {
-      if (IsMessageStart(window_.at(p), window_.end() - p)) return p;
+    const char* const stop = window_.at(end);
+    for (const char* at = FindPrefixLead(window_.at(p), stop); at < stop; at = FindPrefixLead(at + 1, stop)) {
+      const std::uint64_t offset = window_.begin() + static_cast<std::uint64_t>(at - window_.at(window_.begin()));
+      if (IsMessageStartSlow(at, window_.end() - offset)) return offset;
     }
     return kNone;
   }
