@@ -231,9 +231,10 @@ TEST(Export, SalvagesTheDataOutsideEveryMessageAndExportsTheShiftedOneWithDeep) 
             "From export\r\n" +
                 kShifted.substr(0, kShifted.size() - 3));
   EXPECT_NE(err.str().find("3 messages (1 of them found off the 512-byte grid)"), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("1 stretch (512 bytes) outside every message holds data, written to " + rest),
-            std::string::npos)
+  // (The path as the console shows it: on Windows with its first backslash doubled.)
+  EXPECT_NE(err.str().find("1 stretch (512 bytes) outside every message holds data, written to "), std::string::npos)
       << err.str();
+  EXPECT_NE(err.str().find("box.rest\n"), std::string::npos) << err.str();
 
   // Without --deep the shifted message is only counted; the salvage file
   // may not be the output.
