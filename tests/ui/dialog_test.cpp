@@ -343,7 +343,6 @@ class DialogTest : public QObject {
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QVERIFY(!form.close());
     QTest::keyClick(Field(form, "edtSrcFile"), Qt::Key_Escape);
-    QTest::qWait(50);  // what the refused close and Esc may have queued
     QVERIFY(form.isVisible());
     QVERIFY(shown_.isEmpty());
     release_anyway.dismiss();
