@@ -101,16 +101,17 @@ std::string Usage() {
 
 // "standard output" or "standard error" when output is the file that
 // stream is open on, else null.
-const char* StandardStreamNamed(const std::string& output, platform::FileSystem& files, const Console& console) {
+const char* StandardStreamNamed(const std::string& output, platform::FileSystem& files,
+                                const Environment& environment) {
   platform::FileId id;
   if (!files.IdentifyPath(output, &id).ok()) return nullptr;
-  if (console.output_file == id) return "standard output";
-  if (console.error_file == id) return "standard error";
+  if (environment.output_file == id) return "standard output";
+  if (environment.error_file == id) return "standard error";
   return nullptr;
 }
 
 int ExportOne(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress,
-              const Console& console) {
+              const Environment& environment) {
   const std::string& source = options.paths[0];
   const std::string destination =
       options.paths.size() == 2 ? options.paths[1] : DerivedOutputName(source, options.format);
@@ -157,7 +158,7 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   }
   // The same by another name (/dev/stdout, a file that standard output or
   // error was redirected to): emptied, it would lose what the shell appended.
-  if (const char* stream = StandardStreamNamed(destination, files, console)) {
+  if (const char* stream = StandardStreamNamed(destination, files, environment)) {
     ReportLine(err, std::string(messages::kEmptyDestination) + " " + destination + " (the same file as " + stream +
                         "; an export is not written to standard output or standard error)");
     return kExitFailure;
@@ -171,7 +172,7 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   export_options.deep = options.deep;
   export_options.salvage_path = options.salvage;
   const ExportResult result =
-      ExportShowingProgress(source, destination, export_options, progress, source, console.stop_request);
+      ExportShowingProgress(source, destination, export_options, progress, source, environment.stop_request);
   if (result.stopped()) {
     ReportLine(err, StoppedSummary(result.stats, destination));
     return kExitFailure;
@@ -187,7 +188,8 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   return kExitSuccess;
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const Environment& environment) {
   Options options;
   if (const std::string problem = ParseOptions(args, &options); !problem.empty()) {
     ReportLine(err, problem);
@@ -202,26 +204,26 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << kProgram << " " << VELMORA_VERSION << "\n";
     return kExitSuccess;
   }
-  platform::FileSystem& files = platform::FileSystemOr(console.file_system);
-  if (options.list) return ListMessages(options.paths[0], out, err, files, console.stop_request);
+  platform::FileSystem& files = platform::FileSystemOr(environment.file_system);
+  if (options.list) return ListMessages(options.paths[0], out, err, files, environment.stop_request);
 
-  ProgressLine line(err, console.clock ? console.clock : ProgressLine::Clock(ProgressLine::SteadySeconds),
-                    console.err_columns);
-  ProgressLine* progress = (console.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
-  return options.batch ? RunBatch(options, files, err, progress, console.stop_request)
-                       : ExportOne(options, files, err, progress, console);
+  ProgressLine line(err, environment.clock ? environment.clock : ProgressLine::Clock(ProgressLine::SteadySeconds),
+                    environment.err_columns);
+  ProgressLine* progress = (environment.err_is_terminal || options.progress) && !options.quiet ? &line : nullptr;
+  return options.batch ? RunBatch(options, files, err, progress, environment.stop_request)
+                       : ExportOne(options, files, err, progress, environment);
 }
 
-int FinishOutput(int status, std::ostream& out, std::ostream& err, const Console& console) {
+int FinishOutput(int status, std::ostream& out, std::ostream& err, const Environment& environment) {
   // Closed first: flushing std::cout flushes stdout, whose error would then
   // be reported without its reason.
-  platform::Error error = console.close_output ? console.close_output() : platform::Error();
+  platform::Error error = environment.close_output ? environment.close_output() : platform::Error();
   out.flush();
   std::string problem;
   if (!error.ok()) {
     problem = "standard output: " + error.text();
   } else if (!out) {
-    problem = console.output_was_closed ? "standard output is closed" : "cannot write to standard output";
+    problem = environment.output_was_closed ? "standard output is closed" : "cannot write to standard output";
   }
   if (problem.empty()) return status;
   ReportLine(err, problem);
@@ -230,9 +232,9 @@ int FinishOutput(int status, std::ostream& out, std::ostream& err, const Console
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console) {
-  const int status = FinishOutput(RunCommand(args, out, err, console), out, err, console);
-  const int stop = console.stop_request ? console.stop_request() : 0;
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Environment& environment) {
+  const int status = FinishOutput(RunCommand(args, out, err, environment), out, err, environment);
+  const int stop = environment.stop_request ? environment.stop_request() : 0;
   return stop != 0 ? 128 + stop : status;
 }
 

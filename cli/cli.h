@@ -27,8 +27,9 @@ class RefusingBuffer final : public std::streambuf {
   int_type overflow(int_type) override { return traits_type::eof(); }
 };
 
-// What the program runs in, beside its streams.
-struct Console {
+// What a run of the program finds around it, beside its streams: the
+// terminal, the clock, the file system, the state of standard output.
+struct Environment {
   bool err_is_terminal = false;
   int err_columns = 0;            // the width of the terminal err goes to; 0: unknown
   std::function<double()> clock;  // seconds for the progress line; empty: the steady clock
@@ -59,6 +60,7 @@ struct Console {
 // when err is a terminal (or when asked for), never with -q. Returns the
 // exit status, decided only once out is flushed and closed: output that
 // did not arrive makes it 1.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Console& console = {});
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Environment& environment = {});
 
 }  // namespace velmora::cli

@@ -14,19 +14,19 @@ int main(int argc, char** argv) {
   velmora::platform::PrepareConsole();
   velmora::platform::IgnoreFileSizeSignal();
   velmora::platform::CatchStopRequests();
-  velmora::cli::Console console;
-  console.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);
-  console.err_columns = velmora::platform::TerminalColumns(velmora::platform::StandardStream::kError);
-  console.output_was_closed = closed.output_was_closed;
-  console.output_file = velmora::platform::StandardStreamFile(velmora::platform::StandardStream::kOutput);
-  console.error_file = velmora::platform::StandardStreamFile(velmora::platform::StandardStream::kError);
-  if (!closed.output_was_closed) console.close_output = velmora::platform::CloseStandardOutput;
+  velmora::cli::Environment environment;
+  environment.err_is_terminal = velmora::platform::IsTerminal(velmora::platform::StandardStream::kError);
+  environment.err_columns = velmora::platform::TerminalColumns(velmora::platform::StandardStream::kError);
+  environment.output_was_closed = closed.output_was_closed;
+  environment.output_file = velmora::platform::StandardStreamFile(velmora::platform::StandardStream::kOutput);
+  environment.error_file = velmora::platform::StandardStreamFile(velmora::platform::StandardStream::kError);
+  if (!closed.output_was_closed) environment.close_output = velmora::platform::CloseStandardOutput;
   velmora::cli::RefusingBuffer refusing;
   std::ostream nowhere(&refusing);
-  console.stop_request = velmora::platform::StopRequest;
+  environment.stop_request = velmora::platform::StopRequest;
   int status = velmora::cli::kExitFailure;
   try {
-    status = velmora::cli::Run(args, closed.output_was_closed ? nowhere : std::cout, std::cerr, console);
+    status = velmora::cli::Run(args, closed.output_was_closed ? nowhere : std::cout, std::cerr, environment);
   } catch (const std::bad_alloc&) {
     // The engine reports its own; this is the console edition's.
     std::cerr << velmora::cli::kProgram << ": not enough memory\n";

@@ -10,7 +10,7 @@ namespace velmora::cli {
 
 class ProgressLine;
 
-// The signal of a request to stop from outside, or 0 (Console::stop_request).
+// The signal of a request to stop from outside, or 0 (Environment::stop_request).
 using StopRequest = std::function<int()>;
 
 // Runs one export, with its progress on `progress` under `label` when

@@ -13,8 +13,8 @@ constexpr int kNameTries = 16;
 
 }  // namespace
 
-EmlFolder::EmlFolder(platform::FileSystem& files, std::string folder, const KeptFiles& keep)
-    : files_(files), folder_(std::move(folder)), keep_(keep) {}
+EmlFolder::EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection)
+    : files_(files), folder_(std::move(folder)), protection_(protection) {}
 
 std::string EmlFolder::FileName(std::uint64_t number) {
   char name[32];
@@ -28,7 +28,7 @@ Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* pat
   for (int attempt = 0;; ++attempt) {
     const std::string tried = attempt == 0 ? "." + own + ".tmp" : "." + own + "." + std::to_string(attempt) + ".tmp";
     *path = platform::JoinPath(folder_, tried);
-    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, keep_.file_limit);
+    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
       return Failure{ExportError::kOutputOpen, name_, std::move(error)};
@@ -42,7 +42,7 @@ Status EmlFolder::Place(const std::string& path) {
   if (!error.ok() && platform::AlreadyExists(error)) {
     platform::FileId id;
     if (files_.IdentifyPath(name_, &id).ok()) {
-      if (const ExportError refusal = keep_.Check(id); refusal != ExportError::kNone) {
+      if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
         static_cast<void>(files_.RemoveFile(path));
         return Failure{refusal, name_, {}};
       }

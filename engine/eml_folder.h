@@ -14,11 +14,12 @@ namespace velmora {
 // Each file is written under a temporary name in the folder (".00001.eml.tmp")
 // and then renamed to its own, replacing what stood there: a file, a link
 // (never followed), a FIFO (never opened). A name that cannot be replaced
-// (a folder), or that is one of the files to keep, is a failure naming it.
+// (a folder), or that is the mailbox or another protected file, is a
+// failure naming it.
 class EmlFolder final : public MessageFileDestination {
  public:
-  // The folder must exist. files and keep must outlive the destination.
-  EmlFolder(platform::FileSystem& files, std::string folder, const KeptFiles& keep);
+  // The folder must exist. files and protection must outlive the destination.
+  EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection);
 
   Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
   Status Place(const std::string& path) override;
@@ -30,7 +31,7 @@ class EmlFolder final : public MessageFileDestination {
  private:
   platform::FileSystem& files_;
   std::string folder_;
-  const KeptFiles& keep_;
+  const Protection& protection_;
   std::uint64_t count_ = 0;
   std::string name_;  // where the message being written goes
 };

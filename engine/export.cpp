@@ -145,14 +145,15 @@ struct Written {
 };
 
 Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                     const KeptFiles& keep, const ExportOptions& options, const Outside& outside, Scanned* scanned) {
+                     const Protection& protection, const ExportOptions& options, const Outside& outside,
+                     Scanned* scanned) {
   Written written;
   // The buffer first: a lack of memory fails before the output is emptied.
   const std::string path = dst_path;
   FileSink sink;
   OutputBuffer out(sink);
   std::unique_ptr<platform::File> dst;
-  if ((written.failure = OpenOutputFile(files, dst_path, keep, &dst)).failed()) return written;
+  if ((written.failure = OpenOutputFile(files, dst_path, protection, &dst)).failed()) return written;
   sink.Attach(dst.get(), path);
   ClassicWriter classic(out);
   MboxrdWriter mboxrd(out);
@@ -191,25 +192,27 @@ Written ExportToMessageFiles(MessageFileWriter& writer, Mailbox& mailbox, const 
 }
 
 Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                          const KeptFiles& keep, const ExportOptions& options, const Outside& outside,
+                          const Protection& protection, const ExportOptions& options, const Outside& outside,
                           Scanned* scanned) {
-  EmlFolder folder(files, dst_path, keep);
+  EmlFolder folder(files, dst_path, protection);
   MessageFileWriter writer(folder, LineForm::kAsStored);  // its buffer before the folder is made
   std::unique_ptr<platform::FolderLock> lock;
-  if (Failure failure = PrepareOutputFolders(files, dst_path, {""}, keep, &lock); failure.failed()) return {failure};
+  if (Failure failure = PrepareOutputFolders(files, dst_path, {""}, protection, &lock); failure.failed())
+    return {failure};
   return ExportToMessageFiles(writer, mailbox, src_path, options, outside, scanned);
 }
 
 Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                        const KeptFiles& keep, const ExportOptions& options, const Outside& outside, Scanned* scanned) {
+                        const Protection& protection, const ExportOptions& options, const Outside& outside,
+                        Scanned* scanned) {
   // The writer and its buffer before any folder is made.
   MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
   // Messages off the grid may lie closer together than blocks.
   const std::uint64_t most_messages = mailbox.size / (options.deep ? kEndLineSize : kBlockSize) + 1;
-  MaildirDelivery maildir(files, dst_path, keep, std::move(deliverer), most_messages);
+  MaildirDelivery maildir(files, dst_path, protection, std::move(deliverer), most_messages);
   MessageFileWriter writer(maildir, LineForm::kLf);
   std::unique_ptr<platform::FolderLock> lock;
-  if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, keep, &lock);
+  if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, protection, &lock);
       failure.failed()) {
     return {failure};
   }
@@ -224,8 +227,8 @@ struct SalvageFile {
   FileSink sink;
   OutputBuffer out{sink};
 
-  Failure Open(platform::FileSystem& files, const KeptFiles& keep) {
-    if (Failure failure = OpenOutputFile(files, path, keep, &file); failure.failed()) return failure;
+  Failure Open(platform::FileSystem& files, const Protection& protection) {
+    if (Failure failure = OpenOutputFile(files, path, protection, &file); failure.failed()) return failure;
     sink.Attach(file.get(), path);
     if (platform::Error error = file->Identify(&id); !error.ok()) return {ExportError::kOutputOpen, path, error};
     return {};
@@ -248,13 +251,13 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   }
 
   ReserveScanBuffers();  // before any output is touched
-  KeptFiles keep;
-  keep.mailbox = mailbox.id;
-  keep.others = &options.protected_files.identities();
-  keep.LimitsFrom(mailbox.permissions);
+  Protection protection;
+  protection.mailbox = mailbox.id;
+  protection.others = &options.protected_files.identities();
+  protection.LimitsFrom(mailbox.permissions);
   if (options.make_missing_folders) {
     if (const std::string parent = platform::ParentFolder(dst_path); !parent.empty()) {
-      if (platform::Error error = files.MakeFolders(parent, keep.folder_limit); !error.ok()) {
+      if (platform::Error error = files.MakeFolders(parent, protection.folder_limit); !error.ok()) {
         return WithFailure(result, {ExportError::kOutputOpen, parent, std::move(error)});
       }
     }
@@ -266,10 +269,11 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   if (!options.salvage_path.empty()) {
     salvage = std::make_unique<SalvageFile>();
     salvage->path = options.salvage_path;
-    if (Failure failure = salvage->Open(files, keep); failure.failed()) return WithFailure(result, std::move(failure));
-    kept_and_salvage = *keep.others;
+    if (Failure failure = salvage->Open(files, protection); failure.failed())
+      return WithFailure(result, std::move(failure));
+    kept_and_salvage = *protection.others;
     kept_and_salvage.Insert(salvage->id);
-    keep.others = &kept_and_salvage;
+    protection.others = &kept_and_salvage;
   }
   Outside outside;
   outside.export_off_grid = options.deep;
@@ -279,14 +283,14 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   Written written;
   switch (options.format) {
     case Format::kEml:
-      written = ExportToEmlFolder(files, mailbox, src_path, dst_path, keep, options, outside, &scanned);
+      written = ExportToEmlFolder(files, mailbox, src_path, dst_path, protection, options, outside, &scanned);
       break;
     case Format::kMaildir:
-      written = ExportToMaildir(files, mailbox, src_path, dst_path, keep, options, outside, &scanned);
+      written = ExportToMaildir(files, mailbox, src_path, dst_path, protection, options, outside, &scanned);
       break;
     case Format::kClassic:
     case Format::kMboxrd:
-      written = ExportToFile(files, mailbox, src_path, dst_path, keep, options, outside, &scanned);
+      written = ExportToFile(files, mailbox, src_path, dst_path, protection, options, outside, &scanned);
       break;
   }
   result.stats = StatsOf(scanned);

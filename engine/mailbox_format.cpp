@@ -11,7 +11,7 @@ constexpr std::string_view kPrefixes[] = {"Received:", "Return-Path:", "Date:"};
 
 }  // namespace
 
-bool IsMessageStartSlow(const char* text, std::size_t n) {
+bool BeginsWithMessageStartPrefix(const char* text, std::size_t n) {
   for (std::string_view prefix : kPrefixes) {
     if (platform::StartsWithIgnoringAsciiCase(std::string_view(text, n), prefix)) return true;
   }

@@ -20,9 +20,10 @@ inline constexpr std::size_t kLongestPrefix = 12;
 inline constexpr char kEndLine[] = {'.', '\r', '\n'};
 inline constexpr std::size_t kEndLineSize = sizeof kEndLine;
 
-// The whole comparison behind IsMessageStart, for blocks that pass its
-// first-byte test; call IsMessageStart.
-bool IsMessageStartSlow(const char* text, std::size_t n);
+// True when the n bytes at text begin with a message-start prefix: the
+// full comparison, which IsMessageStart makes only for a block whose first
+// byte can begin one.
+bool BeginsWithMessageStartPrefix(const char* text, std::size_t n);
 
 // True when the n bytes at text begin with a message-start prefix. Bytes
 // beyond n are never looked at; fewer bytes than a prefix do not match it.
@@ -31,7 +32,7 @@ bool IsMessageStartSlow(const char* text, std::size_t n);
 inline bool IsMessageStart(const char* text, std::size_t n) {
   if (n == 0) return false;
   const char first = platform::AsciiLower(text[0]);
-  return (first == 'r' || first == 'd') && IsMessageStartSlow(text, n);
+  return (first == 'r' || first == 'd') && BeginsWithMessageStartPrefix(text, n);
 }
 
 }  // namespace velmora

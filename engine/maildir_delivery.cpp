@@ -21,11 +21,11 @@ int DigitsFor(std::uint64_t n) {
 
 }  // namespace
 
-MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder, const KeptFiles& keep,
+MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder, const Protection& protection,
                                  MaildirDeliverer deliverer, std::uint64_t max_messages)
     : files_(files),
       folder_(std::move(folder)),
-      keep_(keep),
+      protection_(protection),
       deliverer_(std::move(deliverer)),
       time_(deliverer_.clock()),
       host_(HostPart(deliverer_.host)),
@@ -95,7 +95,7 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
   ++count_;
   for (int attempt = 0;; ++attempt) {
     *path = platform::JoinPath(platform::JoinPath(folder_, "tmp"), NextName());
-    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, keep_.file_limit);
+    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
     if (error.ok()) {
       *name = *path;
       return {};

@@ -30,10 +30,10 @@ struct MaildirDeliverer {
 class MaildirDelivery final : public MessageFileDestination {
  public:
   // The folder and its cur/ and tmp/ must exist. max_messages (the most the
-  // mailbox can hold) sets the width of the numbers. files and keep must
+  // mailbox can hold) sets the width of the numbers. files and protection must
   // outlive the delivery.
-  MaildirDelivery(platform::FileSystem& files, std::string folder, const KeptFiles& keep, MaildirDeliverer deliverer,
-                  std::uint64_t max_messages);
+  MaildirDelivery(platform::FileSystem& files, std::string folder, const Protection& protection,
+                  MaildirDeliverer deliverer, std::uint64_t max_messages);
 
   // A new file in tmp/.
   Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
@@ -67,7 +67,7 @@ class MaildirDelivery final : public MessageFileDestination {
 
   platform::FileSystem& files_;
   std::string folder_;
-  const KeptFiles& keep_;
+  const Protection& protection_;
   MaildirDeliverer deliverer_;
   platform::WallTime time_;
   std::string host_;  // as it may stand in a name

@@ -4,40 +4,40 @@
 
 namespace velmora {
 
-ExportError KeptFiles::Check(const platform::FileId& id) const {
+ExportError Protection::Check(const platform::FileId& id) const {
   if (id == mailbox) return ExportError::kOutputIsMailbox;
   if (others != nullptr && others->Contains(id)) return ExportError::kOutputIsProtected;
   return ExportError::kNone;
 }
 
-void KeptFiles::LimitsFrom(platform::Permissions mailbox_permissions) {
+void Protection::LimitsFrom(platform::Permissions mailbox_permissions) {
   const std::uint32_t bits = mailbox_permissions.bits & 0777;
   file_limit.bits = bits & 0666;
   folder_limit.bits = bits | ((bits & 0444) >> 2);
 }
 
-Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
+Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const Protection& protection,
                        std::unique_ptr<platform::File>* file) {
   file->reset();
   platform::FileId id;
   if (files.IdentifyPath(path, &id).ok()) {
-    if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
+    if (const ExportError refusal = protection.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
   }
   std::unique_ptr<platform::File> opened;
-  platform::Error error = files.Open(path, platform::OpenMode::kWriteCreate, &opened, keep.file_limit);
+  platform::Error error = files.Open(path, platform::OpenMode::kWriteCreate, &opened, protection.file_limit);
   if (error.ok()) error = opened->Identify(&id);
   if (platform::InUse(error)) return {ExportError::kOutputInUse, path, {}};  // Windows: open for writing elsewhere
   if (!error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
-  if (const ExportError refusal = keep.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
+  if (const ExportError refusal = protection.Check(id); refusal != ExportError::kNone) return {refusal, path, {}};
   // A second export into the same output is refused before it empties
   // what the first is writing; the lock lasts until the file is closed.
   if (error = opened->LockForWriting(); !error.ok()) {
     return {platform::InUse(error) ? ExportError::kOutputInUse : ExportError::kOutputOpen, path,
             platform::InUse(error) ? platform::Error() : std::move(error)};
   }
-  // Only once it is known to be no file that must be kept; a new file was
+  // Only once it is known to be no protected file; a new file was
   // made within the limit already.
-  if (error = opened->NarrowPermissions(keep.file_limit); !error.ok()) {
+  if (error = opened->NarrowPermissions(protection.file_limit); !error.ok()) {
     return {ExportError::kOutputPermissions, path, std::move(error)};
   }
   if (error = opened->TruncateIfRegular(); !error.ok()) return {ExportError::kOutputOpen, path, std::move(error)};
@@ -46,10 +46,10 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
 }
 
 Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path,
-                             std::initializer_list<const char*> below, const KeptFiles& keep,
+                             std::initializer_list<const char*> below, const Protection& protection,
                              std::unique_ptr<platform::FolderLock>* lock) {
   lock->reset();
-  if (platform::Error error = files.MakeFolders(path, keep.folder_limit); !error.ok()) {
+  if (platform::Error error = files.MakeFolders(path, protection.folder_limit); !error.ok()) {
     return {ExportError::kOutputOpen, path, std::move(error)};
   }
   if (platform::Error error = files.LockFolder(path, lock); !error.ok()) {
@@ -58,12 +58,12 @@ Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& pat
   }
   for (const char* name : below) {
     const std::string folder = *name == '\0' ? path : platform::JoinPath(path, name);
-    if (platform::Error error = files.MakeFolders(folder, keep.folder_limit); !error.ok()) {
+    if (platform::Error error = files.MakeFolders(folder, protection.folder_limit); !error.ok()) {
       return {ExportError::kOutputOpen, folder, std::move(error)};
     }
     // An existing folder is narrowed as an existing file is: its names and
     // times tell of the mail.
-    if (platform::Error error = files.NarrowFolderPermissions(folder, keep.folder_limit); !error.ok()) {
+    if (platform::Error error = files.NarrowFolderPermissions(folder, protection.folder_limit); !error.ok()) {
       return {ExportError::kOutputPermissions, folder, std::move(error)};
     }
   }

@@ -22,7 +22,9 @@ class ProtectedFiles::Identities {
   std::set<platform::FileId> ids_;
 };
 
-struct KeptFiles {
+// What the outputs of one export must respect: they are never the mailbox
+// or another protected file, and allow no more than the mailbox does.
+struct Protection {
   platform::FileId mailbox;
   const ProtectedFiles::Identities* others = nullptr;  // may be null; outlives the export
   // The most an output may allow: no permission that the mailbox lacks, so
@@ -42,21 +44,21 @@ struct KeptFiles {
 // a file the user named, written through, so that a device or a pipe can
 // be one). The name is checked before it is opened, and the open file
 // again before it is emptied, since the name may have been pointed
-// elsewhere in between. An existing file is narrowed to keep.file_limit
+// elsewhere in between. An existing file is narrowed to protection.file_limit
 // before it is emptied, and locked for writing until it is closed (a second
 // export into it is refused). Returns no failure, or one of kOutputOpen,
 // kOutputInUse, kOutputPermissions, kOutputIsMailbox, kOutputIsProtected;
 // *file is open only on success.
-Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const KeptFiles& keep,
+Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const Protection& protection,
                        std::unique_ptr<platform::File>* file);
 
 // Makes the output folder path when it is missing and locks it for the
 // time *lock lives (a second export into it is refused), then makes or
 // narrows it and each folder below it (names relative to it; "" for path
-// itself) to keep.folder_limit. Returns no failure, or one of
+// itself) to protection.folder_limit. Returns no failure, or one of
 // kOutputOpen, kOutputInUse, kOutputPermissions.
 Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path,
-                             std::initializer_list<const char*> below, const KeptFiles& keep,
+                             std::initializer_list<const char*> below, const Protection& protection,
                              std::unique_ptr<platform::FolderLock>* lock);
 
 }  // namespace velmora

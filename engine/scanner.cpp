@@ -191,7 +191,7 @@ class Scan {
     const char* const stop = window_.at(end);
     for (const char* at = FindPrefixLead(window_.at(p), stop); at < stop; at = FindPrefixLead(at + 1, stop)) {
       const std::uint64_t offset = window_.begin() + static_cast<std::uint64_t>(at - window_.at(window_.begin()));
-      if (IsMessageStartSlow(at, window_.end() - offset)) return offset;
+      if (BeginsWithMessageStartPrefix(at, window_.end() - offset)) return offset;
     }
     return kNone;
   }

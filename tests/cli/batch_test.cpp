@@ -47,9 +47,9 @@ class Batch : public ::testing::Test {
     args.insert(args.begin(), "velmora-export");
     std::ostringstream out;
     std::ostringstream captured;
-    cli::Console console;
-    console.file_system = files;
-    const int status = cli::Run(args, out, captured, console);
+    cli::Environment environment;
+    environment.file_system = files;
+    const int status = cli::Run(args, out, captured, environment);
     err_ = captured.str();
     return status;
   }

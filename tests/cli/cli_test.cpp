@@ -333,14 +333,14 @@ TEST_F(Cli, ProgressOnlyOnATerminalOrWhenAskedAndNeverWhenQuiet) {
   };
   for (const auto& c : kCases) {
     double now = 0;
-    cli::Console console;
-    console.err_is_terminal = c.terminal;
-    console.clock = [&now] { return now += 1; };
+    cli::Environment environment;
+    environment.err_is_terminal = c.terminal;
+    environment.clock = [&now] { return now += 1; };
     std::vector<std::string> args = c.args;
     args.back() = box_;
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(cli::Run(args, out, err, console), 0) << err.str();
+    ASSERT_EQ(cli::Run(args, out, err, environment), 0) << err.str();
     const std::string label = (c.args[1] == "--batch" ? "[1/1] " : "") + box_;
     EXPECT_EQ(err.str().find("\r" + label + ": 100% "), c.shown ? 0 : std::string::npos) << err.str();
     EXPECT_EQ(ReadFile(dir_.File("box.txt")), kExported);

@@ -59,11 +59,12 @@ TEST(Stop, TheMessageInProgressEndsAndALineSaysWhatTheOutputHolds) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.format);
     const std::string out = dir.File(row.output);
-    cli::Console console;
-    console.stop_request = [] { return SIGINT; };
+    cli::Environment environment;
+    environment.stop_request = [] { return SIGINT; };
     std::ostringstream stdout_text;
     std::ostringstream err;
-    EXPECT_EQ(cli::Run({"velmora-export", "--format", row.format, box, out}, stdout_text, err, console), 128 + SIGINT);
+    EXPECT_EQ(cli::Run({"velmora-export", "--format", row.format, box, out}, stdout_text, err, environment),
+              128 + SIGINT);
     EXPECT_EQ(err.str(), "velmora-export: stopped: " + out + " holds 4 messages, the last one incomplete\n");
     const std::string format = row.format;
     if (format == "classic") {
@@ -87,11 +88,11 @@ TEST(Stop, ABatchStartsNoFurtherExport) {
   WriteFile(dir.File("b.mbx"), Mailbox(1, 100));
   // Asked once the first export has begun its output: it ends as it was.
   const std::string first = dir.File("a.txt");
-  cli::Console console;
-  console.stop_request = [&first] { return std::filesystem::exists(first) ? SIGTERM : 0; };
+  cli::Environment environment;
+  environment.stop_request = [&first] { return std::filesystem::exists(first) ? SIGTERM : 0; };
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(cli::Run({"velmora-export", "-q", "--batch", dir.File("a.mbx"), dir.File("b.mbx")}, out, err, console),
+  EXPECT_EQ(cli::Run({"velmora-export", "-q", "--batch", dir.File("a.mbx"), dir.File("b.mbx")}, out, err, environment),
             128 + SIGTERM);
   EXPECT_EQ(err.str(), "velmora-export: 1 of 2 mailboxes exported, stopped\n");
   EXPECT_EQ(ReadFile(first).rfind("From export\r\n", 0), 0u);

@@ -145,11 +145,11 @@ TEST(MaildirNames, ATakenNameIsNeverReplaced) {
   const std::string folder = dir.File("md");
   for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(Utf8Path(folder + below));
   const platform::WallTime frozen{1700000000, 999999};
-  KeptFiles keep;
+  Protection protection;
   for (const std::string& text : {std::string("Date: 1\r\nfirst\r\n"), std::string("Date: 1\r\nsecond\r\n")}) {
     const std::string mailbox = text + ".\r\n";
     testing::MemorySource source(mailbox);
-    MaildirDelivery maildir(platform::SystemFileSystem(), folder, keep,
+    MaildirDelivery maildir(platform::SystemFileSystem(), folder, protection,
                             {[frozen] { return frozen; }, 42, "host/with:odd"}, 100);
     MessageFileWriter writer(maildir, LineForm::kLf);
     ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts).kind, ScanOutcome::Kind::kComplete);
@@ -251,8 +251,8 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   for (const char* below : {"", "/cur", "/new", "/tmp"}) std::filesystem::create_directory(Utf8Path(folder + below));
   const std::string mailbox = Block("Date: 1\r\n.\r\n") + "Date: 2\r\n" + std::string(5000, 'x') + "\r\n.\r\n";
   testing::MemorySource source(mailbox, 2048);
-  KeptFiles keep;
-  MaildirDelivery maildir(platform::SystemFileSystem(), folder, keep, {platform::Now, 7, "h"}, 10);
+  Protection protection;
+  MaildirDelivery maildir(platform::SystemFileSystem(), folder, protection, {platform::Now, 7, "h"}, 10);
   MessageFileWriter writer(maildir, LineForm::kLf);
   MessageTracker tracker(writer);
   ASSERT_EQ(ScanMailbox(source, tracker, InnerStarts::kSkipLineStarts, 600).kind, ScanOutcome::Kind::kReadFailed);

@@ -32,21 +32,20 @@ struct Control {
   int width;
   int height;
   const char* text;
-  int tab_order;  // -1: not a tab stop
 };
 
 // In tab order, each label before the field its mnemonic names.
 inline constexpr Control kControls[] = {
-    {"Label1", Kind::kLabel, 8, 16, 327, 12, ".mbxからUNIX Mailbox形式でエクスポートファイルを出力します。", -1},
-    {"Label2", Kind::kLabel, 8, 32, 237, 12, ".idxが失われてしまったときの復旧に使います。", -1},
-    {"lblSrcFile", Kind::kLabel, 8, 64, 174, 12, "エクスポートする .mbx ファイル(&S):", -1},
-    {"edtSrcFile", Kind::kEdit, 12, 80, 261, 20, "", 0},
-    {"btnSrcFile", Kind::kButton, 284, 79, 57, 22, "参照(&B)", 1},
-    {"lblDstFile", Kind::kLabel, 8, 120, 179, 12, "出力する Unix Mailbox ファイル(&D):", -1},
-    {"edtDstFile", Kind::kEdit, 12, 136, 261, 20, "", 2},
-    {"btnDstFile", Kind::kButton, 284, 135, 57, 22, "参照(&F)", 3},
-    {"btnExec", Kind::kButton, 140, 198, 97, 25, "実行", 4},
-    {"btnCancel", Kind::kButton, 244, 198, 97, 25, "キャンセル", 5},
+    {"Label1", Kind::kLabel, 8, 16, 327, 12, ".mbxからUNIX Mailbox形式でエクスポートファイルを出力します。"},
+    {"Label2", Kind::kLabel, 8, 32, 237, 12, ".idxが失われてしまったときの復旧に使います。"},
+    {"lblSrcFile", Kind::kLabel, 8, 64, 174, 12, "エクスポートする .mbx ファイル(&S):"},
+    {"edtSrcFile", Kind::kEdit, 12, 80, 261, 20, ""},
+    {"btnSrcFile", Kind::kButton, 284, 79, 57, 22, "参照(&B)"},
+    {"lblDstFile", Kind::kLabel, 8, 120, 179, 12, "出力する Unix Mailbox ファイル(&D):"},
+    {"edtDstFile", Kind::kEdit, 12, 136, 261, 20, ""},
+    {"btnDstFile", Kind::kButton, 284, 135, 57, 22, "参照(&F)"},
+    {"btnExec", Kind::kButton, 140, 198, 97, 25, "実行"},
+    {"btnCancel", Kind::kButton, 244, 198, 97, 25, "キャンセル"},
 };
 
 // The control of that name, or nullptr.

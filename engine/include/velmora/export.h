@@ -66,10 +66,10 @@ enum class ExportError {
   kMailboxRead,        // reading the mailbox failed
   kOutputOpen,         // the output (a file, the eml folder, a message file) cannot be opened or made
   kOutputPermissions,  // an existing output cannot be made as private as the mailbox: nothing was written
-  kOutputWrite,        // writing the output failed (for eml also: setting a file's time)
+  kOutputWrite,        // writing the output failed (for eml and maildir also: setting a file's time)
   kOutputClose,        // closing the output failed: its data may not have reached the disk
   kOutputIsMailbox,    // the output names the mailbox itself, by some spelling: nothing was written
-  kOutputIsProtected,  // the output names another mailbox that must be kept (protected_files)
+  kOutputIsProtected,  // the output names one of protected_files (another mailbox of a batch)
   kOutputInUse,        // another export is writing the output (file or folder): nothing was written
   kStopped,            // the progress callback asked the export to stop
   kMailboxChanged,     // the mailbox became shorter while it was read: what was found is written
