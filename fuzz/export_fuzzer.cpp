@@ -1,7 +1,8 @@
 // Fuzz target: the engine must never crash and must always agree with the
-// plain reference model, in the classic and the mboxrd format, on every
-// code path the processor can run. The first input byte picks the read
-// window size, so that refills land everywhere; the rest is the mailbox.
+// plain reference model, in every format (eml and maildir through their one
+// file per message in memory), on every code path the processor can run. The
+// first input byte picks the read window size, so that refills land
+// everywhere; the rest is the mailbox.
 //
 // The mboxrd output is also read back the way a mail reader does: it must
 // split into exactly the messages found, each the message's text with LF
@@ -26,7 +27,9 @@
 #include "code_path.h"
 #include "mailbox_format.h"
 #include "mboxrd_writer.h"
+#include "memory_message_files.h"
 #include "memory_stream.h"
+#include "message_files.h"
 #include "output_buffer.h"
 #include "reference_model.h"
 #include "scanner.h"
@@ -261,6 +264,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             velmora::ScanOutcome::Kind::kComplete ||
         !mbox_out.Flush().ok() || mbox_sink.bytes != expected_mbox) {
       Fail("mboxrd export and reference model disagree", window);
+    }
+
+    // One file per message: eml's lines as stored, maildir's with LF.
+    for (const velmora::LineForm form : {velmora::LineForm::kAsStored, velmora::LineForm::kLf}) {
+      velmora::testing::MemoryMessageFiles files;
+      velmora::MessageFileWriter files_writer(files, form);
+      if (velmora::ScanMailbox(source, files_writer, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+              velmora::ScanOutcome::Kind::kComplete ||
+          files.placed.size() != expected_once.texts.size()) {
+        Fail("message files: not one for each message of the reference model", window);
+      }
+      for (std::size_t i = 0; i < files.placed.size(); ++i) {
+        const std::string& text = expected_once.texts[i];
+        if (files.placed[i] != (form == velmora::LineForm::kLf ? velmora::testing::ReferenceLfText(text) : text)) {
+          Fail("message files: a file and the reference model disagree", window);
+        }
+      }
     }
   }
   velmora::UseBestCodePath();

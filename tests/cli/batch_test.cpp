@@ -116,8 +116,8 @@ TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
   for (const char* maildir : {"md/a", "md/sub/B", "md/sub/deeper/c"}) {
     SCOPED_TRACE(maildir);
     std::vector<std::string> delivered;
-    for (const auto& entry : std::filesystem::directory_iterator(File(maildir) + "/cur")) {
-      delivered.push_back(ReadFile(entry.path().string()));
+    for (const std::string& name : testing::FolderNames(File(maildir) + "/cur")) {
+      delivered.push_back(ReadFile(File(maildir) + "/cur/" + name));
     }
     EXPECT_EQ(delivered, std::vector<std::string>{"Date: 1\nx\n"});
     EXPECT_TRUE(std::filesystem::is_empty(File(maildir) + "/tmp"));

@@ -10,7 +10,9 @@
 #include "classic_writer.h"
 #include "code_path.h"
 #include "mboxrd_writer.h"
+#include "memory_message_files.h"
 #include "memory_stream.h"
+#include "message_files.h"
 #include "on_path.h"
 #include "output_buffer.h"
 #include "outside_bytes.h"
@@ -209,6 +211,29 @@ TEST(Differential, MboxrdMatchesTheReferenceModel) {
     ASSERT_TRUE(out.Flush().ok());
     ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
     ASSERT_EQ(sink.bytes, testing::ReferenceMboxrd(mailbox)) << "mailbox of " << mailbox.size() << " bytes";
+  });
+}
+
+// One file per message, lines as stored (eml) or with LF (maildir): each
+// file is one of the messages the model exports when it skips the starts
+// at line starts inside a message.
+TEST(Differential, MessageFilesMatchTheReferenceModel) {
+  constexpr std::size_t kWindows[] = {64, 333, 1500, kDefaultWindowSize};
+  ForEachMailboxOnEachPath([&](std::uint32_t seed, const std::string& mailbox) {
+    const std::vector<std::string> texts = testing::ReferenceExport(mailbox, true).texts;
+    for (const LineForm form : {LineForm::kAsStored, LineForm::kLf}) {
+      SCOPED_TRACE(form == LineForm::kLf ? "LF" : "as stored");
+      testing::MemorySource source(mailbox);
+      testing::MemoryMessageFiles files;
+      MessageFileWriter writer(files, form);
+      const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
+      ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
+      ASSERT_EQ(files.placed.size(), texts.size());
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(files.placed[i], form == LineForm::kLf ? testing::ReferenceLfText(texts[i]) : texts[i])
+            << "message " << i << " of a mailbox of " << mailbox.size() << " bytes";
+      }
+    }
   });
 }
 

@@ -76,10 +76,7 @@ TEST_F(Formats, EmlWritesOneDatedFilePerMessage) {
   const std::string folder = dir_.File("out/eml");  // two levels created
   const ExportResult result = Run(Format::kEml, folder);
   ASSERT_TRUE(result.ok()) << result.Diagnostic();
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"00001.eml", "00002.eml", "00003.eml"}));
+  EXPECT_EQ(testing::FolderNames(folder), (std::vector<std::string>{"00001.eml", "00002.eml", "00003.eml"}));
   EXPECT_EQ(ReadFile(folder + "/00001.eml"), kFirstText);
   EXPECT_EQ(ReadFile(folder + "/00002.eml"), kSecond);
   EXPECT_EQ(ReadFile(folder + "/00003.eml"), kThird);

@@ -12,6 +12,7 @@
 #include "blocks.h"
 #include "faulty_file_system.h"
 #include "maildir_delivery.h"
+#include "memory_message_files.h"
 #include "memory_stream.h"
 #include "progress_tracking.h"
 #include "scanner.h"
@@ -24,6 +25,7 @@ namespace velmora {
 namespace {
 
 using testing::Block;
+using testing::FolderNames;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::Utf8Path;
@@ -49,16 +51,6 @@ const std::vector<std::string> kTexts = {
     "Received: from a; Wed, 6 Mar 2024 00:00:00 +0000\n\nlone\rCR\n",
     "Return-Path: <c@example.org>\n\nno date, no end",
 };
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  if (!std::filesystem::exists(Utf8Path(folder))) return names;
-  for (const auto& entry : std::filesystem::directory_iterator(Utf8Path(folder))) {
-    names.push_back(Utf8String(entry.path().filename()));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::int64_t ModificationTime(const std::string& path) {
   const auto time = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(Utf8Path(path)));
@@ -90,10 +82,10 @@ class Maildir : public ::testing::Test {
 TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
   const ExportResult result = Run(maildir_);
   ASSERT_TRUE(result.ok()) << result.Diagnostic();
-  EXPECT_EQ(Names(maildir_), (std::vector<std::string>{"cur", "new", "tmp"}));
-  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
-  EXPECT_TRUE(Names(maildir_ + "/new").empty());
-  const std::vector<std::string> names = Names(maildir_ + "/cur");
+  EXPECT_EQ(FolderNames(maildir_), (std::vector<std::string>{"cur", "new", "tmp"}));
+  EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
+  EXPECT_TRUE(FolderNames(maildir_ + "/new").empty());
+  const std::vector<std::string> names = FolderNames(maildir_ + "/cur");
   ASSERT_EQ(names.size(), 3u);
   std::uint64_t bytes = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -113,12 +105,12 @@ TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
 
 TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
   ASSERT_TRUE(Run(maildir_).ok());
-  const std::vector<std::string> first = Names(maildir_ + "/cur");
+  const std::vector<std::string> first = FolderNames(maildir_ + "/cur");
   const std::string mine = maildir_ + "/cur/mine" + kUnread + "S";
   WriteFile(mine, "kept");
   WriteFile(maildir_ + "/new/waiting", "kept too");
   ASSERT_TRUE(Run(maildir_).ok());
-  const std::vector<std::string> both = Names(maildir_ + "/cur");
+  const std::vector<std::string> both = FolderNames(maildir_ + "/cur");
   ASSERT_EQ(both.size(), 7u);
   for (const std::string& name : first) {
     EXPECT_TRUE(std::binary_search(both.begin(), both.end(), name)) << name;
@@ -126,7 +118,7 @@ TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(ReadFile(maildir_ + "/cur/" + first[i]), kTexts[i]);
   EXPECT_EQ(ReadFile(mine), "kept");
   EXPECT_EQ(ReadFile(maildir_ + "/new/waiting"), "kept too");
-  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+  EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
 }
 
 TEST_F(Maildir, RefusesAFileAsTheMaildirAndSparesTheMailbox) {
@@ -154,7 +146,7 @@ TEST(MaildirNames, ATakenNameIsNeverReplaced) {
     MessageFileWriter writer(maildir, LineForm::kLf);
     ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts).kind, ScanOutcome::Kind::kComplete);
   }
-  const std::vector<std::string> names = Names(folder + "/cur");
+  const std::vector<std::string> names = FolderNames(folder + "/cur");
 #ifdef _WIN32
   // Neither ":" (a stream of the file) nor "\\" (a folder) in a Windows name.
   const std::string host = "host%2Fwith%3Aodd";
@@ -165,7 +157,7 @@ TEST(MaildirNames, ATakenNameIsNeverReplaced) {
                                              "1700000001.M000000P42Q000001." + host + kUnread}));
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\nfirst\n");
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[1]), "Date: 1\nsecond\n");
-  EXPECT_TRUE(Names(folder + "/tmp").empty());
+  EXPECT_TRUE(FolderNames(folder + "/tmp").empty());
 }
 
 // The names follow what the system's file names can hold: the Maildir
@@ -229,10 +221,10 @@ TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
     EXPECT_EQ(result.kind, ExportError::kOutputWrite);
     EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "tmp"), 0), 0u) << result.Diagnostic();
     EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
-    const std::vector<std::string> names = Names(maildir_ + "/cur");
+    const std::vector<std::string> names = FolderNames(maildir_ + "/cur");
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[0]), kTexts[0]);
-    EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+    EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
   }
 }
 
@@ -241,8 +233,8 @@ TEST_F(Maildir, AFailedRenameLeavesNothingInTmp) {
   const ExportResult result = Run(maildir_, &files);
   EXPECT_EQ(result.kind, ExportError::kOutputWrite);
   EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "cur"), 0), 0u) << result.Diagnostic();
-  EXPECT_TRUE(Names(maildir_ + "/cur").empty());
-  EXPECT_TRUE(Names(maildir_ + "/tmp").empty());
+  EXPECT_TRUE(FolderNames(maildir_ + "/cur").empty());
+  EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
 }
 
 TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
@@ -257,13 +249,45 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   MessageTracker tracker(writer);
   ASSERT_EQ(ScanMailbox(source, tracker, InnerStarts::kSkipLineStarts, 600).kind, ScanOutcome::Kind::kReadFailed);
   ASSERT_TRUE(tracker.EndCutShort().ok());
-  const std::vector<std::string> names = Names(folder + "/cur");
+  const std::vector<std::string> names = FolderNames(folder + "/cur");
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\n");
   const std::string cut = ReadFile(folder + "/cur/" + names[1]);
   EXPECT_EQ(cut.substr(0, 9), "Date: 2\nx");
   EXPECT_GT(cut.size(), 1000u);
-  EXPECT_TRUE(Names(folder + "/tmp").empty());
+  EXPECT_TRUE(FolderNames(folder + "/tmp").empty());
+}
+
+// The conversion of line ends, wherever the scan cuts the text: each CR LF
+// becomes LF, a CR without LF stays, and nothing is added or quoted.
+TEST(MaildirLines, CrLfBecomesLfWhereverTheTextIsCut) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } kCases[] = {
+      {"CR LF", "Date: 1\r\n\r\nab\r\n", "Date: 1\n\nab\n"},
+      {"LF alone", "Date: 1\n\nab\n", "Date: 1\n\nab\n"},
+      {"lone CR", "Date: 1\r\n\r\na\rb\r\n", "Date: 1\n\na\rb\n"},
+      {"CR CR LF", "Date: 1\r\n\r\nab\r\r\n", "Date: 1\n\nab\r\n"},
+      {"CR at the very end", "Date: 1\r\n\r\nab\r", "Date: 1\n\nab\r"},
+      {"no line end at the end", "Date: 1\r\n\r\nab", "Date: 1\n\nab"},
+      {"lines that mboxrd would quote", "Date: 1\r\n\r\nFrom x\r\n>From y\r\n", "Date: 1\n\nFrom x\n>From y\n"},
+      {"NUL bytes", std::string("Date: 1\r\n\r\na\0b\r\n", 16), std::string("Date: 1\n\na\0b\n", 13)},
+  };
+  for (const auto& c : kCases) {
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+      testing::MemoryMessageFiles files;
+      MessageFileWriter writer(files, LineForm::kLf);
+      ASSERT_TRUE(writer.BeginMessage(0).ok());
+      ASSERT_TRUE(writer.Append(c.text.data(), cut).ok());
+      ASSERT_TRUE(writer.Append(c.text.data() + cut, c.text.size() - cut).ok());
+      ASSERT_TRUE(writer.EndMessage(true).ok());
+      ASSERT_EQ(files.placed.size(), 1u);
+      EXPECT_EQ(files.placed[0], c.expected);
+    }
+  }
 }
 
 }  // namespace

@@ -242,6 +242,19 @@ std::string ReferenceMboxrdText(std::string_view text) {
   return converted;
 }
 
+std::string ReferenceLfText(std::string_view text) {
+  std::string converted;
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t lf = text.find('\n', begin);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    std::string line(text.substr(begin, end - begin));
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.erase(line.size() - 2, 1);
+    converted += line;
+    begin = end;
+  }
+  return converted;
+}
+
 std::string ReferenceMboxrd(std::string_view mailbox, bool deep) {
   std::string mbox;
   for (const std::string& text : ReferenceExport(mailbox, true, deep).texts) {

@@ -53,6 +53,10 @@ std::string ReferenceMboxrd(std::string_view mailbox, bool deep = false);
 // The text part of that for one message: without separator and empty line.
 std::string ReferenceMboxrdText(std::string_view text);
 
+// A message's text with its lines ending in LF, as Maildir holds it: each
+// CR LF as LF, a CR without LF kept.
+std::string ReferenceLfText(std::string_view text);
+
 // Whether mail readers misread this message text of the classic format: a
 // line matching >*"From ", or (when another message follows) no empty line,
 // "" or CR, ended by LF.
