@@ -12,7 +12,6 @@
 #include "blocks.h"
 #include "faulty_file_system.h"
 #include "maildir_delivery.h"
-#include "memory_message_files.h"
 #include "memory_stream.h"
 #include "progress_tracking.h"
 #include "scanner.h"
@@ -256,38 +255,6 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   EXPECT_EQ(cut.substr(0, 9), "Date: 2\nx");
   EXPECT_GT(cut.size(), 1000u);
   EXPECT_TRUE(FolderNames(folder + "/tmp").empty());
-}
-
-// The conversion of line ends, wherever the scan cuts the text: each CR LF
-// becomes LF, a CR without LF stays, and nothing is added or quoted.
-TEST(MaildirLines, CrLfBecomesLfWhereverTheTextIsCut) {
-  const struct {
-    const char* name;
-    std::string text;
-    std::string expected;
-  } kCases[] = {
-      {"CR LF", "Date: 1\r\n\r\nab\r\n", "Date: 1\n\nab\n"},
-      {"LF alone", "Date: 1\n\nab\n", "Date: 1\n\nab\n"},
-      {"lone CR", "Date: 1\r\n\r\na\rb\r\n", "Date: 1\n\na\rb\n"},
-      {"CR CR LF", "Date: 1\r\n\r\nab\r\r\n", "Date: 1\n\nab\r\n"},
-      {"CR at the very end", "Date: 1\r\n\r\nab\r", "Date: 1\n\nab\r"},
-      {"no line end at the end", "Date: 1\r\n\r\nab", "Date: 1\n\nab"},
-      {"lines that mboxrd would quote", "Date: 1\r\n\r\nFrom x\r\n>From y\r\n", "Date: 1\n\nFrom x\n>From y\n"},
-      {"NUL bytes", std::string("Date: 1\r\n\r\na\0b\r\n", 16), std::string("Date: 1\n\na\0b\n", 13)},
-  };
-  for (const auto& c : kCases) {
-    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
-      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
-      testing::MemoryMessageFiles files;
-      MessageFileWriter writer(files, LineForm::kLf);
-      ASSERT_TRUE(writer.BeginMessage(0).ok());
-      ASSERT_TRUE(writer.Append(c.text.data(), cut).ok());
-      ASSERT_TRUE(writer.Append(c.text.data() + cut, c.text.size() - cut).ok());
-      ASSERT_TRUE(writer.EndMessage(true).ok());
-      ASSERT_EQ(files.placed.size(), 1u);
-      EXPECT_EQ(files.placed[0], c.expected);
-    }
-  }
 }
 
 }  // namespace

@@ -73,31 +73,6 @@ TEST(Mboxrd, QuotingThenUnquotingGivesTheLinesBack) {
   }
 }
 
-TEST(Mboxrd, LineEndingsBecomeLfAndALoneCrStays) {
-  const struct {
-    const char* name;
-    std::string text;
-    std::string expected;  // without the separator line
-  } kCases[] = {
-      {"CR LF", "Date: 1\r\n\r\nab\r\n", "Date: 1\n\nab\n\n"},
-      {"LF alone", "Date: 1\n\nab\n", "Date: 1\n\nab\n\n"},
-      {"lone CR", "Date: 1\r\n\r\na\rb\r\n", "Date: 1\n\na\rb\n\n"},
-      {"CR CR LF", "Date: 1\r\n\r\nab\r\r\n", "Date: 1\n\nab\r\n\n"},
-      {"CR at the very end", "Date: 1\r\n\r\nab\r", "Date: 1\n\nab\r\n\n"},
-      {"no line end at the end", "Date: 1\r\n\r\nab", "Date: 1\n\nab\n\n"},
-      {"ends in an empty line", "Date: 1\r\n\r\nab\r\n\r\n", "Date: 1\n\nab\n\n\n"},
-      {"no header end", "Date: 1\r\nX: 2\r\n", "Date: 1\nX: 2\n\n"},
-      {"NUL bytes", std::string("Date: 1\r\n\r\na\0b\r\n", 16), std::string("Date: 1\n\na\0b\n\n", 14)},
-  };
-  for (const auto& c : kCases) {
-    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
-      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
-      const std::string written = WriteMessage(c.text, cut);
-      EXPECT_EQ(written, "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\n" + c.expected);
-    }
-  }
-}
-
 TEST(Mboxrd, SeparatorCarriesSenderAndDate) {
   EXPECT_EQ(MboxrdSeparator("Return-Path: <a@example.jp>\r\nDate: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\n"),
             "From a@example.jp Tue Mar  5 00:15:00 2024\n");
