@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "make_folders.h"
 #include "rename_no_replace.h"
 #include "velmora/platform/paths.h"
 
@@ -211,18 +212,17 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Error MakeFolders(const std::string& path, Permissions limit = {}) override {
-    std::string partial(path);
-    while (partial.size() > 1 && partial.back() == '/') partial.pop_back();
-    if (partial.empty()) return Error::FromSystem(ENOENT);
-    if (IsFolder(partial)) return {};
-    const std::size_t slash = partial.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-      if (Error error = MakeFolders(partial.substr(0, slash), limit); !error.ok()) return error;
-    }
-    if (::mkdir(partial.c_str(), 0777 & limit.bits) == 0) return {};
-    const int error = errno;
-    if (error == EEXIST) return IsFolder(partial) ? Error() : Error::FromSystem(ENOTDIR);
-    return Error::FromSystem(error);
+    FolderSteps steps;
+    steps.root_length = !path.empty() && path[0] == '/' ? 1 : 0;
+    steps.is_folder = [this](const std::string& folder) { return IsFolder(folder); };
+    steps.make_one = [limit](const std::string& folder, bool* taken) {
+      if (::mkdir(folder.c_str(), 0777 & limit.bits) == 0) return Error();
+      *taken = errno == EEXIST;
+      return LastError();
+    };
+    steps.not_found = ENOENT;
+    steps.not_a_folder = ENOTDIR;
+    return MakeFoldersOneByOne(path, steps);
   }
 
   Error NarrowFolderPermissions(const std::string& path, Permissions limit) override {

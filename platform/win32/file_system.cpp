@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "make_folders.h"
 #include "output_names.h"
 #include "velmora/platform/console.h"
 #include "velmora/platform/paths.h"
@@ -209,24 +210,21 @@ class Win32FileSystem final : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
-  Error MakeFolders(const std::string& path, Permissions limit = {}) override {
-    std::string partial(path);
-    const std::size_t root = win32::RootLength(partial);
-    while (partial.size() > root && (partial.back() == '\\' || partial.back() == '/')) partial.pop_back();
-    if (partial.empty()) return Error::FromSystem(ERROR_PATH_NOT_FOUND);
-    if (Error refused = win32::RefuseForWriting(partial); !refused.ok()) return refused;
-    if (IsFolder(partial)) return {};
-    if (partial.size() <= root) return Error::FromSystem(ERROR_PATH_NOT_FOUND);  // a drive or share not there
-    const std::string parent = ParentFolder(partial);
-    if (!parent.empty()) {
-      if (Error error = MakeFolders(parent, limit); !error.ok()) return error;
-    }
-    std::wstring wide;
-    if (!win32::ToSystemPath(partial, &wide)) return NotUtf8();
-    if (::CreateDirectoryW(wide.c_str(), nullptr)) return {};
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_ALREADY_EXISTS) return IsFolder(partial) ? Error() : Error::FromSystem(ERROR_DIRECTORY);
-    return Error::FromSystem(error);
+  Error MakeFolders(const std::string& path, Permissions = {}) override {
+    FolderSteps steps;
+    steps.root_length = win32::RootLength(path);
+    steps.refuse = [](const std::string& folder) { return win32::RefuseForWriting(folder); };
+    steps.is_folder = [this](const std::string& folder) { return IsFolder(folder); };
+    steps.make_one = [](const std::string& folder, bool* taken) {
+      std::wstring wide;
+      if (!win32::ToSystemPath(folder, &wide)) return NotUtf8();
+      if (::CreateDirectoryW(wide.c_str(), nullptr)) return Error();
+      *taken = ::GetLastError() == ERROR_ALREADY_EXISTS;
+      return LastError();
+    };
+    steps.not_found = ERROR_PATH_NOT_FOUND;
+    steps.not_a_folder = ERROR_DIRECTORY;
+    return MakeFoldersOneByOne(path, steps);
   }
 
   Error NarrowFolderPermissions(const std::string&, Permissions) override { return {}; }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "velmora/platform/wide_text.h"
+
 namespace velmora::platform {
 
 WallTime Now() {
@@ -19,10 +21,7 @@ std::string HostName() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
   if (!GetComputerNameW(name, &size) || size == 0) return "localhost";
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-  std::string utf8(bytes > 0 ? bytes : 0, '\0');
-  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(size), utf8.data(), bytes, nullptr, nullptr);
-  return utf8;
+  return win32::ToUtf8(std::wstring_view(name, size));
 }
 
 }  // namespace velmora::platform

@@ -6,26 +6,34 @@
 
 namespace velmora::platform::win32 {
 
-bool ToWide(std::string_view utf8, std::wstring* wide) {
+namespace {
+
+// text in code_page as UTF-16; false when the system cannot convert it.
+bool Widen(UINT code_page, DWORD flags, std::string_view text, std::wstring* wide) {
   wide->clear();
-  if (utf8.empty()) return true;
-  if (utf8.size() > INT_MAX) return false;
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (text.empty()) return true;
+  if (text.size() > INT_MAX) return false;
+  const int n = ::MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) return false;
   wide->resize(static_cast<std::size_t>(n));
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide->data(), n);
+  ::MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), wide->data(), n);
   return true;
 }
 
+}  // namespace
+
+bool ToWide(std::string_view utf8, std::wstring* wide) { return Widen(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, wide); }
+
+// Without MB_ERR_INVALID_CHARS the system puts U+FFFD for what is not UTF-8.
 std::wstring ToWideReplacing(std::string_view utf8) {
   std::wstring wide;
-  if (utf8.empty() || utf8.size() > INT_MAX) return wide;
-  // Without MB_ERR_INVALID_CHARS the system puts U+FFFD for what is not UTF-8.
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return wide;
-  wide.resize(static_cast<std::size_t>(n));
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  if (!Widen(CP_UTF8, 0, utf8, &wide)) wide.clear();
+  return wide;
+}
+
+std::wstring AnsiToWide(std::string_view ansi) {
+  std::wstring wide;
+  if (!Widen(CP_ACP, 0, ansi, &wide)) wide.clear();
   return wide;
 }
 
