@@ -25,30 +25,32 @@ std::string EmlFolder::FileName(std::uint64_t number) {
 Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
   const std::string own = FileName(++count_);
   *name = name_ = platform::JoinPath(folder_, own);
-  for (int attempt = 0;; ++attempt) {
-    const std::string tried = attempt == 0 ? "." + own + ".tmp" : "." + own + "." + std::to_string(attempt) + ".tmp";
-    *path = platform::JoinPath(folder_, tried);
-    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
-    if (error.ok()) return {};
-    if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
+  // A free name is taken by the exclusive create itself, which follows no
+  // link and opens no FIFO; only a taken one needs a temporary name.
+  *path = name_;
+  platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
+  for (int attempt = 0; !error.ok(); ++attempt) {
+    if (!platform::AlreadyExists(error) || attempt == kNameTries) {
       return Failure{ExportError::kOutputOpen, name_, std::move(error)};
     }
+    const std::string tried = attempt == 0 ? "." + own + ".tmp" : "." + own + "." + std::to_string(attempt) + ".tmp";
+    *path = platform::JoinPath(folder_, tried);
+    error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
   }
+  return {};
 }
 
 Status EmlFolder::Place(const std::string& path) {
-  // Most names are new: only a name that is taken is looked at.
-  platform::Error error = files_.RenameNoReplace(path, name_);
-  if (!error.ok() && platform::AlreadyExists(error)) {
-    platform::FileId id;
-    if (files_.IdentifyPath(name_, &id).ok()) {
-      if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
-        static_cast<void>(files_.RemoveFile(path));
-        return Failure{refusal, name_, {}};
-      }
+  if (path == name_) return {};  // made at its own name
+  // The name is taken: replaced, unless it is a protected file.
+  platform::FileId id;
+  if (files_.IdentifyPath(name_, &id).ok()) {
+    if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
+      static_cast<void>(files_.RemoveFile(path));
+      return Failure{refusal, name_, {}};
     }
-    error = files_.RenameReplacing(path, name_);
   }
+  platform::Error error = files_.RenameReplacing(path, name_);
   if (error.ok()) return {};
   static_cast<void>(files_.RemoveFile(path));
   return Failure{ExportError::kOutputOpen, name_, std::move(error)};

@@ -11,11 +11,12 @@
 
 namespace velmora {
 
-// Each file is written under a temporary name in the folder (".00001.eml.tmp")
-// and then renamed to its own, replacing what stood there: a file, a link
-// (never followed), a FIFO (never opened). A name that cannot be replaced
-// (a folder), or that is the mailbox or another protected file, is a
-// failure naming it.
+// Each file is made new, by an exclusive create that follows no link and
+// opens no FIFO. Where the name is taken, the file is written under a
+// temporary name in the folder (".00001.eml.tmp") and then renamed to its
+// own, replacing what stood there: a file, a link (never followed), a FIFO
+// (never opened). A name that cannot be replaced (a folder), or that is the
+// mailbox or another protected file, is a failure naming it.
 class EmlFolder final : public MessageFileDestination {
  public:
   // The folder must exist. files and protection must outlive the destination.

@@ -69,24 +69,15 @@ TEST_F(Faults, EachFailingOperationFailsTheExport) {
       {"classic close", Format::kClassic, {FileOperation::kClose, "out.txt"}, ExportError::kOutputClose, "out.txt"},
       {"mboxrd close", Format::kMboxrd, {FileOperation::kClose, "out.txt"}, ExportError::kOutputClose, "out.txt"},
       {"eml folder", Format::kEml, {FileOperation::kMakeFolders, "out"}, ExportError::kOutputOpen, "out"},
-      // A message file is written under a temporary name; a failure names the message's own.
-      {"eml second open",
-       Format::kEml,
-       {FileOperation::kOpen, "00002.eml.tmp"},
-       ExportError::kOutputOpen,
-       "out/00002.eml"},
-      {"eml write", Format::kEml, {FileOperation::kWrite, "00001.eml.tmp"}, ExportError::kOutputWrite, "out/00001.eml"},
-      {"eml time",
-       Format::kEml,
-       {FileOperation::kSetTime, "00002.eml.tmp"},
-       ExportError::kOutputWrite,
-       "out/00002.eml"},
-      {"eml close", Format::kEml, {FileOperation::kClose, "00001.eml.tmp"}, ExportError::kOutputClose, "out/00001.eml"},
-      {"eml rename", Format::kEml, {FileOperation::kRename, "00002.eml"}, ExportError::kOutputOpen, "out/00002.eml"},
+      {"eml second open", Format::kEml, {FileOperation::kOpen, "00002.eml"}, ExportError::kOutputOpen, "out/00002.eml"},
+      {"eml write", Format::kEml, {FileOperation::kWrite, "00001.eml"}, ExportError::kOutputWrite, "out/00001.eml"},
+      {"eml time", Format::kEml, {FileOperation::kSetTime, "00002.eml"}, ExportError::kOutputWrite, "out/00002.eml"},
+      {"eml close", Format::kEml, {FileOperation::kClose, "00001.eml"}, ExportError::kOutputClose, "out/00001.eml"},
   };
   WriteFile(src_, kMailbox);
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Utf8Path(dir_.File("out")));  // each row's message files are new
     FaultyFileSystem files(c.fault);
     const ExportResult result = Run(c, files);
     EXPECT_EQ(files.struck(), 1);
@@ -98,6 +89,30 @@ TEST_F(Faults, EachFailingOperationFailsTheExport) {
     for (const std::string& name : testing::FolderNames(dir_.File("out"))) {
       EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left";
     }
+  }
+}
+
+// A message file whose name is taken is written under a temporary name and
+// renamed over it: a step that fails leaves no temporary file and names
+// the message's file.
+TEST_F(Faults, ReplacingATakenMessageNameFailsCleanly) {
+  const FaultCase cases[] = {
+      {"open", Format::kEml, {FileOperation::kOpen, "00002.eml.tmp"}, ExportError::kOutputOpen, "out/00002.eml"},
+      {"close", Format::kEml, {FileOperation::kClose, "00002.eml.tmp"}, ExportError::kOutputClose, "out/00002.eml"},
+      {"rename", Format::kEml, {FileOperation::kRename, "00002.eml"}, ExportError::kOutputOpen, "out/00002.eml"},
+  };
+  WriteFile(src_, kMailbox);
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Utf8Path(dir_.File("out")));
+    std::filesystem::create_directories(Utf8Path(dir_.File("out")));
+    WriteFile(dir_.File("out/00002.eml"), "old");
+    FaultyFileSystem files(c.fault);
+    const ExportResult result = Run(c, files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(testing::FolderNames(dir_.File("out")), (std::vector<std::string>{"00001.eml", "00002.eml"}));
   }
 }
 
