@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -24,7 +25,7 @@ std::string PrintableText(std::string text) {
 }
 
 // How a start found inside the message before fares (docs/formats.md).
-const char* StartColumn(const MessageInfo& message) {
+std::string_view StartColumn(const MessageInfo& message) {
   if (message.off_grid) return "off-grid";
   if (!message.inside_previous) return "block";
   return message.at_line_start ? "skipped" : "in-line";
@@ -32,18 +33,21 @@ const char* StartColumn(const MessageInfo& message) {
 
 // What mail readers would misread of the message in the classic format
 // (ExportStats::misread_messages).
-const char* ClassicColumn(const MessageInfo& message) {
+std::string_view ClassicColumn(const MessageInfo& message) {
   if (message.from_line) return message.no_empty_line ? "from-line,no-empty-line" : "from-line";
   return message.no_empty_line ? "no-empty-line" : "-";
 }
 
 // Printable ASCII without an encoded word or a backslash is shown as it
-// is: most header values, and no copies for them.
+// is: most header values, and no copies for them. One pass, since a
+// listing looks at millions of them.
 bool ShownAsItIs(std::string_view value) {
+  bool after_equals = false;
   for (const char c : value) {
-    if (c < 0x20 || c > 0x7e || c == '\\') return false;
+    if (c < 0x20 || c > 0x7e || c == '\\' || (after_equals && c == '?')) return false;
+    after_equals = c == '=';
   }
-  return value.find("=?") == std::string_view::npos;
+  return true;
 }
 
 void AppendShown(std::string* line, const std::string& value, bool decode) {
@@ -54,9 +58,30 @@ void AppendShown(std::string* line, const std::string& value, bool decode) {
   }
 }
 
+char* PutNumber(char* p, std::uint64_t number) { return std::to_chars(p, p + 20, number).ptr; }
+
+char* PutText(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
 void AppendNumber(std::string* line, std::uint64_t number) {
-  char digits[24];
-  line->append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+  char digits[20];
+  line->append(digits, static_cast<std::size_t>(PutNumber(digits, number) - digits));
+}
+
+// The columns of a message's row before its date, tab behind each: made in
+// one piece, as a listing can run to millions of rows.
+std::string_view LeadingColumns(const MessageInfo& message, char (&row)[96]) {
+  char* p = PutNumber(row, message.offset);
+  *p++ = '\t';
+  p = PutNumber(p, message.size);
+  p = PutText(p, message.terminated ? "\tend\t" : "\trun-on\t");
+  p = PutText(p, StartColumn(message));
+  *p++ = '\t';
+  p = PutText(p, ClassicColumn(message));
+  *p++ = '\t';
+  return {row, static_cast<std::size_t>(p - row)};
 }
 
 // The lines are formatted into one buffer and written out in large pieces:
@@ -88,14 +113,8 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
         if (message.from_line || message.no_empty_line) ++misread;
-        AppendNumber(&lines, message.offset);
-        lines += '\t';
-        AppendNumber(&lines, message.size);
-        lines += message.terminated ? "\tend\t" : "\trun-on\t";
-        lines += StartColumn(message);
-        lines += '\t';
-        lines += ClassicColumn(message);
-        lines += '\t';
+        char row[96];
+        lines += LeadingColumns(message, row);
         AppendShown(&lines, message.date, false);
         lines += '\t';
         AppendShown(&lines, message.from, true);
