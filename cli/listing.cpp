@@ -72,14 +72,12 @@ void AppendNumber(std::string* line, std::uint64_t number) {
 
 // The columns of a message's row before its date, tab behind each: made in
 // one piece, as a listing can run to millions of rows.
-std::string_view LeadingColumns(const MessageInfo& message, char (&row)[96]) {
+std::string_view LeadingColumns(const MessageInfo& message, char (&row)[64]) {
   char* p = PutNumber(row, message.offset);
   *p++ = '\t';
   p = PutNumber(p, message.size);
   p = PutText(p, message.terminated ? "\tend\t" : "\trun-on\t");
   p = PutText(p, StartColumn(message));
-  *p++ = '\t';
-  p = PutText(p, ClassicColumn(message));
   *p++ = '\t';
   return {row, static_cast<std::size_t>(p - row)};
 }
@@ -97,7 +95,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   std::uint64_t skipped = 0;
   std::uint64_t misread = 0;
   std::uint64_t off_grid = 0;
-  std::string lines = "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject\n";
+  std::string lines = "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic\n";
   lines.reserve(kOutputPiece + 4096);
   const auto flush_if_full = [&] {
     if (lines.size() >= kOutputPiece) {
@@ -113,13 +111,15 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
         if (message.from_line || message.no_empty_line) ++misread;
-        char row[96];
+        char row[64];
         lines += LeadingColumns(message, row);
         AppendShown(&lines, message.date, false);
         lines += '\t';
         AppendShown(&lines, message.from, true);
         lines += '\t';
         AppendShown(&lines, message.subject, true);
+        lines += '\t';
+        lines += ClassicColumn(message);
         lines += '\n';
         flush_if_full();
       },
@@ -132,9 +132,9 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         lines += '\t';
         AppendNumber(&lines, stretch.size);
         lines += stretch.left_over ? "\tleft-over\t" : "\tunclaimed\t";
-        lines += stretch.holds_start ? "prefix\t\t\t\t" : "-\t\t\t\t";
+        lines += stretch.holds_start ? "prefix\t\t\t" : "-\t\t\t";
         AppendShown(&lines, stretch.first_line, false);
-        lines += '\n';
+        lines += "\t\n";
         flush_if_full();
       },
       stop ? ProgressCallback(

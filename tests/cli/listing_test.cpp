@@ -36,13 +36,13 @@ TEST(List, ShowsEachMessageWithDecodedHeadersAndATotal) {
   const int status = cli::Run({"velmora-export", "--list", box}, out, err);
   EXPECT_EQ(status, 0) << err.str();
   EXPECT_EQ(out.str(),
-            "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject\n"
+            "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic\n"
             "0\t" +
                 std::to_string(kJapanese.size()) +
-                "\tend\tblock\t-\tTue, 5 Mar 2024 09:15:00 +0900\t山田 <yamada@example.jp>\t会議の資料\n"
+                "\tend\tblock\tTue, 5 Mar 2024 09:15:00 +0900\t山田 <yamada@example.jp>\t会議の資料\t-\n"
                 "1024\t" +
                 std::to_string(kRunOn.size()) +
-                "\trun-on\tblock\t-\t\t\ttab here\\x1b[2J\n"
+                "\trun-on\tblock\t\t\ttab here\\x1b[2J\t-\n"
                 "2 messages, 1 without an end line, " +
                 std::to_string(mailbox.size()) + " bytes scanned\n");
   EXPECT_EQ(err.str(), "");
@@ -105,7 +105,7 @@ TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
     ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
     const std::string line = out.str().substr(out.str().find('\n') + 1);
     EXPECT_EQ(line.substr(0, line.find('\n')),
-              "0\t" + std::to_string(22 + c.subject.size()) + "\tend\tblock\t-\t1\t\t" + c.shown);
+              "0\t" + std::to_string(22 + c.subject.size()) + "\tend\tblock\t1\t\t" + c.shown + "\t-");
   }
 }
 
@@ -165,12 +165,12 @@ TEST(List, MarksWhatMailReadersWouldMisreadInTheClassicFormat) {
   std::istringstream lines(out.str());
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject");
+  EXPECT_EQ(line, "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic");
   for (const auto& message : kMessages) {
     ASSERT_TRUE(std::getline(lines, line));
     std::istringstream columns(line);
     std::string column;
-    for (int i = 0; i < 5; ++i) std::getline(columns, column, '\t');
+    for (int i = 0; i < 8; ++i) std::getline(columns, column, '\t');
     EXPECT_EQ(column, message.shown) << message.text;
   }
   std::getline(lines, line);
@@ -199,15 +199,15 @@ TEST(List, ShowsTheStretchesOfDataAndTheMessagesOffTheGrid) {
   std::ostringstream err;
   ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
   EXPECT_EQ(out.str(),
-            "offset\tsize\tend\tstart\tclassic\tdate\tfrom\tsubject\n"
-            "0\t18\tend\tblock\t-\t1\t\t\n"
-            "512\t512\tunclaimed\tprefix\t\t\t\t" +
+            "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic\n"
+            "0\t18\tend\tblock\t1\t\t\t-\n"
+            "512\t512\tunclaimed\tprefix\t\t\t" +
                 std::string(200, 'z') +
-                "\n"
-                "1024\t19\tend\tblock\t-\t2\t\t\n"
+                "\t\n"
+                "1024\t19\tend\tblock\t2\t\t\t-\n"
                 "1543\t" +
                 std::to_string(kShifted.size() - 3) +
-                "\tend\toff-grid\t-\t3\t\tshifted\n"
+                "\tend\toff-grid\t3\t\tshifted\t-\n"
                 "3 messages, 0 without an end line, 1 of them found off the 512-byte grid, 1 stretch (512 bytes) "
                 "outside every message holding data, " +
                 std::to_string(mailbox.size()) + " bytes scanned\n");
