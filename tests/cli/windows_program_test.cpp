@@ -107,7 +107,7 @@ TEST_F(WindowsProgram, ListsToAPipeInUtf8) {
   WriteFile(box_, "Date: 1\r\nSubject: =?ISO-2022-JP?B?GyRCST0bKEI=?=\r\n\r\nx\r\n.\r\n");
   const Finished run = Start("--list \"" + box_ + "\"");
   EXPECT_EQ(run.status, 0u) << run.err;
-  EXPECT_NE(run.out.find("\t表\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\t表\t-\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find('\r'), std::string::npos) << run.out;
 }
 

@@ -37,6 +37,9 @@ if(TARGET velmora-export-gui)
   set_tests_properties(ui.win32_real_window PROPERTIES LABELS "ui;windows" TIMEOUT 300)
 endif()
 
+# The checks of the built programs and the download read them with objdump, on Linux.
+find_program(VELMORA_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump REQUIRED)
+
 # The download that make dist makes from this build.
 add_test(NAME windows.dist COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_dist.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
                                    ${VELMORA_OBJDUMP} ${CMAKE_OBJCOPY})
@@ -51,7 +54,6 @@ if(TARGET velmora-export-gui)
 endif()
 
 # A Linux check of the built programs, never run under Wine.
-find_program(VELMORA_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump REQUIRED)
 # Front ends add their programs to the global property VELMORA_WINDOWS_PROGRAMS.
 get_property(programs GLOBAL PROPERTY VELMORA_WINDOWS_PROGRAMS)
 set(program_files $<TARGET_FILE:engine_tests>)
