@@ -265,15 +265,12 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
 
   // The salvage file is opened first, and no output may then be it.
   std::unique_ptr<SalvageFile> salvage;
-  ProtectedFiles::Identities kept_and_salvage;
   if (!options.salvage_path.empty()) {
     salvage = std::make_unique<SalvageFile>();
     salvage->path = options.salvage_path;
     if (Failure failure = salvage->Open(files, protection); failure.failed())
       return WithFailure(result, std::move(failure));
-    kept_and_salvage = *protection.others;
-    kept_and_salvage.Insert(salvage->id);
-    protection.others = &kept_and_salvage;
+    protection.salvage = &salvage->id;
   }
   Outside outside;
   outside.export_off_grid = options.deep;
@@ -354,6 +351,7 @@ const char* ExportErrorText(ExportError kind) {
     case ExportError::kOutputClose: return "cannot close the output";
     case ExportError::kOutputIsMailbox: return "the output file is the mailbox itself";
     case ExportError::kOutputIsProtected: return "the output file is one of the mailboxes being exported";
+    case ExportError::kOutputIsSalvage: return "the output file is the salvage file";
     case ExportError::kStopped: return "stopped";
     case ExportError::kOutOfMemory: return "not enough memory";
     case ExportError::kOutputInUse: return "in use: another export is writing to it";

@@ -7,6 +7,7 @@ namespace velmora {
 ExportError Protection::Check(const platform::FileId& id) const {
   if (id == mailbox) return ExportError::kOutputIsMailbox;
   if (others != nullptr && others->Contains(id)) return ExportError::kOutputIsProtected;
+  if (salvage != nullptr && id == *salvage) return ExportError::kOutputIsSalvage;
   return ExportError::kNone;
 }
 

@@ -27,6 +27,7 @@ class ProtectedFiles::Identities {
 struct Protection {
   platform::FileId mailbox;
   const ProtectedFiles::Identities* others = nullptr;  // may be null; outlives the export
+  const platform::FileId* salvage = nullptr;           // the salvage file, once it is open; may be null
   // The most an output may allow: no permission that the mailbox lacks, so
   // that private mail stays private (LimitsFrom).
   platform::Permissions file_limit;
@@ -36,7 +37,8 @@ struct Protection {
   // write permissions, folders also search permission wherever they get read.
   void LimitsFrom(platform::Permissions mailbox_permissions);
 
-  // kNone, kOutputIsMailbox or kOutputIsProtected for a file with this identity.
+  // kNone, kOutputIsMailbox, kOutputIsProtected or kOutputIsSalvage for a
+  // file with this identity.
   ExportError Check(const platform::FileId& id) const;
 };
 

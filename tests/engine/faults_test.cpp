@@ -116,6 +116,50 @@ TEST_F(Faults, ReplacingATakenMessageNameFailsCleanly) {
   }
 }
 
+// The salvage file fails as any output does, and so does reading a stretch
+// again for it; the failure names the file it concerns.
+TEST_F(Faults, EachFailingOperationOfTheSalvageFailsTheExport) {
+  const std::string lost_start = Block("no start line\r\nSubject: the rest\r\n");
+  WriteFile(src_, Block(kDated) + lost_start + Block(kDated));
+  const struct {
+    const char* name;
+    PlantedFault fault;
+    ExportError kind;
+    const char* failed_path;
+  } cases[] = {
+      {"salvage open", {FileOperation::kOpen, "box.rest"}, ExportError::kOutputOpen, "box.rest"},
+      {"salvage write", {FileOperation::kWrite, "box.rest"}, ExportError::kOutputWrite, "box.rest"},
+      {"salvage close", {FileOperation::kClose, "box.rest"}, ExportError::kOutputClose, "box.rest"},
+      {"stretch read again", {FileOperation::kRead, "box.mbx", 2}, ExportError::kMailboxRead, "box.mbx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultyFileSystem files(c.fault);
+    ExportOptions options;
+    options.file_system = &files;
+    options.salvage_path = dir_.File("box.rest");
+    const ExportResult result = Export(src_.c_str(), dir_.File("out.txt").c_str(), options);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
+  }
+  // Without a fault the stretch is there, behind its line.
+  FaultyFileSystem files({FileOperation::kOpen, "nothing"});
+  ExportOptions options;
+  options.file_system = &files;
+  options.salvage_path = dir_.File("box.rest");
+  const ExportResult result = Export(src_.c_str(), dir_.File("out.txt").c_str(), options);
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  EXPECT_EQ(ReadFile(dir_.File("box.rest")), "Salvaged: offset 512, 512 bytes, unclaimed\r\n" + lost_start);
+  EXPECT_EQ(result.stats.data_stretches, 1u);
+
+  // No output may be the salvage file, by any name.
+  std::filesystem::create_hard_link(Utf8Path(dir_.File("box.rest")), Utf8Path(dir_.File("to_rest.txt")));
+  const ExportResult refused = Export(src_.c_str(), dir_.File("to_rest.txt").c_str(), options);
+  EXPECT_EQ(refused.kind, ExportError::kOutputIsSalvage);
+  EXPECT_EQ(refused.Diagnostic(), dir_.File("to_rest.txt") + ": the output file is the salvage file");
+}
+
 TEST_F(Faults, AFailingBulkWriteFailsTheExport) {
   WriteFile(src_, kLong);
   for (Format format : {Format::kClassic, Format::kMboxrd, Format::kEml}) {
