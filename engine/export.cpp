@@ -311,28 +311,15 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
     return WithFailure(result, std::move(failure));
   }
-  // A message is handed on once the next one begins: the stretches after
-  // it wait until then, so that the rows come in mailbox order.
-  std::vector<StretchInfo> waiting;
-  const std::function<void(const MessageInfo&)> message_then = [&](const MessageInfo& message) {
-    if (!waiting.empty()) {
-      for (const StretchInfo& stretch : waiting) {
-        if (stretch.offset < message.offset) on_stretch(stretch);
-      }
-      std::erase_if(waiting, [&](const StretchInfo& stretch) { return stretch.offset < message.offset; });
-    }
-    if (on_message) on_message(message);
-  };
-  const std::function<void(const StretchInfo&)> keep_stretch = [&](const StretchInfo& stretch) {
-    waiting.push_back(stretch);
-  };
-  ListWriter writer(on_stretch ? message_then : on_message);
+  ListWriter writer(on_message, on_stretch);
   Outside outside;
   outside.export_off_grid = true;
+  const std::function<void(const StretchInfo&)> keep_stretch = [&writer](const StretchInfo& stretch) {
+    writer.AddStretch(stretch);
+  };
   if (on_stretch) outside.on_stretch = &keep_stretch;
   Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress, outside);
   writer.Finish();
-  for (const StretchInfo& stretch : waiting) on_stretch(stretch);
   result.stats = StatsOf(scanned);
   return WithFailure(result, std::move(scanned.read_failure));
 }

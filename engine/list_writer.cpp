@@ -42,10 +42,22 @@ Status ListWriter::EndMessage(bool terminated) {
   return {};
 }
 
-void ListWriter::Finish() { HandOn(false); }
+void ListWriter::Finish() {
+  HandOn(false);
+  HandOnStretchesBefore(~std::uint64_t{0});
+}
+
+void ListWriter::HandOnStretchesBefore(std::uint64_t offset) {
+  std::size_t handed = 0;
+  for (; handed < waiting_.size() && waiting_[handed].offset < offset; ++handed) {
+    if (on_stretch_) on_stretch_(waiting_[handed]);
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(handed));
+}
 
 void ListWriter::HandOn(bool followed) {
   if (!std::exchange(ended_, false)) return;
+  if (!waiting_.empty()) HandOnStretchesBefore(info_.offset);
   info_.from_line = misreading_.from_line();
   info_.no_empty_line = misreading_.no_empty_line() && followed;
   if (on_message_) on_message_(info_);

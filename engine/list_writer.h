@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "classic_misreading.h"
 #include "message_headers.h"
@@ -13,8 +14,14 @@ namespace velmora {
 
 class ListWriter final : public MessageWriter {
  public:
-  // on_message must outlive the writer.
-  explicit ListWriter(const std::function<void(const MessageInfo&)>& on_message) : on_message_(on_message) {}
+  // on_message and on_stretch (which may be empty) must outlive the writer.
+  ListWriter(const std::function<void(const MessageInfo&)>& on_message,
+             const std::function<void(const StretchInfo&)>& on_stretch)
+      : on_message_(on_message), on_stretch_(on_stretch) {}
+
+  // A stretch outside every message, handed to on_stretch in mailbox order
+  // with the messages: it waits while the message before it is held back.
+  void AddStretch(const StretchInfo& stretch) { waiting_.push_back(stretch); }
 
   Status BeginMessage(std::uint64_t mailbox_offset) override;
   Status Append(const char* data, std::size_t n) override;
@@ -29,6 +36,9 @@ class ListWriter final : public MessageWriter {
  private:
   void HandOn(bool followed);
 
+  // Hands on the waiting stretches that lie before offset (rarely any).
+  [[gnu::cold, gnu::noinline]] void HandOnStretchesBefore(std::uint64_t offset);
+
   const std::function<void(const MessageInfo&)>& on_message_;
   MessageInfo info_;
   bool ended_ = false;  // info_ is a message not yet handed on
@@ -39,6 +49,8 @@ class ListWriter final : public MessageWriter {
   HeaderCollector headers_;
   ClassicMisreading misreading_;
   std::string unfolded_[3];
+  const std::function<void(const StretchInfo&)>& on_stretch_;
+  std::vector<StretchInfo> waiting_;  // at most the two between two messages
 };
 
 }  // namespace velmora
