@@ -213,6 +213,24 @@ TEST(List, ShowsTheStretchesOfDataAndTheMessagesOffTheGrid) {
                 std::to_string(mailbox.size()) + " bytes scanned\n");
 }
 
+// The last message is handed on only at the end of the scan: a stretch
+// after it still comes, after it.
+TEST(List, ShowsAStretchAfterTheLastMessage) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, Block("Date: 1\r\n\r\nfirst\r\n.\r\n") + Block(kLostStart));
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);)
+    rows.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  EXPECT_EQ(rows, (std::vector<std::string>{"offset\tsize", "0\t18", "512\t512",
+                                            "1 message, 0 without an end line, 1 stretch (512 bytes) outside every "
+                                            "message holding data, 1024 bytes scanned"}));
+}
+
 TEST(Export, SalvagesTheDataOutsideEveryMessageAndExportsTheShiftedOneWithDeep) {
   testing::TempDir dir;
   const std::string box = dir.File("box.mbx");
