@@ -3,11 +3,10 @@
 #include "cli.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -359,18 +358,11 @@ TEST(CliInfo, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out.rfind("velmora-export ", 0), 0u);
 }
 
-// The real program, as a script would run it.
-int RunBinary(const std::string& arguments, const std::string& runner = "") {
-  const int raw = std::system((runner + VELMORA_EXPORT_BINARY + " " + arguments).c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 TEST_F(Cli, TheProgramExportsAndSetsItsExitStatus) {
-  EXPECT_EQ(RunBinary("-q '" + box_ + "'"), 0);
+  EXPECT_EQ(testing::RunChild({"-q", box_}).exit_status, 0);
   EXPECT_EQ(ReadFile(dir_.File("box.txt")), kExported);
-  const std::string missing = dir_.File("none.mbx");
-  EXPECT_EQ(RunBinary("'" + missing + "' 2>/dev/null"), 1);
-  EXPECT_EQ(RunBinary("2>/dev/null"), 2);
+  EXPECT_EQ(testing::RunChild({dir_.File("none.mbx")}).exit_status, 1);
+  EXPECT_EQ(testing::RunChild({}).exit_status, 2);
 }
 
 // An output of another user that we may write but not narrow: the export
@@ -384,11 +376,14 @@ TEST_F(Cli, AnOutputThatCannotBeMadeAsPrivateAsTheMailboxIsLeftAlone) {
   std::filesystem::permissions(dir_.path(), std::filesystem::perms(0777));
   std::filesystem::permissions(box_, std::filesystem::perms(0600));
   ASSERT_EQ(::chown(box_.c_str(), 65534, 65534), 0);
-  const std::string err_file = dir_.File("err");
-  EXPECT_EQ(RunBinary("'" + box_ + "' '" + out + "' 2>'" + err_file + "'",
-                      "setpriv --reuid=65534 --regid=65534 --clear-groups "),
-            1);
-  EXPECT_EQ(ReadFile(err_file),
+  testing::ChildOptions as_nobody;
+  as_nobody.in_child = [] {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+      ::_exit(126);
+  };
+  const testing::ChildRun run = testing::RunChild({box_, out}, as_nobody);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err,
             "velmora-export: " + out + ": cannot make the output as private as the mailbox: Operation not permitted\n");
   EXPECT_EQ(ReadFile(out), "theirs");
 }
@@ -396,29 +391,45 @@ TEST_F(Cli, AnOutputThatCannotBeMadeAsPrivateAsTheMailboxIsLeftAlone) {
 // Standard output is part of the result: help, version and listings that
 // did not arrive make the exit status 1, with the reason.
 TEST_F(Cli, OutputThatDidNotArriveIsAFailure) {
+  enum class Out { kFull, kClosed, kNull };
   const struct {
-    const char* arguments;
+    const char* name;
+    std::vector<std::string> args;  // BOX and OUT stand for the mailbox and an output
+    Out out;
     int status;
     std::string err;
   } kCases[] = {
-      {"--help >/dev/full", 1, "velmora-export: standard output: No space left on device\n"},
-      {"--version >/dev/full", 1, "velmora-export: standard output: No space left on device\n"},
-      {"--list BOX >/dev/full", 1, "velmora-export: standard output: No space left on device\n"},
-      {"--list BOX >&-", 1, "velmora-export: standard output is closed\n"},
-      {"--help >&-", 1, "velmora-export: standard output is closed\n"},
-      {"--list BOX >/dev/null", 0, ""},
-      {"-q BOX OUT >&-", 0, ""},  // an export writes nothing there
+      {"--help >/dev/full", {"--help"}, Out::kFull, 1, "velmora-export: standard output: No space left on device\n"},
+      {"--version >/dev/full",
+       {"--version"},
+       Out::kFull,
+       1,
+       "velmora-export: standard output: No space left on device\n"},
+      {"--list BOX >/dev/full",
+       {"--list", "BOX"},
+       Out::kFull,
+       1,
+       "velmora-export: standard output: No space left on device\n"},
+      {"--list BOX >&-", {"--list", "BOX"}, Out::kClosed, 1, "velmora-export: standard output is closed\n"},
+      {"--help >&-", {"--help"}, Out::kClosed, 1, "velmora-export: standard output is closed\n"},
+      {"--list BOX >/dev/null", {"--list", "BOX"}, Out::kNull, 0, ""},
+      {"-q BOX OUT >&-", {"-q", "BOX", "OUT"}, Out::kClosed, 0, ""},  // an export writes nothing there
   };
-  const std::string err_file = dir_.File("err");
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.arguments);
-    std::string arguments = c.arguments;
-    for (const auto& [name, path] : {std::pair{"BOX", box_}, std::pair{"OUT", dir_.File("out.txt")}}) {
-      if (const std::size_t at = arguments.find(name); at != std::string::npos)
-        arguments.replace(at, 3, "'" + path + "'");
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      if (arg == "BOX") arg = box_;
+      if (arg == "OUT") arg = dir_.File("out.txt");
     }
-    EXPECT_EQ(RunBinary(arguments + " 2>'" + err_file + "'"), c.status);
-    EXPECT_EQ(ReadFile(err_file), c.err);
+    testing::ChildOptions options;
+    const int full = c.out == Out::kFull ? ::open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
+    options.standard_output = full;
+    if (c.out == Out::kClosed) options.in_child = [] { ::close(STDOUT_FILENO); };
+    const testing::ChildRun run = testing::RunChild(args, options);
+    if (full >= 0) ::close(full);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(run.err, c.err);
   }
 }
 
