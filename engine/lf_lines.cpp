@@ -13,12 +13,6 @@ constexpr std::size_t kSmallRoom = 256;
 static_assert(kScratchSlack <= OutputBuffer::kSlack);
 }  // namespace
 
-Status LfLines::Emit(const char* data, std::size_t n) {
-  if (n == 0) return {};
-  ends_in_lf_ = data[n - 1] == '\n';
-  return out_.Append(data, n);
-}
-
 // The start of the line held back so far, with one more ">" when it turned
 // out to match ">*From ".
 Status LfLines::EmitPrefix(bool quote) {
@@ -53,7 +47,11 @@ Status LfLines::Write(const char* p, std::size_t n) {
             if (Status status = EmitPrefix(true); !status.ok()) return status;
           }
         } else {
-          if (Status status = EmitPrefix(false); !status.ok()) return status;
+          if (quotes_ == 0 && matched_ == 0) {
+            line_start_ = false;  // nothing held back: the usual line
+          } else if (Status status = EmitPrefix(false); !status.ok()) {
+            return status;
+          }
           break;  // c is not consumed here
         }
         ++p;
@@ -90,15 +88,7 @@ Status LfLines::Write(const char* p, std::size_t n) {
   return {};
 }
 
-void LfLines::Begin() {
-  line_start_ = true;
-  quotes_ = 0;
-  matched_ = 0;
-  held_cr_ = false;
-  ends_in_lf_ = true;
-}
-
-Status LfLines::End() {
+Status LfLines::EndHeld() {
   Status status;
   if (line_start_ && (quotes_ > 0 || matched_ > 0)) status = EmitPrefix(false);
   if (status.ok() && held_cr_) status = Emit("\r", 1);

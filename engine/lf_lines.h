@@ -6,10 +6,9 @@
 #include <cstddef>
 
 #include "failure.h"
+#include "output_buffer.h"
 
 namespace velmora {
-
-class OutputBuffer;
 
 class LfLines {
  public:
@@ -22,16 +21,27 @@ class LfLines {
   LfLines(OutputBuffer& out, Quoting quoting) : out_(out), quoting_(quoting) {}
 
   // Starts a message's text.
-  void Begin();
+  void Begin() {
+    line_start_ = true;
+    quotes_ = 0;
+    matched_ = 0;
+    held_cr_ = false;
+    ends_in_lf_ = true;
+  }
   Status Write(const char* data, std::size_t n);
   // Ends the text: whatever is held back goes out.
-  Status End();
+  Status End() { return held_cr_ || (line_start_ && (quotes_ > 0 || matched_ > 0)) ? EndHeld() : Status(); }
   // Whether the text written so far ends with LF (an empty one does).
   bool ends_in_lf() const { return ends_in_lf_; }
 
  private:
-  Status Emit(const char* data, std::size_t n);
+  Status Emit(const char* data, std::size_t n) {
+    if (n == 0) return {};
+    ends_in_lf_ = data[n - 1] == '\n';
+    return out_.Append(data, n);
+  }
   Status EmitPrefix(bool quote);
+  Status EndHeld();
 
   OutputBuffer& out_;
   const Quoting quoting_;

@@ -14,7 +14,7 @@ constexpr std::size_t kPage = 4096;
 OutputBuffer::OutputBuffer(Sink& sink, std::size_t capacity)
     : sink_(sink), capacity_(capacity), buffer_(capacity + kSlack) {}
 
-Status OutputBuffer::Append(const char* data, std::size_t n) {
+Status OutputBuffer::AppendFilling(const char* data, std::size_t n) {
   bytes_appended_ += n;
   const std::size_t capacity = capacity_;
   while (n > 0) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "buffer_pool.h"
 #include "failure.h"
@@ -25,7 +26,16 @@ class OutputBuffer {
 
   // Each returns OK or the sink's failure. After a failure the buffer's
   // content is unspecified; the caller stops writing.
-  Status Append(const char* data, std::size_t n);
+  Status Append(const char* data, std::size_t n) {
+    // What leaves room in the buffer is only copied.
+    if (n < capacity_ - used_) {
+      std::memcpy(buffer_.data() + used_, data, n);
+      used_ += n;
+      bytes_appended_ += n;
+      return {};
+    }
+    return AppendFilling(data, n);
+  }
   Status Flush();
 
   // Filling in place: Space() is the free part of the buffer, at least one
@@ -45,6 +55,9 @@ class OutputBuffer {
   std::uint64_t bytes_appended() const { return bytes_appended_; }
 
  private:
+  // Append for what fills the buffer (or goes past it).
+  Status AppendFilling(const char* data, std::size_t n);
+
   Sink& sink_;
   std::size_t capacity_;
   PooledBuffer buffer_;
