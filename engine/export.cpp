@@ -86,7 +86,6 @@ struct Outside {
 Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
              const ProgressCallback& progress, const Outside& outside = {}) {
   FileSource source(*mailbox.file, path, mailbox.size);
-  MessageTracker tracker(writer);
   Scanned scanned;
   OutsideScan settings;
   settings.export_off_grid = outside.export_off_grid;
@@ -95,21 +94,18 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
   if (outside.salvage != nullptr) settings.stretches = &salvage.emplace(source, *outside.salvage);
   if (outside.on_stretch != nullptr) settings.stretches = &lister.emplace(source, *outside.on_stretch);
   if (!progress) {
-    scanned.outcome = ScanMailbox(source, tracker, inner, settings);
+    scanned.outcome = ScanMailbox(source, writer, inner, settings);
   } else {
-    ProgressSource reporting(source, path, mailbox.size, tracker, progress);
-    scanned.outcome = ScanMailbox(reporting, tracker, inner, settings);
+    MessageCounter counter(writer);
+    ProgressSource reporting(source, path, mailbox.size, counter, progress);
+    scanned.outcome = ScanMailbox(reporting, counter, inner, settings);
     reporting.Finish();
   }
+  // A message cut short was ended by the scan (and when that failed, the
+  // output's failure is the outcome).
+  scanned.cut_short = scanned.outcome.cut_short;
   using Kind = ScanOutcome::Kind;
   if (scanned.outcome.kind == Kind::kReadFailed || scanned.outcome.kind == Kind::kStopped) {
-    scanned.cut_short = tracker.open();
-    if (Status ended = tracker.EndCutShort(); !ended.ok()) {
-      // Writing out what was read failed too: the output's failure is told.
-      scanned.outcome.kind = Kind::kWriteFailed;
-      scanned.outcome.status = std::move(ended);
-      return scanned;
-    }
     scanned.read_failure = scanned.outcome.status.TakeFailure();
   } else if (scanned.outcome.kind == Kind::kComplete && source.shrank()) {
     scanned.read_failure = {ExportError::kMailboxChanged, path, {}};

@@ -81,6 +81,16 @@ class Scan {
     return true;
   }
 
+  // A read that failed or a stop inside a message: what was read of it is
+  // still written out, as a message without its end line. When that fails
+  // too, the output's failure is the one told. Returns false (the scan is
+  // over).
+  bool EndCutShort() {
+    outcome_.cut_short = true;
+    WriteFailed(writer_.EndMessage(false));
+    return false;
+  }
+
   bool Write(const char* data, std::size_t n) { return n == 0 || !WriteFailed(writer_.Append(data, n)); }
 
   // Copies [p, stop) to the writer, dropping the dot at each line start,
@@ -137,7 +147,7 @@ class Scan {
 
     for (;;) {
       // One byte to process beyond the lookahead, or the end of the source.
-      if (ReadEnded(window_.Need(pos, kLookahead + 1))) return false;
+      if (ReadEnded(window_.Need(pos, kLookahead + 1))) return EndCutShort();
       const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
       if (pos >= limit) {
         WriteFailed(writer_.EndMessage(false));
@@ -360,7 +370,7 @@ class Scan {
     std::uint64_t pos = start;
     bool line_start = true;
     for (;;) {
-      if (ReadEnded(window_.Need(pos, kLookahead + 1))) return false;
+      if (ReadEnded(window_.Need(pos, kLookahead + 1))) return discard ? false : EndCutShort();
       const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
       if (pos >= limit) {  // the end of the mailbox
         *done = pos;

@@ -30,7 +30,10 @@ struct ScanOutcome {
   // kStopped: the source answered a read with a stop.
   enum class Kind { kComplete, kStopped, kReadFailed, kWriteFailed };
   Kind kind = Kind::kComplete;
-  Status status;                    // the source's or the writer's answer that ended the scan early
+  Status status;  // the source's or the writer's answer that ended the scan early
+  // The source's failure or stop came inside a message, which was then
+  // ended as one without its end line (EndMessage(false)).
+  bool cut_short = false;
   std::uint64_t bytes_scanned = 0;  // of the source: how far the scan came
   std::uint64_t bytes_reread = 0;   // read a second time (or more), after going back to a start inside a message
   std::uint64_t messages = 0;

@@ -13,7 +13,6 @@
 #include "faulty_file_system.h"
 #include "maildir_delivery.h"
 #include "memory_stream.h"
-#include "progress_tracking.h"
 #include "scanner.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
@@ -245,9 +244,9 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   Protection protection;
   MaildirDelivery maildir(platform::SystemFileSystem(), folder, protection, {platform::Now, 7, "h"}, 10);
   MessageFileWriter writer(maildir, LineForm::kLf);
-  MessageTracker tracker(writer);
-  ASSERT_EQ(ScanMailbox(source, tracker, InnerStarts::kSkipLineStarts, 600).kind, ScanOutcome::Kind::kReadFailed);
-  ASSERT_TRUE(tracker.EndCutShort().ok());
+  const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, 600);
+  ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kReadFailed);
+  EXPECT_TRUE(outcome.cut_short);
   const std::vector<std::string> names = FolderNames(folder + "/cur");
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\n");
