@@ -14,22 +14,16 @@ Usage: classic_misread.py VELMORA_EXPORT WORK_FOLDER
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import MESSAGES, RUN_ON, formail, own_home, python_mailbox, stored  # noqa: E402
+from round_trip import MESSAGES, RUN_ON, formail, fresh_work, python_mailbox  # noqa: E402
 
 
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    own_home(work)
-    box = os.path.join(work, "box.mbx")
-    with open(box, "wb") as f:
-        f.write(b"".join(stored(m) for m in MESSAGES) + RUN_ON)
+    _, box = fresh_work(work, "box.mbx", MESSAGES, RUN_ON)
     texts = MESSAGES + [RUN_ON]  # as the classic format writes them
     from_lines = sum(len(re.findall(rb"(?m)^From ", text)) for text in texts)
     misread = sum(1 for text in texts if re.search(rb"(?m)^>*From ", text))

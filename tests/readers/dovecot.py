@@ -28,7 +28,6 @@ import os
 import pwd
 import grp
 import re
-import shutil
 import signal
 import socket
 import subprocess
@@ -36,7 +35,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import MESSAGES, RUN_ON, check, own_home, stored  # noqa: E402
+from round_trip import MESSAGES, RUN_ON, check, fresh_work  # noqa: E402
 
 # Subject of the first message, ISO-2022-JP encoded in the mailbox.
 JAPANESE_SUBJECT = "会議の資料"
@@ -241,12 +240,7 @@ def crlf(text):
 
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    own_home(work)
-    box = os.path.join(work, "box.mbx")
-    with open(box, "wb") as f:
-        f.write(b"".join(stored(m) for m in MESSAGES) + RUN_ON)
+    _, box = fresh_work(work, "box.mbx", MESSAGES, RUN_ON)
 
     dovecot = Dovecot(os.path.join(work, "dovecot"))
     mail = os.path.join(dovecot.folder, "mail")

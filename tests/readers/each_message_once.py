@@ -16,12 +16,11 @@ Usage: each_message_once.py VELMORA_EXPORT WORK_FOLDER
 import email.utils
 import mailbox
 import os
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import BLOCK, check, mutt, own_home, stored, unquote  # noqa: E402
+from round_trip import BLOCK, check, fresh_work, mutt, unquote  # noqa: E402
 
 
 def at_block_start(head, returned):
@@ -81,12 +80,7 @@ def mblaze(folder, home):
 
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    home = own_home(work)
-    box = os.path.join(work, "bounces.mbx")
-    with open(box, "wb") as f:
-        f.write(b"".join(stored(m) for m in MESSAGES))
+    home, box = fresh_work(work, "bounces.mbx", MESSAGES)
     texts = [lf(m) for m in MESSAGES]
 
     # The classic format exports the returned parts again: the mailbox has them.

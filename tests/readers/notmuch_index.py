@@ -15,12 +15,11 @@ import email.header
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import MESSAGES, RUN_ON, own_home, stored  # noqa: E402
+from round_trip import MESSAGES, RUN_ON, fresh_work  # noqa: E402
 
 # A fragment as the mailbox can hold one: trace fields only.
 FRAGMENT = (b"Received: from mx.example.jp by mx.example.net; Tue, 5 Mar 2024 10:00:00 +0900\r\n"
@@ -38,12 +37,7 @@ def decoded_subject(text):
 
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    home = own_home(work)
-    box = os.path.join(work, "box.mbx")
-    with open(box, "wb") as f:
-        f.write(b"".join(stored(m) for m in MESSAGES + [FRAGMENT]) + RUN_ON)
+    home, box = fresh_work(work, "box.mbx", MESSAGES + [FRAGMENT], RUN_ON)
     maildir = os.path.join(work, "Maildir")
     subprocess.run([exporter, "-q", "--format", "maildir", box, maildir], check=True)
     cur = os.path.join(maildir, "cur")

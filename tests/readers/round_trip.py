@@ -155,14 +155,22 @@ def own_home(work):
     return home
 
 
-def main():
-    exporter, work = sys.argv[1], sys.argv[2]
+def fresh_work(work, name, texts, tail=b""):
+    """Empties work, gives the readers a home of their own in it and writes
+    the mailbox name there: each of texts stored, then tail as it is.
+    Returns the home and the mailbox's path."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    own_home(work)
-    box = os.path.join(work, "box.mbx")
+    home = own_home(work)
+    box = os.path.join(work, name)
     with open(box, "wb") as f:
-        f.write(b"".join(stored(m) for m in MESSAGES) + RUN_ON)
+        f.write(b"".join(stored(text) for text in texts) + tail)
+    return home, box
+
+
+def main():
+    exporter, work = sys.argv[1], sys.argv[2]
+    _, box = fresh_work(work, "box.mbx", MESSAGES, RUN_ON)
 
     # The engine's own view: the classic text of each message, one file each.
     subprocess.run([exporter, "-q", "--format", "eml", box, os.path.join(work, "eml")], check=True)
