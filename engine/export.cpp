@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <vector>
 
 #include "classic_misreading.h"
 #include "classic_writer.h"
@@ -61,7 +60,9 @@ Failure OpenMailbox(platform::FileSystem& files, const char* path, Mailbox* mail
 // How a scan ended, with what the mailbox's side of a failure was.
 struct Scanned {
   ScanOutcome outcome;
-  Failure read_failure;    // kMailboxRead or kStopped, when the reading ended the scan early
+  // The mailbox's side: kMailboxRead or kStopped when the reading ended the
+  // scan early, kMailboxChanged when the mailbox became shorter meanwhile.
+  Failure read_failure;
   bool cut_short = false;  // a message was still being copied when the reading ended
 };
 

@@ -49,8 +49,8 @@ struct Protection {
 // elsewhere in between. An existing file is narrowed to protection.file_limit
 // before it is emptied, and locked for writing until it is closed (a second
 // export into it is refused). Returns no failure, or one of kOutputOpen,
-// kOutputInUse, kOutputPermissions, kOutputIsMailbox, kOutputIsProtected;
-// *file is open only on success.
+// kOutputInUse, kOutputPermissions, kOutputIsMailbox, kOutputIsProtected,
+// kOutputIsSalvage; *file is open only on success.
 Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, const Protection& protection,
                        std::unique_ptr<platform::File>* file);
 

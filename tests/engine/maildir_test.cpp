@@ -3,7 +3,6 @@
 // nothing in tmp/.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>

@@ -1,7 +1,6 @@
 #include "temp_dir.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
