@@ -1,7 +1,5 @@
 #include "eml_folder.h"
 
-#include <cstdio>
-
 #include "velmora/platform/paths.h"
 
 namespace velmora {
@@ -16,10 +14,17 @@ constexpr int kNameTries = 16;
 EmlFolder::EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection)
     : files_(files), folder_(std::move(folder)), protection_(protection) {}
 
+// Made by hand: printf's machinery was a sixth of the work per message.
 std::string EmlFolder::FileName(std::uint64_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%05llu.eml", static_cast<unsigned long long>(number));
-  return name;
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  std::string name(n < 5 ? 5 - n : 0, '0');
+  while (n > 0) name += digits[--n];
+  return name + ".eml";
 }
 
 Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {

@@ -17,6 +17,7 @@
 #endif
 
 #include "blocks.h"
+#include "eml_folder.h"
 #include "run_within.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
@@ -45,6 +46,13 @@ Outside Look(const std::string& folder) {
   outside.names = FolderNames(folder);
   for (const std::string& name : outside.names) outside.texts.push_back(ReadFile(folder + "/" + name));
   return outside;
+}
+
+TEST(EmlFolder, NamesHaveFiveDigitsAtLeast) {
+  EXPECT_EQ(EmlFolder::FileName(1), "00001.eml");
+  EXPECT_EQ(EmlFolder::FileName(99999), "99999.eml");
+  EXPECT_EQ(EmlFolder::FileName(100000), "100000.eml");
+  EXPECT_EQ(EmlFolder::FileName(18446744073709551615u), "18446744073709551615.eml");
 }
 
 class PlantedNames : public ::testing::Test {
