@@ -30,7 +30,9 @@ MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder
       time_(deliverer_.clock()),
       host_(HostPart(deliverer_.host)),
       info_(UnreadInfo()),
-      width_(DigitsFor(max_messages)) {}
+      width_(DigitsFor(max_messages)),
+      tmp_(platform::JoinPath(folder_, "tmp")),
+      cur_(platform::JoinPath(folder_, "cur")) {}
 
 std::string MaildirDelivery::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
 
@@ -94,7 +96,8 @@ void MaildirDelivery::TakeLaterTime() {
 Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
   ++count_;
   for (int attempt = 0;; ++attempt) {
-    *path = platform::JoinPath(platform::JoinPath(folder_, "tmp"), NextName());
+    unique_ = NextName();
+    *path = platform::JoinPath(tmp_, unique_);
     platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
     if (error.ok()) {
       *name = *path;
@@ -111,7 +114,9 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 // run) is never replaced.
 Status MaildirDelivery::Place(const std::string& path) {
   for (int attempt = 0;; ++attempt) {
-    const std::string cur = platform::JoinPath(platform::JoinPath(folder_, "cur"), NextName() + info_);
+    // The name it has in tmp/, until a later time is taken.
+    if (attempt > 0) unique_ = NextName();
+    const std::string cur = platform::JoinPath(cur_, unique_ + info_);
     platform::Error error = files_.RenameNoReplace(path, cur);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {

@@ -73,6 +73,9 @@ class MaildirDelivery final : public MessageFileDestination {
   std::string host_;  // as it may stand in a name
   std::string info_;  // of a delivered, unread message
   int width_;
+  std::string tmp_;  // the folders, joined once
+  std::string cur_;
+  std::string unique_;  // of the message being delivered
   std::uint64_t count_ = 0;
 };
 
