@@ -226,7 +226,11 @@ ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts, boo
   return result;
 }
 
-std::string ReferenceMboxrdText(std::string_view text) {
+namespace {
+
+// text line by line, each CR LF as LF; with quote_from, a line matching
+// >*"From " gets one more ">".
+std::string LinesEndingInLf(std::string_view text, bool quote_from) {
   std::string converted;
   for (std::size_t begin = 0; begin < text.size();) {
     const std::size_t lf = text.find('\n', begin);
@@ -234,26 +238,22 @@ std::string ReferenceMboxrdText(std::string_view text) {
     std::string line(text.substr(begin, end - begin));
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.erase(line.size() - 2, 1);
     const std::size_t quotes = line.find_first_not_of('>');
-    if (quotes != std::string::npos && line.compare(quotes, 5, "From ") == 0) converted += '>';
+    if (quote_from && quotes != std::string::npos && line.compare(quotes, 5, "From ") == 0) converted += '>';
     converted += line;
     begin = end;
   }
+  return converted;
+}
+
+}  // namespace
+
+std::string ReferenceMboxrdText(std::string_view text) {
+  std::string converted = LinesEndingInLf(text, true);
   if (!converted.empty() && converted.back() != '\n') converted += '\n';
   return converted;
 }
 
-std::string ReferenceLfText(std::string_view text) {
-  std::string converted;
-  for (std::size_t begin = 0; begin < text.size();) {
-    const std::size_t lf = text.find('\n', begin);
-    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-    std::string line(text.substr(begin, end - begin));
-    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.erase(line.size() - 2, 1);
-    converted += line;
-    begin = end;
-  }
-  return converted;
-}
+std::string ReferenceLfText(std::string_view text) { return LinesEndingInLf(text, false); }
 
 std::string ReferenceMboxrd(std::string_view mailbox, bool deep) {
   std::string mbox;
