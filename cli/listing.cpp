@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "cli.h"
 #include "velmora/core/header_text.h"
@@ -38,24 +39,43 @@ std::string_view ClassicColumn(const MessageInfo& message) {
   return message.no_empty_line ? "no-empty-line" : "-";
 }
 
-// Printable ASCII without an encoded word or a backslash is shown as it
-// is: most header values, and no copies for them. One pass, since a
-// listing looks at millions of them.
-bool ShownAsItIs(std::string_view value) {
-  bool after_equals = false;
-  for (const char c : value) {
-    if (c < 0x20 || c > 0x7e || c == '\\' || (after_equals && c == '?')) return false;
-    after_equals = c == '=';
-  }
-  return true;
+// Whether any byte of the eight in word is below 0x20, above 0x7e, a
+// backslash or "=" (which may begin an encoded word): the bytes a header
+// value is looked at more closely for.
+bool WordNeedsALook(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;
+  constexpr std::uint64_t kHighs = kOnes * 0x80;
+  const auto has_zero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+  const bool below_blank = ((word - kOnes * 0x20) & ~word & kHighs) != 0;
+  const bool above_tilde = (((word + kOnes * (0x7f - 0x7e)) | word) & kHighs) != 0;
+  return below_blank || above_tilde || has_zero(word ^ (kOnes * '\\')) || has_zero(word ^ (kOnes * '='));
 }
 
-void AppendShown(std::string* line, const std::string& value, bool decode) {
-  if (ShownAsItIs(value)) {
-    line->append(value);
-  } else {
-    line->append(PrintableText(decode ? DecodeHeaderText(value) : value));
+// Printable ASCII without an encoded word or a backslash is shown as it
+// is: most header values, and no copies for them. Eight bytes at a time,
+// since a listing looks at millions of them.
+bool ShownAsItIs(std::string_view value) {
+  const std::size_t n = value.size();
+  std::size_t i = 0;
+  if (n >= 8) {
+    // Whole words, the last one overlapping the one before where the
+    // size is no multiple of eight.
+    std::uint64_t word;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&word, value.data() + i, sizeof word);
+      if (WordNeedsALook(word)) break;
+    }
+    if (i + 8 > n) {
+      std::memcpy(&word, value.data() + n - 8, sizeof word);
+      if (!WordNeedsALook(word)) return true;
+      i = n - 8;
+    }
   }
+  for (; i < n; ++i) {
+    const char c = value[i];
+    if (c < 0x20 || c > 0x7e || c == '\\' || (c == '=' && i + 1 < n && value[i + 1] == '?')) return false;
+  }
+  return true;
 }
 
 char* PutNumber(char* p, std::uint64_t number) { return std::to_chars(p, p + 20, number).ptr; }
@@ -65,26 +85,48 @@ char* PutText(char* p, std::string_view text) {
   return p + text.size();
 }
 
-void AppendNumber(std::string* line, std::uint64_t number) {
-  char digits[20];
-  line->append(digits, static_cast<std::size_t>(PutNumber(digits, number) - digits));
-}
+// The listing's output: rows are made in place in one buffer and written
+// out in large pieces, as a listing can run to millions of rows.
+class Rows {
+ public:
+  explicit Rows(std::ostream& out) : out_(out), buffer_(kPiece + kRowRoom) {}
+  Rows(const Rows&) = delete;
+  Rows& operator=(const Rows&) = delete;
 
-// The columns of a message's row before its date, tab behind each: made in
-// one piece, as a listing can run to millions of rows.
-std::string_view LeadingColumns(const MessageInfo& message, char (&row)[64]) {
-  char* p = PutNumber(row, message.offset);
-  *p++ = '\t';
-  p = PutNumber(p, message.size);
-  p = PutText(p, message.terminated ? "\tend\t" : "\trun-on\t");
-  p = PutText(p, StartColumn(message));
-  *p++ = '\t';
-  return {row, static_cast<std::size_t>(p - row)};
-}
+  // Room for at most n bytes of the next row; End() takes what was made.
+  char* Room(std::size_t n) {
+    if (used_ + n > buffer_.size()) {
+      Flush();
+      if (n > buffer_.size()) buffer_.resize(n);
+    }
+    return buffer_.data() + used_;
+  }
+  void End(const char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    if (used_ >= kPiece) Flush();
+  }
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
 
-// The lines are formatted into one buffer and written out in large pieces:
-// a listing can run to millions of lines.
-constexpr std::size_t kOutputPiece = 64 * 1024;
+  // The widest columns around a row's texts: two numbers, the words, tabs.
+  static constexpr std::size_t kRowRoom = 128;
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  std::ostream& out_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// A header value as a column shows it: as it is, or made printable in
+// *shown (decoded first where decode says so).
+std::string_view Shown(const std::string& value, bool decode, std::string* shown) {
+  if (ShownAsItIs(value)) return value;
+  *shown = PrintableText(decode ? DecodeHeaderText(value) : value);
+  return *shown;
+}
 
 }  // namespace
 
@@ -95,14 +137,10 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   std::uint64_t skipped = 0;
   std::uint64_t misread = 0;
   std::uint64_t off_grid = 0;
-  std::string lines = "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic\n";
-  lines.reserve(kOutputPiece + 4096);
-  const auto flush_if_full = [&] {
-    if (lines.size() >= kOutputPiece) {
-      out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-      lines.clear();
-    }
-  };
+  Rows rows(out);
+  constexpr std::string_view kHeading = "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic\n";
+  rows.End(PutText(rows.Room(kHeading.size()), kHeading));
+  std::string shown[3];  // the values made printable, reused from row to row
   const ExportResult result = ListMailbox(
       mailbox.c_str(),
       [&](const MessageInfo& message) {
@@ -111,31 +149,41 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
         if (message.from_line || message.no_empty_line) ++misread;
-        char row[64];
-        lines += LeadingColumns(message, row);
-        AppendShown(&lines, message.date, false);
-        lines += '\t';
-        AppendShown(&lines, message.from, true);
-        lines += '\t';
-        AppendShown(&lines, message.subject, true);
-        lines += '\t';
-        lines += ClassicColumn(message);
-        lines += '\n';
-        flush_if_full();
+        const std::string_view date = Shown(message.date, false, &shown[0]);
+        const std::string_view from = Shown(message.from, true, &shown[1]);
+        const std::string_view subject = Shown(message.subject, true, &shown[2]);
+        char* p = rows.Room(Rows::kRowRoom + date.size() + from.size() + subject.size());
+        p = PutNumber(p, message.offset);
+        *p++ = '\t';
+        p = PutNumber(p, message.size);
+        p = PutText(p, message.terminated ? "\tend\t" : "\trun-on\t");
+        p = PutText(p, StartColumn(message));
+        *p++ = '\t';
+        p = PutText(p, date);
+        *p++ = '\t';
+        p = PutText(p, from);
+        *p++ = '\t';
+        p = PutText(p, subject);
+        *p++ = '\t';
+        p = PutText(p, ClassicColumn(message));
+        *p++ = '\n';
+        rows.End(p);
       },
       // A stretch of data outside every message: its kind where a message
       // has its end, whether a line of it starts like a message where a
       // message has its start, and its first line where a message has its
       // subject.
       [&](const StretchInfo& stretch) {
-        AppendNumber(&lines, stretch.offset);
-        lines += '\t';
-        AppendNumber(&lines, stretch.size);
-        lines += stretch.left_over ? "\tleft-over\t" : "\tunclaimed\t";
-        lines += stretch.holds_start ? "prefix\t\t\t" : "-\t\t\t";
-        AppendShown(&lines, stretch.first_line, false);
-        lines += "\t\n";
-        flush_if_full();
+        const std::string_view first_line = Shown(stretch.first_line, false, &shown[0]);
+        char* p = rows.Room(Rows::kRowRoom + first_line.size());
+        p = PutNumber(p, stretch.offset);
+        *p++ = '\t';
+        p = PutNumber(p, stretch.size);
+        p = PutText(p, stretch.left_over ? "\tleft-over\t" : "\tunclaimed\t");
+        p = PutText(p, stretch.holds_start ? "prefix\t\t\t" : "-\t\t\t");
+        p = PutText(p, first_line);
+        p = PutText(p, "\t\n");
+        rows.End(p);
       },
       stop ? ProgressCallback(
                  [&stop](const Progress&) { return stop() != 0 ? ProgressReply::kStop : ProgressReply::kGoOn; })
@@ -148,7 +196,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
     ReportLine(err, result.Diagnostic());
     return kExitFailure;
   }
-  out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  rows.Flush();
   out << result.stats.messages << (result.stats.messages == 1 ? " message" : " messages") << ", " << run_on
       << " without an end line, ";
   if (inside > 0) {

@@ -61,6 +61,9 @@ TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
        "a\x1b]0;owned\x07"
        "b",
        "a\\x1b]0;owned\\x07b"},
+      // Past the first eight bytes too, where values are looked at a word at a time.
+      {"text that reads like an escape", "the name \\x1b here", "the name \\\\x1b here"},
+      {"a control after eight bytes", "0123456789\x1b[2J", "0123456789\\x1b[2J"},
       {"delete",
        "a\x7f"
        "b",
