@@ -7,8 +7,8 @@ std::string Counted(std::uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-}  // namespace
-
+// ", 3 stretches (7168 bytes) outside every message hold data" and what
+// writes them, or nothing when there are none.
 std::string OutsideData(const ExportStats& stats, const std::string& salvage) {
   if (stats.data_stretches == 0) return "";
   std::string text = ", " + Counted(stats.data_stretches, "stretch", "stretches") + " (" +
@@ -16,6 +16,8 @@ std::string OutsideData(const ExportStats& stats, const std::string& salvage) {
                      (stats.data_stretches == 1 ? "holds" : "hold") + " data";
   return text + (salvage.empty() ? " (--salvage FILE writes them)" : ", written to " + salvage);
 }
+
+}  // namespace
 
 std::string Summary(const ExportStats& stats, const std::string& output, bool deep, const std::string& salvage) {
   std::string text = Counted(stats.messages, "message", "messages");

@@ -15,10 +15,6 @@ namespace velmora::cli {
 std::string Summary(const ExportStats& stats, const std::string& output, bool deep = false,
                     const std::string& salvage = "");
 
-// ", 3 stretches (7168 bytes) outside every message hold data" and what
-// writes them, or nothing when there are none.
-std::string OutsideData(const ExportStats& stats, const std::string& salvage);
-
 // The warning after a classic export whose messages mail readers misread
 // (ExportStats::misread_messages): how many, and that mboxrd keeps them.
 // Empty when there are none.
