@@ -205,14 +205,17 @@ struct ExportOptions {
 // Fails, before the output is opened, when src_path names anything but a
 // regular file or a block device (kMailboxOpen; a FIFO is not waited on),
 // and when dst_path names the mailbox itself by any spelling (a link, a
-// relative form) or one of protected_files: the mailbox is never emptied.
-// Fails when a file cannot be opened, read or written, including when the
-// final flush or close of the output fails, and when the mailbox became
-// shorter while it was read (kMailboxChanged); what was written before a
-// failure stays in the output. What the export creates allows no
-// permission that the mailbox lacks (folders get search where they get
-// read), and an existing output is narrowed to that before it is emptied
-// (kOutputPermissions when it cannot be).
+// relative form), one of protected_files or the salvage file: the mailbox
+// is never emptied. Fails before the output is touched when memory is too
+// short for the export's buffers (kOutOfMemory), and when another export is
+// writing to the output (kOutputInUse: the output is locked while it is
+// written). Fails when a file cannot be opened, read or written,
+// including when the final flush or close of the output fails, and when
+// the mailbox became shorter while it was read (kMailboxChanged); what was
+// written before a failure stays in the output. What the export creates
+// allows no permission that the mailbox lacks (folders get search where
+// they get read), and an existing output is narrowed to that before it is
+// emptied (kOutputPermissions when it cannot be).
 ExportResult Export(const char* src_path, const char* dst_path);
 
 // The same with a choice of format. For Format::kEml, dst_path is a folder,
