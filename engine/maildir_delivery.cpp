@@ -13,6 +13,18 @@ bool IsControl(char c) {
 // Tries for a name before giving up; each try takes a later time.
 constexpr int kNameTries = 16;
 
+// number in decimal, at least width digits (zeros in front).
+void AppendPadded(std::string* text, std::uint64_t number, int width) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  if (n < width) text->append(static_cast<std::size_t>(width - n), '0');
+  while (n > 0) text->push_back(digits[--n]);
+}
+
 int DigitsFor(std::uint64_t n) {
   int digits = 1;
   for (; n >= 10; n /= 10) ++digits;
@@ -31,8 +43,9 @@ MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder
       host_(HostPart(deliverer_.host)),
       info_(UnreadInfo()),
       width_(DigitsFor(max_messages)),
-      tmp_(platform::JoinPath(folder_, "tmp")),
-      cur_(platform::JoinPath(folder_, "cur")) {}
+      tmp_(platform::JoinPath(platform::JoinPath(folder_, "tmp"), "")),
+      cur_(platform::JoinPath(platform::JoinPath(folder_, "cur"), "")),
+      stem_(Stem(time_, deliverer_.process_id)) {}
 
 std::string MaildirDelivery::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
 
@@ -68,17 +81,27 @@ std::string MaildirDelivery::HostPart(const std::string& host, NameRule can_hold
   return part;
 }
 
-std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uint64_t process_id,
-                                        const std::string& host, std::uint64_t number, int width) {
-  char unique[96];
-  std::snprintf(unique, sizeof unique, "%lld.M%06uP%lluQ%0*llu.", static_cast<long long>(time.seconds),
-                static_cast<unsigned>(time.microseconds), static_cast<unsigned long long>(process_id), width,
-                static_cast<unsigned long long>(number));
-  return unique + host;
+std::string MaildirDelivery::Stem(const platform::WallTime& time, std::uint64_t process_id) {
+  std::string stem = std::to_string(time.seconds) + ".M";
+  AppendPadded(&stem, static_cast<std::uint64_t>(time.microseconds), 6);
+  stem += "P" + std::to_string(process_id) + "Q";
+  return stem;
 }
 
-std::string MaildirDelivery::NextName() const {
-  return UniqueName(time_, deliverer_.process_id, host_, count_, width_);
+std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uint64_t process_id,
+                                        const std::string& host, std::uint64_t number, int width) {
+  std::string unique = Stem(time, process_id);
+  AppendPadded(&unique, number, width);
+  return unique + "." + host;
+}
+
+// In place, with no formatting by printf: a Maildir export names hundreds
+// of thousands of files.
+void MaildirDelivery::MakeUniqueName() {
+  unique_.assign(stem_);
+  AppendPadded(&unique_, count_, width_);
+  unique_ += '.';
+  unique_ += host_;
 }
 
 void MaildirDelivery::TakeLaterTime() {
@@ -91,13 +114,15 @@ void MaildirDelivery::TakeLaterTime() {
   const bool now_is_later =
       now.seconds > later.seconds || (now.seconds == later.seconds && now.microseconds > later.microseconds);
   time_ = now_is_later ? now : later;
+  stem_ = Stem(time_, deliverer_.process_id);
 }
 
 Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
   ++count_;
   for (int attempt = 0;; ++attempt) {
-    unique_ = NextName();
-    *path = platform::JoinPath(tmp_, unique_);
+    MakeUniqueName();
+    path->assign(tmp_);
+    *path += unique_;
     platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
     if (error.ok()) {
       *name = *path;
@@ -115,8 +140,11 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 Status MaildirDelivery::Place(const std::string& path) {
   for (int attempt = 0;; ++attempt) {
     // The name it has in tmp/, until a later time is taken.
-    if (attempt > 0) unique_ = NextName();
-    const std::string cur = platform::JoinPath(cur_, unique_ + info_);
+    if (attempt > 0) MakeUniqueName();
+    cur_name_.assign(cur_);
+    cur_name_ += unique_;
+    cur_name_ += info_;
+    const std::string& cur = cur_name_;
     platform::Error error = files_.RenameNoReplace(path, cur);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {

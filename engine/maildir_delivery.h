@@ -61,7 +61,12 @@ class MaildirDelivery final : public MessageFileDestination {
                                 std::uint64_t number, int width);
 
  private:
-  std::string NextName() const;
+  // The part of the unique names before the message's number,
+  // "1709597700.M000042P1234Q": the same for every message of a run until
+  // a later time is taken.
+  static std::string Stem(const platform::WallTime& time, std::uint64_t process_id);
+  // unique_ for the message being delivered, made in place.
+  void MakeUniqueName();
   // Moves to a time after the run's, for a name that was taken.
   void TakeLaterTime();
 
@@ -73,9 +78,11 @@ class MaildirDelivery final : public MessageFileDestination {
   std::string host_;  // as it may stand in a name
   std::string info_;  // of a delivered, unread message
   int width_;
-  std::string tmp_;  // the folders, joined once
+  std::string tmp_;  // the folders, joined once, each with the separator behind it
   std::string cur_;
-  std::string unique_;  // of the message being delivered
+  std::string stem_;
+  std::string unique_;    // of the message being delivered
+  std::string cur_name_;  // its path in cur/
   std::uint64_t count_ = 0;
 };
 
