@@ -12,7 +12,7 @@ constexpr int kNameTries = 16;
 }  // namespace
 
 EmlFolder::EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection)
-    : files_(files), folder_(std::move(folder)), protection_(protection) {}
+    : files_(files), folder_(std::move(folder)), prefix_(platform::JoinPath(folder_, "")), protection_(protection) {}
 
 // Made by hand: printf's machinery was a sixth of the work per message.
 std::string EmlFolder::FileName(std::uint64_t number) {
@@ -29,7 +29,10 @@ std::string EmlFolder::FileName(std::uint64_t number) {
 
 Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
   const std::string own = FileName(++count_);
-  *name = name_ = platform::JoinPath(folder_, own);
+  // Built into the strings kept from message to message.
+  name_.assign(prefix_);
+  name_ += own;
+  *name = name_;
   // A free name is taken by the exclusive create itself, which follows no
   // link and opens no FIFO; only a taken one needs a temporary name.
   *path = name_;

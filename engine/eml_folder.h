@@ -32,6 +32,7 @@ class EmlFolder final : public MessageFileDestination {
  private:
   platform::FileSystem& files_;
   std::string folder_;
+  std::string prefix_;  // the folder with the separator behind it
   const Protection& protection_;
   std::uint64_t count_ = 0;
   std::string name_;  // where the message being written goes
