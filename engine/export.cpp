@@ -63,7 +63,6 @@ struct Scanned {
   // The mailbox's side: kMailboxRead or kStopped when the reading ended the
   // scan early, kMailboxChanged when the mailbox became shorter meanwhile.
   Failure read_failure;
-  bool cut_short = false;  // a message was still being copied when the reading ended
 };
 
 // The classic format exports every start; the others take one at a line
@@ -102,9 +101,8 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
     scanned.outcome = ScanMailbox(reporting, counter, inner, settings);
     reporting.Finish();
   }
-  // A message cut short was ended by the scan (and when that failed, the
-  // output's failure is the outcome).
-  scanned.cut_short = scanned.outcome.cut_short;
+  // A message cut short was ended by the scan (outcome.cut_short; when that
+  // failed, the output's failure is the outcome).
   using Kind = ScanOutcome::Kind;
   if (scanned.outcome.kind == Kind::kReadFailed || scanned.outcome.kind == Kind::kStopped) {
     scanned.read_failure = scanned.outcome.status.TakeFailure();
@@ -117,7 +115,7 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
 ExportStats StatsOf(const Scanned& scanned) {
   const ScanOutcome& scan = scanned.outcome;
   ExportStats stats;
-  stats.last_cut_short = scanned.cut_short;
+  stats.last_cut_short = scan.cut_short;
   stats.messages = scan.messages;
   stats.inner_exports = scan.inner_exports;
   stats.skipped_starts = scan.skipped_starts;
