@@ -105,6 +105,7 @@ for ((i = 0; i < runs; i++)); do
   time_base classic.mixed "$base_cli" -q "$mixed" "$out"
   time_base classic-told.mixed sh -c 'exec "$0" "$1" "$2" 2>/dev/null' "$base_cli" "$mixed" "$out"
   time_base mboxrd.mixed "$base_cli" -q --format mboxrd "$mixed" "$out"
+  time_base mboxrd-portable.mixed "$base/bench/export_on_path" portable mboxrd "$mixed" "$out"
   time_base classic.dotted "$base_cli" -q "$dotted" "$out"
   time_base mboxrd.dotted "$base_cli" -q --format mboxrd "$dotted" "$out"
   time_base mboxrd.one-line "$base_cli" -q --format mboxrd "$one_line" "$out"
@@ -194,7 +195,7 @@ fi
 row 'classic, 512 MiB mixed mailbox (× dd)' 1.10 classic.mixed dd.mixed
 row 'classic without `-q`, the misread messages counted (× classic `-q`)' 1.08 classic-told.mixed classic.mixed
 row "mboxrd, $best_path path (× dd)" 1.35 mboxrd.mixed dd.mixed
-row 'mboxrd, portable path (× dd)' 1.6 mboxrd-portable.mixed dd.mixed mboxrd.mixed
+row 'mboxrd, portable path (× dd)' 1.6 mboxrd-portable.mixed dd.mixed
 row '`--batch`, 64 mailboxes of 8 MiB (× `cp -r`)' 1.1 batch.batch cp.batch
 row 'every line dotted, classic (× dd)' 1.8 classic.dotted dd.dotted
 row 'every line dotted, mboxrd (× dd)' 2.2 mboxrd.dotted dd.dotted
