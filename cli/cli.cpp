@@ -164,6 +164,18 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
                         "; an export is not written to standard output or standard error)");
     return kExitFailure;
   }
+  // The salvage file is made as an output is, emptied first: the same holds.
+  if (!options.salvage.empty()) {
+    const char* stream = StandardStreamNamed(options.salvage, files, environment);
+    if (options.salvage == "-" || stream != nullptr) {
+      ReportLine(err, "the salvage file is not written to standard output or standard error (--salvage " +
+                          options.salvage +
+                          (stream != nullptr ? std::string(": the same file as ") + stream
+                                             : std::string(": ./- names a file of that name")) +
+                          ")");
+      return kExitFailure;
+    }
+  }
 
   ExportOptions export_options;
   export_options.format = options.format;

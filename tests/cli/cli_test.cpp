@@ -509,5 +509,39 @@ TEST_F(Cli, AnOutputThatIsAStandardStreamsFileIsRefused) {
   }
 }
 
+// The salvage file is emptied when it is made, as an output is: standard
+// output's file, or "-", is refused for it too, before anything is written.
+TEST_F(Cli, ASalvageFileThatIsAStandardStreamsFileIsRefused) {
+  const std::string all = dir_.File("all.log");
+  const std::string before = "kept\n";
+  const struct {
+    const char* salvage;
+    std::string err;
+  } rows[] = {
+      {"/dev/stdout",
+       "velmora-export: the salvage file is not written to standard output or standard error (--salvage "
+       "/dev/stdout: the same file as standard output)\n"},
+      {"-",
+       "velmora-export: the salvage file is not written to standard output or standard error (--salvage -: ./- "
+       "names a file of that name)\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.salvage);
+    WriteFile(all, before);
+    const int appended = ::open(all.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appended, 0);
+    testing::ChildOptions options;
+    options.standard_output = appended;
+    const testing::ChildRun run =
+        testing::RunChild({"-q", "--salvage", row.salvage, box_, dir_.File("out.txt")}, options);
+    ::close(appended);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(ReadFile(all), before);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.txt")));
+  }
+}
+
 }  // namespace
 }  // namespace velmora
