@@ -532,6 +532,9 @@ TEST_F(Cli, ASalvageFileThatIsAStandardStreamsFileIsRefused) {
     ASSERT_GE(appended, 0);
     testing::ChildOptions options;
     options.standard_output = appended;
+    // In the test's folder, so that a "-" made by mistake stands there.
+    const std::string folder = dir_.File("");
+    options.in_child = [&folder] { static_cast<void>(::chdir(folder.c_str())); };
     const testing::ChildRun run =
         testing::RunChild({"-q", "--salvage", row.salvage, box_, dir_.File("out.txt")}, options);
     ::close(appended);
@@ -540,6 +543,7 @@ TEST_F(Cli, ASalvageFileThatIsAStandardStreamsFileIsRefused) {
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(ReadFile(all), before);
     EXPECT_FALSE(std::filesystem::exists(dir_.File("out.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("-")));
   }
 }
 
