@@ -14,16 +14,9 @@ constexpr int kNameTries = 16;
 EmlFolder::EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection)
     : files_(files), folder_(std::move(folder)), prefix_(platform::JoinPath(folder_, "")), protection_(protection) {}
 
-// Made by hand: printf's machinery was a sixth of the work per message.
 std::string EmlFolder::FileName(std::uint64_t number) {
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number > 0);
-  std::string name(n < 5 ? 5 - n : 0, '0');
-  while (n > 0) name += digits[--n];
+  std::string name;
+  AppendPaddedNumber(&name, number, 5);
   return name + ".eml";
 }
 

@@ -13,18 +13,6 @@ bool IsControl(char c) {
 // Tries for a name before giving up; each try takes a later time.
 constexpr int kNameTries = 16;
 
-// number in decimal, at least width digits (zeros in front).
-void AppendPadded(std::string* text, std::uint64_t number, int width) {
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number > 0);
-  if (n < width) text->append(static_cast<std::size_t>(width - n), '0');
-  while (n > 0) text->push_back(digits[--n]);
-}
-
 int DigitsFor(std::uint64_t n) {
   int digits = 1;
   for (; n >= 10; n /= 10) ++digits;
@@ -83,7 +71,7 @@ std::string MaildirDelivery::HostPart(const std::string& host, NameRule can_hold
 
 std::string MaildirDelivery::Stem(const platform::WallTime& time, std::uint64_t process_id) {
   std::string stem = std::to_string(time.seconds) + ".M";
-  AppendPadded(&stem, static_cast<std::uint64_t>(time.microseconds), 6);
+  AppendPaddedNumber(&stem, static_cast<std::uint64_t>(time.microseconds), 6);
   stem += "P" + std::to_string(process_id) + "Q";
   return stem;
 }
@@ -91,7 +79,7 @@ std::string MaildirDelivery::Stem(const platform::WallTime& time, std::uint64_t 
 std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uint64_t process_id,
                                         const std::string& host, std::uint64_t number, int width) {
   std::string unique = Stem(time, process_id);
-  AppendPadded(&unique, number, width);
+  AppendPaddedNumber(&unique, number, width);
   return unique + "." + host;
 }
 
@@ -99,7 +87,7 @@ std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uin
 // of thousands of files.
 void MaildirDelivery::MakeUniqueName() {
   unique_.assign(stem_);
-  AppendPadded(&unique_, count_, width_);
+  AppendPaddedNumber(&unique_, count_, width_);
   unique_ += '.';
   unique_ += host_;
 }

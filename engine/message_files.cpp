@@ -30,6 +30,17 @@ Failure FinishFile(platform::File& file, std::string_view headers, const std::st
 
 }  // namespace
 
+void AppendPaddedNumber(std::string* text, std::uint64_t number, int width) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  if (n < width) text->append(static_cast<std::size_t>(width - n), '0');
+  while (n > 0) text->push_back(digits[--n]);
+}
+
 MessageFileWriter::MessageFileWriter(MessageFileDestination& destination, LineForm form)
     : destination_(destination), form_(form), out_(sink_, kMessageBuffer), lf_(out_, LfLines::Quoting::kNone) {}
 

@@ -19,6 +19,11 @@
 
 namespace velmora {
 
+// Appends number in decimal, at least width digits (zeros in front), as
+// the names of message files hold it; made by hand, since printf's
+// machinery was a sixth of the work of a tiny message.
+void AppendPaddedNumber(std::string* text, std::uint64_t number, int width);
+
 // Where the files of one export go.
 class MessageFileDestination {
  public:
