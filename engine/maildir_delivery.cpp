@@ -70,9 +70,14 @@ std::string MaildirDelivery::HostPart(const std::string& host, NameRule can_hold
 }
 
 std::string MaildirDelivery::Stem(const platform::WallTime& time, std::uint64_t process_id) {
-  std::string stem = std::to_string(time.seconds) + ".M";
+  // Appended piece by piece: GCC 12 takes "text" + std::string&& for an
+  // overlapping copy at -O3 (-Wrestrict).
+  std::string stem = std::to_string(time.seconds);
+  stem += ".M";
   AppendPaddedNumber(&stem, static_cast<std::uint64_t>(time.microseconds), 6);
-  stem += "P" + std::to_string(process_id) + "Q";
+  stem += 'P';
+  stem += std::to_string(process_id);
+  stem += 'Q';
   return stem;
 }
 
