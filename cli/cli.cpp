@@ -139,16 +139,6 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     ReportLine(err, refusal);
     return kExitFailure;
   }
-  if (!options.salvage.empty()) {
-    // The salvage file passes the checks an output does, and is no output.
-    const PathCheck salvage_check = CheckExportPaths(source, options.salvage, &files);
-    if (salvage_check != PathCheck::kOk || options.salvage == destination) {
-      ReportLine(err, std::string(salvage_check == PathCheck::kOk ? "the salvage file is the OUTPUT"
-                                                                  : messages::ForCheck(salvage_check)) +
-                          " (--salvage " + options.salvage + ")");
-      return kExitFailure;
-    }
-  }
   // "-" reads as standard output to a console user; a file of that name
   // would appear instead, and an export reopens its output to empty it,
   // which would empty a file that standard output appends to.
@@ -164,8 +154,17 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
                         "; an export is not written to standard output or standard error)");
     return kExitFailure;
   }
-  // The salvage file is made as an output is, emptied first: the same holds.
+  // The salvage file passes the checks an output does, and is no output;
+  // it is made as an output is, emptied first, so the same streams are
+  // refused for it.
   if (!options.salvage.empty()) {
+    const PathCheck salvage_check = CheckExportPaths(source, options.salvage, &files);
+    if (salvage_check != PathCheck::kOk || options.salvage == destination) {
+      ReportLine(err, std::string(salvage_check == PathCheck::kOk ? "the salvage file is the OUTPUT"
+                                                                  : messages::ForCheck(salvage_check)) +
+                          " (--salvage " + options.salvage + ")");
+      return kExitFailure;
+    }
     const char* stream = StandardStreamNamed(options.salvage, files, environment);
     if (options.salvage == "-" || stream != nullptr) {
       ReportLine(err, "the salvage file is not written to standard output or standard error (--salvage " +
