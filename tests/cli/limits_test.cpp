@@ -70,7 +70,11 @@ TEST(Stop, TheMessageInProgressEndsAndALineSaysWhatTheOutputHolds) {
     if (format == "classic") {
       EXPECT_EQ(Count(ReadFile(out), "From export\r\n"), 4u);
     } else if (format == "mboxrd") {
-      EXPECT_EQ(Count("\n" + ReadFile(out), "\nFrom "), 4u);
+      // Built piece by piece: GCC 12 takes "text" + std::string&& for an
+      // overlapping copy at -O3 (-Wrestrict).
+      std::string text = "\n";
+      text += ReadFile(out);
+      EXPECT_EQ(Count(text, "\nFrom "), 4u);
     } else if (format == "eml") {
       EXPECT_EQ(FilesIn(out), 4u);
       EXPECT_GT(std::filesystem::file_size(dir.File("eml/00004.eml")), std::size_t{1} << 20);
