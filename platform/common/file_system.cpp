@@ -1,6 +1,41 @@
 #include "velmora/platform/file_system.h"
 
+#include "velmora/platform/paths.h"
+
 namespace velmora::platform {
+namespace {
+
+// A folder whose names are reached by their joined paths, through the
+// file system's own calls (and so through whatever a test's file system
+// does with a path).
+class JoinedPathFolder final : public Folder {
+ public:
+  JoinedPathFolder(FileSystem& files, std::string path) : Folder(std::move(path)), files_(files) {}
+
+  Error CreateNew(const std::string& name, std::unique_ptr<File>* file, Permissions limit) override {
+    return files_.Open(JoinPath(path(), name), OpenMode::kCreateNew, file, limit);
+  }
+  Error IdentifyName(const std::string& name, FileId* id) override {
+    return files_.IdentifyPath(JoinPath(path(), name), id);
+  }
+  Error RenameNoReplace(const std::string& name, const Folder& to, const std::string& to_name) override {
+    return files_.RenameNoReplace(JoinPath(path(), name), JoinPath(to.path(), to_name));
+  }
+  Error RenameReplacing(const std::string& name, const Folder& to, const std::string& to_name) override {
+    return files_.RenameReplacing(JoinPath(path(), name), JoinPath(to.path(), to_name));
+  }
+  Error RemoveFile(const std::string& name) override { return files_.RemoveFile(JoinPath(path(), name)); }
+
+ private:
+  FileSystem& files_;
+};
+
+}  // namespace
+
+Error FileSystem::OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) {
+  *folder = std::make_unique<JoinedPathFolder>(*this, path);
+  return {};
+}
 
 FileSystem& FileSystemOr(FileSystem* files) { return files != nullptr ? *files : SystemFileSystem(); }
 

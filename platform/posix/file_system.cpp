@@ -171,27 +171,100 @@ class PosixFolderLock final : public FolderLock {
   int descriptor_;
 };
 
+// Opens path, relative to the folder at (or AT_FDCWD), as FileSystem::Open
+// says.
+Error OpenAt(int at, const char* path, OpenMode mode, std::unique_ptr<File>* file, Permissions limit) {
+  file->reset();
+  // Without a writer, opening a FIFO would wait for one: O_NONBLOCK
+  // returns at once, and the kind is checked next.
+  const int flags = mode == OpenMode::kRead          ? (O_RDONLY | O_NONBLOCK)
+                    : mode == OpenMode::kWriteCreate ? (O_WRONLY | O_CREAT)
+                                                     : (O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  int descriptor;
+  do {
+    descriptor = ::openat(at, path, flags | O_CLOEXEC, 0666 & limit.bits);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return LastError();
+  Error refused = mode == OpenMode::kRead ? RefuseUnlessRegular(descriptor) : Error();
+  if (!refused.ok()) {
+    ::close(descriptor);
+    return refused;
+  }
+  *file = std::make_unique<PosixFile>(descriptor);
+  return {};
+}
+
+// Gives from (in the folder from_at) the name to (in to_at), never
+// replacing anything.
+Error RenameNoReplaceAt(int from_at, const char* from, int to_at, const char* to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(from_at, from, to_at, to, RENAME_NOREPLACE) == 0) return {};
+  // Only a system or file system that cannot refuse to replace is
+  // worked around.
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+#endif
+  return posix::RenameByLink(from_at, from, to_at, to);
+}
+
+// renameat() replaces the name itself: a link there is not followed, and
+// a folder there is refused (EISDIR).
+Error RenameReplacingAt(int from_at, const char* from, int to_at, const char* to) {
+  return ::renameat(from_at, from, to_at, to) == 0 ? Error() : LastError();
+}
+
+// A folder held open by a descriptor that only reaches names in it: O_PATH
+// asks for no permission on the folder itself, so that what the path-based
+// calls may do there, these may too.
+#if defined(O_PATH)
+constexpr int kFolderAccess = O_PATH;
+#elif defined(O_SEARCH)
+constexpr int kFolderAccess = O_SEARCH;
+#else
+constexpr int kFolderAccess = O_RDONLY;
+#endif
+
+class PosixFolder final : public Folder {
+ public:
+  PosixFolder(std::string path, int descriptor) : Folder(std::move(path)), descriptor_(descriptor) {}
+  ~PosixFolder() override { ::close(descriptor_); }
+  PosixFolder(const PosixFolder&) = delete;
+  PosixFolder& operator=(const PosixFolder&) = delete;
+
+  Error CreateNew(const std::string& name, std::unique_ptr<File>* file, Permissions limit = {}) override {
+    return OpenAt(descriptor_, name.c_str(), OpenMode::kCreateNew, file, limit);
+  }
+
+  Error IdentifyName(const std::string& name, FileId* id) override {
+    struct stat st;
+    if (::fstatat(descriptor_, name.c_str(), &st, 0) != 0) return LastError();
+    *id = IdOf(st);
+    return {};
+  }
+
+  Error RenameNoReplace(const std::string& name, const Folder& to, const std::string& to_name) override {
+    const PosixFolder* target = dynamic_cast<const PosixFolder*>(&to);
+    if (target == nullptr) return Error::FromSystem(EXDEV);
+    return RenameNoReplaceAt(descriptor_, name.c_str(), target->descriptor_, to_name.c_str());
+  }
+
+  Error RenameReplacing(const std::string& name, const Folder& to, const std::string& to_name) override {
+    const PosixFolder* target = dynamic_cast<const PosixFolder*>(&to);
+    if (target == nullptr) return Error::FromSystem(EXDEV);
+    return RenameReplacingAt(descriptor_, name.c_str(), target->descriptor_, to_name.c_str());
+  }
+
+  Error RemoveFile(const std::string& name) override {
+    return ::unlinkat(descriptor_, name.c_str(), 0) == 0 ? Error() : LastError();
+  }
+
+ private:
+  int descriptor_;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   Error Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file, Permissions limit = {}) override {
-    file->reset();
-    // Without a writer, opening a FIFO would wait for one: O_NONBLOCK
-    // returns at once, and the kind is checked next.
-    const int flags = mode == OpenMode::kRead          ? (O_RDONLY | O_NONBLOCK)
-                      : mode == OpenMode::kWriteCreate ? (O_WRONLY | O_CREAT)
-                                                       : (O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    int descriptor;
-    do {
-      descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666 & limit.bits);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return LastError();
-    Error refused = mode == OpenMode::kRead ? RefuseUnlessRegular(descriptor) : Error();
-    if (!refused.ok()) {
-      ::close(descriptor);
-      return refused;
-    }
-    *file = std::make_unique<PosixFile>(descriptor);
-    return {};
+    return OpenAt(AT_FDCWD, path.c_str(), mode, file, limit);
   }
 
   Error IdentifyPath(const std::string& path, FileId* id) override {
@@ -296,31 +369,33 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Error RenameNoReplace(const std::string& from, const std::string& to) override {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-    // Only a system or file system that cannot refuse to replace is
-    // worked around.
-    if (errno != EINVAL && errno != ENOSYS) return LastError();
-#endif
-    return posix::RenameByLink(from, to);
+    return RenameNoReplaceAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
   }
 
-  // rename() replaces the name itself: a link there is not followed, and
-  // a folder there is refused (EISDIR).
   Error RenameReplacing(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? Error() : LastError();
+    return RenameReplacingAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
   }
 
   Error RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? Error() : LastError(); }
+
+  // The folder's path is walked once, here; "" is the current folder, as
+  // for JoinPath.
+  Error OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
+    folder->reset();
+    const int descriptor = ::open(path.empty() ? "." : path.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return LastError();
+    *folder = std::make_unique<PosixFolder>(path, descriptor);
+    return {};
+  }
 };
 
 }  // namespace
 
 namespace posix {
 
-Error RenameByLink(const std::string& from, const std::string& to) {
-  if (::link(from.c_str(), to.c_str()) != 0) return LastError();
-  return ::unlink(from.c_str()) == 0 ? Error() : LastError();
+Error RenameByLink(int from_folder, const char* from, int to_folder, const char* to) {
+  if (::linkat(from_folder, from, to_folder, to, 0) != 0) return LastError();
+  return ::unlinkat(from_folder, from, 0) == 0 ? Error() : LastError();
 }
 
 }  // namespace posix

@@ -8,6 +8,11 @@
 #include <chrono>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "faulty_file_system.h"
 #include "temp_dir.h"
 #include "velmora/platform/paths.h"
 
@@ -265,6 +270,149 @@ TEST_F(FileSystemContract, AFolderLockKeepsASecondHolderOutAndFilesIn) {
   first.reset();
   EXPECT_TRUE(files_.LockFolder(Path("out"), &second).ok());
   EXPECT_FALSE(files_.LockFolder(Path("none"), &second).ok());
+}
+
+// The calls in an open folder, made by the system's own folders and by
+// the default one that joins paths (here through a file system that
+// leaves OpenFolder to it): each does what the call on the joined path
+// does.
+class FolderContract : public FileSystemContract, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(files_.MakeFolders(Path("d")).ok());
+    ASSERT_TRUE(files_.MakeFolders(Path("e")).ok());
+    ASSERT_TRUE(folders_.OpenFolder(Path("d"), &d_).ok());
+    ASSERT_TRUE(folders_.OpenFolder(Path("e"), &e_).ok());
+    EXPECT_EQ(d_->path(), Path("d"));
+  }
+
+  // Makes name in folder with text through the folder.
+  void Create(Folder& folder, const std::string& name, const std::string& text) {
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(folder.CreateNew(name, &file).ok()) << name;
+    ASSERT_TRUE(file->WriteAll(text.data(), text.size()).ok());
+    ASSERT_TRUE(file->Close().ok());
+  }
+
+  testing::FaultyFileSystem joined_;  // nothing planted
+  FileSystem& folders_ = GetParam() ? files_ : joined_;
+  std::unique_ptr<Folder> d_;
+  std::unique_ptr<Folder> e_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, FolderContract, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                           return way.param ? "TheSystems" : "JoinedPaths";
+                         });
+
+TEST_P(FolderContract, CreateNewMakesANewNameOrNothing) {
+  Create(*d_, "new", "fresh");
+  EXPECT_EQ(testing::ReadFile(Path("d/new")), "fresh");
+  std::unique_ptr<File> file;
+  EXPECT_TRUE(AlreadyExists(d_->CreateNew("new", &file)));
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(testing::ReadFile(Path("d/new")), "fresh");
+  if (Link("nowhere", "d/dangling", false)) {
+    EXPECT_TRUE(AlreadyExists(d_->CreateNew("dangling", &file)));
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+  }
+#ifndef _WIN32
+  // Refused without waiting for a reader.
+  ASSERT_EQ(::mkfifo(Path("d/fifo").c_str(), 0600), 0);
+  EXPECT_TRUE(AlreadyExists(d_->CreateNew("fifo", &file)));
+  ASSERT_TRUE(d_->CreateNew("private", &file, Permissions{0600}).ok());
+  ASSERT_TRUE(file->Close().ok());
+  EXPECT_EQ(std::filesystem::status(Path("d/private")).permissions() & std::filesystem::perms(0077),
+            std::filesystem::perms::none);
+#endif
+}
+
+TEST_P(FolderContract, IdentifyAndRemoveByName) {
+  Make("d/f", "x");
+  FileId id;
+  ASSERT_TRUE(d_->IdentifyName("f", &id).ok());
+  EXPECT_EQ(id, Id("d/f"));
+  if (Link("d/f", "d/link", false)) {
+    ASSERT_TRUE(d_->IdentifyName("link", &id).ok());
+    EXPECT_EQ(id, Id("d/f"));
+  }
+  EXPECT_FALSE(d_->IdentifyName("none", &id).ok());
+  ASSERT_TRUE(d_->RemoveFile("f").ok());
+  EXPECT_FALSE(files_.IsExistingFile(Path("d/f")));
+  EXPECT_FALSE(d_->RemoveFile("f").ok());
+}
+
+TEST_P(FolderContract, RenameBetweenFoldersReplacesOnlyWhereAsked) {
+  Make("e/taken", "old");
+  Create(*d_, "new", "fresh");
+  EXPECT_TRUE(AlreadyExists(d_->RenameNoReplace("new", *e_, "taken")));
+  EXPECT_EQ(testing::ReadFile(Path("e/taken")), "old");
+  EXPECT_EQ(testing::ReadFile(Path("d/new")), "fresh");
+  ASSERT_TRUE(d_->RenameNoReplace("new", *e_, "moved").ok());
+  EXPECT_EQ(testing::ReadFile(Path("e/moved")), "fresh");
+  EXPECT_FALSE(files_.IsExistingFile(Path("d/new")));
+
+  ASSERT_TRUE(e_->RenameReplacing("moved", *e_, "taken").ok());
+  EXPECT_EQ(testing::ReadFile(Path("e/taken")), "fresh");
+  EXPECT_FALSE(files_.IsExistingFile(Path("e/moved")));
+  Make("outside", "kept");
+  if (Link("outside", "e/link", false)) {
+    Create(*d_, "new", "newer");
+    ASSERT_TRUE(d_->RenameReplacing("new", *e_, "link").ok());
+    EXPECT_FALSE(std::filesystem::is_symlink(Path("e/link")));
+    EXPECT_EQ(testing::ReadFile(Path("e/link")), "newer");
+    EXPECT_EQ(testing::ReadFile(Path("outside")), "kept");
+  }
+  Create(*d_, "new", "newest");
+  ASSERT_TRUE(files_.MakeFolders(Path("e/folder")).ok());
+  EXPECT_FALSE(d_->RenameReplacing("new", *e_, "folder").ok());
+  EXPECT_TRUE(files_.IsFolder(Path("e/folder")));
+  EXPECT_EQ(testing::ReadFile(Path("d/new")), "newest");
+}
+
+#ifndef _WIN32
+// POSIX reaches the names from the open folder: files keep going into the
+// folder that was opened when its path is given to another.
+TEST_P(FolderContract, TheSystemsFolderIsTheOneItOpened) {
+  if (!GetParam()) GTEST_SKIP() << "the joined paths lead wherever the path leads";
+  std::filesystem::rename(Path("d"), Path("renamed"));
+  ASSERT_TRUE(files_.MakeFolders(Path("d")).ok());
+  Create(*d_, "new", "fresh");
+  EXPECT_EQ(testing::ReadFile(Path("renamed/new")), "fresh");
+  EXPECT_FALSE(files_.IsExistingFile(Path("d/new")));
+}
+#endif
+
+// "" is the current folder, as for JoinPath.
+TEST_P(FolderContract, TheEmptyPathIsTheCurrentFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Path("e"));
+  std::unique_ptr<Folder> here;
+  std::unique_ptr<File> file;
+  Error error = folders_.OpenFolder("", &here);
+  if (error.ok()) error = here->CreateNew("made-here", &file);
+  if (file) static_cast<void>(file->Close());
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(error.ok()) << error.text();
+  EXPECT_TRUE(files_.IsExistingFile(Path("e/made-here")));
+}
+
+// What cannot be reached fails with the words of the call on the joined
+// path, whether opening the folder or the first call in it says so.
+TEST_P(FolderContract, AMissingFolderFailsAsItsPathsWould) {
+  for (const char* missing : {"none", "d/new/below"}) {
+    SCOPED_TRACE(missing);
+    Make("d/new", "a file, no folder");
+    std::unique_ptr<Folder> folder;
+    std::unique_ptr<File> file;
+    Error error = folders_.OpenFolder(Path(missing), &folder);
+    if (error.ok()) error = folder->CreateNew("x", &file);
+    const Error by_path = files_.Open(JoinPath(Path(missing), "x"), OpenMode::kCreateNew, &file);
+    EXPECT_FALSE(error.ok());
+    EXPECT_EQ(error.code(), by_path.code());
+    EXPECT_EQ(error.text(), by_path.text());
+    ASSERT_TRUE(files_.RemoveFile(Path("d/new")).ok());
+  }
 }
 
 #ifndef _WIN32

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "velmora/platform/error.h"
@@ -131,6 +132,42 @@ struct FolderEntry {
                 // long); for kOther: what it is instead of a file
 };
 
+// A folder opened once, in which the files of an output are made, renamed
+// and removed by their names in it (one component each, no separator).
+// Each call does what the FileSystem call of the same name does with the
+// folder's path joined to the name, with the same guarantees and the same
+// failures; a system that can reach a name from the open folder (POSIX)
+// does so without walking the folder's path again for every file, and
+// keeps working in the folder it opened if that is renamed meanwhile.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+
+  // The folder's path, as it was opened.
+  const std::string& path() const { return path_; }
+
+  // As FileSystem::Open(JoinPath(path(), name), OpenMode::kCreateNew, file, limit).
+  virtual Error CreateNew(const std::string& name, std::unique_ptr<File>* file, Permissions limit = {}) = 0;
+
+  // As FileSystem::IdentifyPath: the identity of what the name leads to.
+  virtual Error IdentifyName(const std::string& name, FileId* id) = 0;
+
+  // As FileSystem::RenameNoReplace and RenameReplacing, from name here to
+  // to_name in to (this folder or another open folder of the same file
+  // system).
+  virtual Error RenameNoReplace(const std::string& name, const Folder& to, const std::string& to_name) = 0;
+  virtual Error RenameReplacing(const std::string& name, const Folder& to, const std::string& to_name) = 0;
+
+  // As FileSystem::RemoveFile.
+  virtual Error RemoveFile(const std::string& name) = 0;
+
+ protected:
+  explicit Folder(std::string path) : path_(std::move(path)) {}
+
+ private:
+  std::string path_;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -184,6 +221,13 @@ class FileSystem {
 
   // Removes the file (not a folder) that path names.
   virtual Error RemoveFile(const std::string& path) = 0;
+
+  // Opens the folder at path ("" is the current folder, as for JoinPath)
+  // for the Folder calls. Fails as the first of them would where the
+  // folder cannot be reached. The default reaches each name by its joined
+  // path through this file system's own calls; it opens nothing and never
+  // fails, and a missing folder fails at the first call on it.
+  virtual Error OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder);
 };
 
 // True for the failure of kCreateNew or RenameNoReplace on a name that is
