@@ -21,22 +21,24 @@ std::string EmlFolder::FileName(std::uint64_t number) {
 }
 
 Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
-  const std::string own = FileName(++count_);
+  own_ = FileName(++count_);
   // Built into the strings kept from message to message.
   name_.assign(prefix_);
-  name_ += own;
+  name_ += own_;
   *name = name_;
   // A free name is taken by the exclusive create itself, which follows no
   // link and opens no FIFO; only a taken one needs a temporary name.
   *path = name_;
-  platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
+  platform::Error error = OpenFolderOnce(files_, folder_, &open_);
+  if (!error.ok()) return Failure{ExportError::kOutputOpen, name_, std::move(error)};
+  error = open_->CreateNew(own_, file, protection_.file_limit);
   for (int attempt = 0; !error.ok(); ++attempt) {
     if (!platform::AlreadyExists(error) || attempt == kNameTries) {
       return Failure{ExportError::kOutputOpen, name_, std::move(error)};
     }
-    const std::string tried = attempt == 0 ? "." + own + ".tmp" : "." + own + "." + std::to_string(attempt) + ".tmp";
+    const std::string tried = attempt == 0 ? "." + own_ + ".tmp" : "." + own_ + "." + std::to_string(attempt) + ".tmp";
     *path = platform::JoinPath(folder_, tried);
-    error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
+    error = open_->CreateNew(tried, file, protection_.file_limit);
   }
   return {};
 }
@@ -44,16 +46,17 @@ Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* pat
 Status EmlFolder::Place(const std::string& path) {
   if (path == name_) return {};  // made at its own name
   // The name is taken: replaced, unless it is a protected file.
+  const std::string temporary = path.substr(prefix_.size());
   platform::FileId id;
-  if (files_.IdentifyPath(name_, &id).ok()) {
+  if (open_->IdentifyName(own_, &id).ok()) {
     if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
-      static_cast<void>(files_.RemoveFile(path));
+      static_cast<void>(open_->RemoveFile(temporary));
       return Failure{refusal, name_, {}};
     }
   }
-  platform::Error error = files_.RenameReplacing(path, name_);
+  platform::Error error = open_->RenameReplacing(temporary, *open_, own_);
   if (error.ok()) return {};
-  static_cast<void>(files_.RemoveFile(path));
+  static_cast<void>(open_->RemoveFile(temporary));
   return Failure{ExportError::kOutputOpen, name_, std::move(error)};
 }
 

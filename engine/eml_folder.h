@@ -34,8 +34,10 @@ class EmlFolder final : public MessageFileDestination {
   std::string folder_;
   std::string prefix_;  // the folder with the separator behind it
   const Protection& protection_;
+  std::unique_ptr<platform::Folder> open_;  // the folder, from the first file on
   std::uint64_t count_ = 0;
-  std::string name_;  // where the message being written goes
+  std::string own_;   // the name of the message being written in the folder
+  std::string name_;  // its path, where it goes
 };
 
 }  // namespace velmora

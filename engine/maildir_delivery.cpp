@@ -116,7 +116,8 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
     MakeUniqueName();
     path->assign(tmp_);
     *path += unique_;
-    platform::Error error = files_.Open(*path, platform::OpenMode::kCreateNew, file, protection_.file_limit);
+    platform::Error error = OpenFolderOnce(files_, tmp_, &tmp_folder_);
+    if (error.ok()) error = tmp_folder_->CreateNew(unique_, file, protection_.file_limit);
     if (error.ok()) {
       *name = *path;
       return {};
@@ -131,23 +132,26 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 // Delivered once it has its name in cur/; a name taken there (by another
 // run) is never replaced.
 Status MaildirDelivery::Place(const std::string& path) {
+  tmp_name_.assign(path, tmp_.size());
   for (int attempt = 0;; ++attempt) {
     // The name it has in tmp/, until a later time is taken.
     if (attempt > 0) MakeUniqueName();
-    cur_name_.assign(cur_);
-    cur_name_ += unique_;
+    cur_name_.assign(unique_);
     cur_name_ += info_;
-    const std::string& cur = cur_name_;
-    platform::Error error = files_.RenameNoReplace(path, cur);
+    platform::Error error = OpenFolderOnce(files_, cur_, &cur_folder_);
+    if (error.ok()) error = tmp_folder_->RenameNoReplace(tmp_name_, *cur_folder_, cur_name_);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
       Abandon(path);
-      return Failure{ExportError::kOutputWrite, cur, std::move(error)};
+      return Failure{ExportError::kOutputWrite, cur_ + cur_name_, std::move(error)};
     }
     TakeLaterTime();
   }
 }
 
-void MaildirDelivery::Abandon(const std::string& path) { static_cast<void>(files_.RemoveFile(path)); }
+void MaildirDelivery::Abandon(const std::string& path) {
+  tmp_name_.assign(path, tmp_.size());
+  static_cast<void>(tmp_folder_->RemoveFile(tmp_name_));
+}
 
 }  // namespace velmora

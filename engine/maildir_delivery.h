@@ -80,9 +80,12 @@ class MaildirDelivery final : public MessageFileDestination {
   int width_;
   std::string tmp_;  // the folders, joined once, each with the separator behind it
   std::string cur_;
+  std::unique_ptr<platform::Folder> tmp_folder_;  // open from the first file made there on
+  std::unique_ptr<platform::Folder> cur_folder_;  // open from the first file moved there on
   std::string stem_;
   std::string unique_;    // of the message being delivered
-  std::string cur_name_;  // its path in cur/
+  std::string tmp_name_;  // its name in tmp/
+  std::string cur_name_;  // its name in cur/
   std::uint64_t count_ = 0;
 };
 

@@ -41,6 +41,11 @@ void AppendPaddedNumber(std::string* text, std::uint64_t number, int width) {
   while (n > 0) text->push_back(digits[--n]);
 }
 
+platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& path,
+                               std::unique_ptr<platform::Folder>* folder) {
+  return *folder ? platform::Error() : files.OpenFolder(path, folder);
+}
+
 MessageFileWriter::MessageFileWriter(MessageFileDestination& destination, LineForm form)
     : destination_(destination), form_(form), out_(sink_, kMessageBuffer), lf_(out_, LfLines::Quoting::kNone) {}
 

@@ -24,6 +24,12 @@ namespace velmora {
 // machinery was a sixth of the work of a tiny message.
 void AppendPaddedNumber(std::string* text, std::uint64_t number, int width);
 
+// Opens the folder at path into *folder unless it is open already: a
+// destination opens each of its folders when it first makes or moves a
+// file there, so that a failure to open it is that call's failure.
+platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& path,
+                               std::unique_ptr<platform::Folder>* folder);
+
 // Where the files of one export go.
 class MessageFileDestination {
  public:

@@ -225,13 +225,31 @@ TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
   }
 }
 
-TEST_F(Maildir, AFailedRenameLeavesNothingInTmp) {
-  testing::FaultyFileSystem files({testing::FileOperation::kRename, "", 1});
-  const ExportResult result = Run(maildir_, &files);
-  EXPECT_EQ(result.kind, ExportError::kOutputWrite);
-  EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "cur"), 0), 0u) << result.Diagnostic();
-  EXPECT_TRUE(FolderNames(maildir_ + "/cur").empty());
-  EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
+// A folder opened when its first file is made or moved there fails as
+// that file would: the failure names the file.
+TEST_F(Maildir, AFailedRenameOrFolderLeavesNothingInTmp) {
+  const struct {
+    const char* name;
+    testing::PlantedFault fault;
+    ExportError kind;
+    const char* below;
+  } rows[] = {
+      {"rename", {testing::FileOperation::kRename, ""}, ExportError::kOutputWrite, "cur"},
+      {"tmp/ opened", {testing::FileOperation::kOpenFolder, Below(maildir_, "tmp")}, ExportError::kOutputOpen, "tmp"},
+      {"cur/ opened", {testing::FileOperation::kOpenFolder, Below(maildir_, "cur")}, ExportError::kOutputWrite, "cur"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(Utf8Path(maildir_));
+    testing::FaultyFileSystem files(row.fault);
+    const ExportResult result = Run(maildir_, &files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, row.kind);
+    EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, row.below), 0), 0u) << result.Diagnostic();
+    EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
+    EXPECT_TRUE(FolderNames(maildir_ + "/cur").empty());
+    EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
+  }
 }
 
 TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {

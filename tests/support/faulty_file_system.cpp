@@ -79,6 +79,7 @@ const char* OperationName(FileOperation operation) {
     case FileOperation::kListFolder: return "list folder";
     case FileOperation::kRename: return "rename";
     case FileOperation::kRemove: return "remove";
+    case FileOperation::kOpenFolder: return "open folder";
   }
   return "?";
 }
@@ -149,6 +150,12 @@ platform::Error FaultyFileSystem::RenameReplacing(const std::string& from, const
 platform::Error FaultyFileSystem::RemoveFile(const std::string& path) {
   if (platform::Error error = Check(FileOperation::kRemove, path); !error.ok()) return error;
   return system_.RemoveFile(path);
+}
+
+platform::Error FaultyFileSystem::OpenFolder(const std::string& path, std::unique_ptr<platform::Folder>* folder) {
+  folder->reset();
+  if (platform::Error error = Check(FileOperation::kOpenFolder, path); !error.ok()) return error;
+  return platform::FileSystem::OpenFolder(path, folder);
 }
 
 }  // namespace velmora::testing

@@ -29,6 +29,7 @@ enum class FileOperation {
   kListFolder,
   kRename,
   kRemove,
+  kOpenFolder,  // the calls in an open folder are checked as the calls on their joined paths
 };
 
 const char* OperationName(FileOperation operation);
@@ -67,6 +68,8 @@ class FaultyFileSystem final : public platform::FileSystem {
   platform::Error RenameNoReplace(const std::string& from, const std::string& to) override;  // checks `to`
   platform::Error RenameReplacing(const std::string& from, const std::string& to) override;  // checks `to`
   platform::Error RemoveFile(const std::string& path) override;
+  // The default folder, whose calls come back here with their joined paths.
+  platform::Error OpenFolder(const std::string& path, std::unique_ptr<platform::Folder>* folder) override;
 
  private:
   platform::FileSystem& system_ = platform::SystemFileSystem();
