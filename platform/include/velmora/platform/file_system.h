@@ -9,7 +9,8 @@
 // passed on unchanged, so a name that is not UTF-8 still works).
 //
 // Thread safety: the system's FileSystem holds no state and may be used
-// from several threads at once; one File is used by one thread at a time.
+// from several threads at once, and so may a Folder it opened; one File is
+// used by one thread at a time.
 #pragma once
 
 #include <array>
