@@ -22,6 +22,7 @@
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
 #include "velmora/platform/system.h"
+#include "write_behind.h"
 
 namespace velmora {
 namespace {
@@ -173,14 +174,27 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   return written;
 }
 
-// Writes one file per message through writer.
+// Writes one file per message through writer, on a thread of its own
+// where the system gives one.
 Written ExportToMessageFiles(MessageFileWriter& writer, Mailbox& mailbox, const char* src_path,
                              const ExportOptions& options, const Outside& outside, Scanned* scanned) {
-  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress, outside);
+  WriteBehind behind(writer);
+  const bool write_behind = behind.Start();
+  *scanned = Scan(mailbox, src_path, write_behind ? static_cast<MessageWriter&>(behind) : writer,
+                  InnerStartsFor(options), options.progress, outside);
+  // Whatever the scan handed over before it ended is written out.
+  Status finished = behind.Finish();
   Written written;
   if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
-    writer.Abandon();
     written.failure = scanned->outcome.status.TakeFailure();
+  } else {
+    written.failure = finished.TakeFailure();
+  }
+  if (written.failure.failed()) {
+    writer.Abandon();
+    // The scan went on ahead of the writer: the messages are those the
+    // writer began, the one it failed at among them.
+    if (write_behind) scanned->outcome.messages = behind.messages_begun();
   }
   written.bytes_written = writer.bytes_written();
   return written;

@@ -45,7 +45,9 @@ class Faults : public ::testing::Test {
     options.file_system = &files;
     return Export(src_.c_str(), dir_.File(Output(c.format)).c_str(), options);
   }
-  static const char* Output(Format format) { return format == Format::kEml ? "out" : "out.txt"; }
+  static const char* Output(Format format) {
+    return format == Format::kEml || format == Format::kMaildir ? "out" : "out.txt";
+  }
 
   TempDir dir_;
   const std::string src_ = dir_.File("box.mbx");
@@ -93,6 +95,41 @@ TEST_F(Faults, EachFailingOperationFailsTheExport) {
     EXPECT_EQ(ReadFile(src_), kMailbox);
     for (const std::string& name : testing::FolderNames(dir_.File("out"))) {
       EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left";
+    }
+  }
+}
+
+// Message files are written behind the scan, which runs ahead: a file that
+// fails among many still ends the export at that file, with no file made
+// after it and the messages counted up to it.
+TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
+  constexpr int kMessages = 12000;
+  constexpr int kFailAt = 5000;
+  std::string mailbox;
+  for (int i = 0; i < kMessages; ++i)
+    mailbox += Block("Return-Path: <a@example.org>\r\nSubject: " + std::to_string(i) + "\r\n\r\nbody\r\n.\r\n");
+  WriteFile(src_, mailbox);
+  struct Case {
+    Format format;
+    PlantedFault fault;
+    const char* folder;  // where the delivered files are
+  };
+  for (const Case& c : {Case{Format::kEml, {FileOperation::kOpen, ".eml", kFailAt}, "out"},
+                        Case{Format::kMaildir, {FileOperation::kRename, ":2,", kFailAt}, "out/cur"}}) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    std::filesystem::remove_all(Utf8Path(dir_.File("out")));
+    FaultyFileSystem files(c.fault);
+    const ExportResult result = Run({"", c.format, {}, {}, ""}, files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.stats.messages, static_cast<std::uint64_t>(kFailAt));
+    const std::vector<std::string> delivered = testing::FolderNames(dir_.File(c.folder));
+    ASSERT_EQ(delivered.size(), static_cast<std::size_t>(kFailAt - 1));
+    if (c.format == Format::kEml) {
+      EXPECT_EQ(result.Diagnostic(), dir_.File("out/05000.eml") + ": " + FaultyFileSystem::kFaultText);
+      EXPECT_EQ(delivered.back(), "04999.eml");
+    } else {
+      EXPECT_TRUE(testing::FolderNames(dir_.File("out/tmp")).empty());
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ class FaultyFileSystem final : public platform::FileSystem {
 
   void Plant(PlantedFault fault) { faults_.push_back(std::move(fault)); }
   // How many planted faults have struck.
-  int struck() const { return struck_; }
+  int struck() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return struck_;
+  }
 
   // The call that this operation on this path is; fails when a fault is
   // planted there. Used by the files this file system opens.
@@ -76,6 +80,8 @@ class FaultyFileSystem final : public platform::FileSystem {
   std::vector<PlantedFault> faults_;
   std::map<std::pair<std::size_t, FileOperation>, int> calls_;  // per fault
   int struck_ = 0;
+  // An export writes message files on a thread of its own while it reads.
+  mutable std::mutex mutex_;
 };
 
 }  // namespace velmora::testing

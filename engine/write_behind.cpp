@@ -1,0 +1,191 @@
+#include "write_behind.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+#include "text_scan.h"
+
+namespace velmora {
+namespace {
+
+// Space() offers no less than this, so that the scan copies in place
+// instead of through its own buffer; a batch with less left is handed over.
+constexpr std::size_t kLeastSpace = 4 * 1024;
+
+}  // namespace
+
+// Each batch has kScratchSlack bytes past its end, for a scan filling the
+// last of its space in place.
+WriteBehind::WriteBehind(MessageWriter& inner) : inner_(inner), memory_(kBatches * (kBatchSize + kScratchSlack)) {
+  for (std::size_t i = 0; i < kBatches; ++i) {
+    batches_[i].data = memory_.data() + i * (kBatchSize + kScratchSlack);
+    free_.push_back(&batches_[i]);
+  }
+}
+
+WriteBehind::~WriteBehind() { static_cast<void>(Finish()); }
+
+bool WriteBehind::Start() {
+  try {
+    thread_ = std::thread(&WriteBehind::Run, this);
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+Status WriteBehind::Finish() {
+  if (thread_.joinable()) {
+    HandOver();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finishing_ = true;
+    }
+    handed_over_.notify_one();
+    thread_.join();
+  }
+  return Failed();
+}
+
+Status WriteBehind::Failed() const {
+  if (!failed_.load(std::memory_order_acquire)) return {};
+  return Failure(failure_);
+}
+
+Status WriteBehind::BeginMessage(std::uint64_t mailbox_offset) {
+  Put(Call::kBegin, false, mailbox_offset);
+  return Failed();
+}
+
+Status WriteBehind::Append(const char* data, std::size_t n) {
+  while (n > 0) {
+    Batch* batch = Room(1);
+    if (batch == nullptr) break;
+    const std::size_t take = std::min(n, kBatchSize - batch->used - sizeof(Record));
+    const Record record{Call::kData, false, static_cast<std::uint32_t>(take), 0};
+    std::memcpy(batch->data + batch->used, &record, sizeof record);
+    std::memcpy(batch->data + batch->used + sizeof record, data, take);
+    batch->used += sizeof record + take;
+    data += take;
+    n -= take;
+  }
+  return Failed();
+}
+
+Status WriteBehind::EndMessage(bool terminated) {
+  Put(Call::kEnd, terminated);
+  return Failed();
+}
+
+void WriteBehind::NoteInnerStart(bool at_line_start) { Put(Call::kInnerStart, at_line_start); }
+
+void WriteBehind::NoteOffGrid() { Put(Call::kOffGrid); }
+
+char* WriteBehind::Space(std::size_t* room) {
+  Batch* batch = Room(kLeastSpace);
+  if (batch == nullptr) return MessageWriter::Space(room);
+  *room = kBatchSize - batch->used - sizeof(Record);
+  return batch->data + batch->used + sizeof(Record);
+}
+
+Status WriteBehind::Commit(std::size_t n) {
+  if (n > 0 && filling_ != nullptr) {
+    const Record record{Call::kData, false, static_cast<std::uint32_t>(n), 0};
+    std::memcpy(filling_->data + filling_->used, &record, sizeof record);
+    filling_->used += sizeof record + n;
+  }
+  return Failed();
+}
+
+void WriteBehind::Put(Call call, bool flag, std::uint64_t offset) {
+  Batch* batch = Room(0);
+  if (batch == nullptr) return;
+  const Record record{call, flag, 0, offset};
+  std::memcpy(batch->data + batch->used, &record, sizeof record);
+  batch->used += sizeof record;
+}
+
+WriteBehind::Batch* WriteBehind::Room(std::size_t room) {
+  if (failed_.load(std::memory_order_acquire)) return nullptr;
+  if (filling_ != nullptr && kBatchSize - filling_->used >= sizeof(Record) + room) return filling_;
+  HandOver();
+  std::unique_lock<std::mutex> lock(mutex_);
+  returned_.wait(lock, [this] { return !free_.empty() || failed_.load(std::memory_order_relaxed); });
+  if (failed_.load(std::memory_order_relaxed)) return nullptr;
+  filling_ = free_.front();
+  free_.pop_front();
+  filling_->used = 0;
+  return filling_;
+}
+
+void WriteBehind::HandOver() {
+  if (filling_ == nullptr || filling_->used == 0) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.push_back(filling_);
+  }
+  filling_ = nullptr;
+  handed_over_.notify_one();
+}
+
+void WriteBehind::Run() {
+  for (;;) {
+    Batch* batch = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      handed_over_.wait(lock, [this] { return !waiting_.empty() || finishing_; });
+      if (waiting_.empty()) return;  // finishing, and all handed over is done
+      batch = waiting_.front();
+      waiting_.pop_front();
+    }
+    bool replayed = false;
+    // No exception may end the thread (and the program): the writer's names
+    // are allocated as it goes.
+    try {
+      replayed = Replay(*batch);
+    } catch (const std::bad_alloc&) {
+      failure_ = {ExportError::kOutOfMemory, "", {}};
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (replayed) {
+        free_.push_back(batch);
+      } else {
+        failed_.store(true, std::memory_order_release);
+      }
+    }
+    returned_.notify_one();
+    if (!replayed) return;
+  }
+}
+
+bool WriteBehind::Replay(const Batch& batch) {
+  for (std::size_t at = 0; at < batch.used;) {
+    Record record;
+    std::memcpy(&record, batch.data + at, sizeof record);
+    at += sizeof record;
+    Status status;
+    switch (record.call) {
+      case Call::kBegin:
+        ++messages_begun_;
+        status = inner_.BeginMessage(record.offset);
+        break;
+      case Call::kData:
+        status = inner_.Append(batch.data + at, record.size);
+        at += record.size;
+        break;
+      case Call::kEnd: status = inner_.EndMessage(record.flag); break;
+      case Call::kInnerStart: inner_.NoteInnerStart(record.flag); break;
+      case Call::kOffGrid: inner_.NoteOffGrid(); break;
+    }
+    if (!status.ok()) {
+      failure_ = status.TakeFailure();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,98 @@
+// One file per message spends most of its time in the system, making,
+// writing and closing each file. WriteBehind hands the scan's calls to the
+// writer of those files on a thread of its own, so that the scan reads and
+// copies the next messages meanwhile. The writer gets every call in the
+// scan's order; what it fails at first ends the export, and nothing handed
+// over after that reaches it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "buffer_pool.h"
+#include "failure.h"
+#include "message_writer.h"
+
+namespace velmora {
+
+class WriteBehind final : public MessageWriter {
+ public:
+  // The calls gather in kBatches batches of kBatchSize bytes each; the scan
+  // waits while all of them are still waiting for the writer.
+  static constexpr std::size_t kBatchSize = 256 * 1024;
+  static constexpr std::size_t kBatches = 4;
+
+  // inner must outlive this. Start() begins the writer's thread.
+  explicit WriteBehind(MessageWriter& inner);
+  ~WriteBehind() override;
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // False when the system gives no thread: the caller then writes through
+  // the inner writer itself.
+  bool Start();
+  // Hands over what is gathered and waits until the writer has had every
+  // call or has failed. Returns its failure, or OK.
+  Status Finish();
+
+  // Each returns the writer's failure once it has failed, else OK: the
+  // calls are carried out later, in order.
+  Status BeginMessage(std::uint64_t mailbox_offset) override;
+  Status Append(const char* data, std::size_t n) override;
+  Status EndMessage(bool terminated) override;
+  void NoteInnerStart(bool at_line_start) override;
+  void NoteOffGrid() override;
+  char* Space(std::size_t* room) override;
+  Status Commit(std::size_t n) override;
+
+  // The messages the writer began, the one it failed at among them; valid
+  // after Finish().
+  std::uint64_t messages_begun() const { return messages_begun_; }
+
+ private:
+  enum class Call : std::uint8_t { kBegin, kData, kEnd, kInnerStart, kOffGrid };
+  // Each call in a batch: this, then `size` bytes of data for kData.
+  struct Record {
+    Call call;
+    bool flag;             // kEnd: terminated; kInnerStart: at_line_start
+    std::uint32_t size;    // kData
+    std::uint64_t offset;  // kBegin
+  };
+  struct Batch {
+    char* data;
+    std::size_t used = 0;
+  };
+
+  void Put(Call call, bool flag = false, std::uint64_t offset = 0);
+  // The batch being filled, with room for a record and `room` bytes after it
+  // (a fresh one once it has less); nullptr once the writer has failed.
+  Batch* Room(std::size_t room);
+  void HandOver();
+  Status Failed() const;
+  void Run();
+  // The writer's thread: replays a batch's calls. Returns false on failure.
+  bool Replay(const Batch& batch);
+
+  MessageWriter& inner_;
+  PooledBuffer memory_;
+  Batch batches_[kBatches];
+  Batch* filling_ = nullptr;  // the scan's, or null until it takes one
+
+  std::mutex mutex_;
+  std::condition_variable handed_over_;  // to the writer: a batch, or the end
+  std::condition_variable returned_;     // to the scan: a free batch, or a failure
+  std::deque<Batch*> waiting_;           // for the writer, in order
+  std::deque<Batch*> free_;
+  bool finishing_ = false;
+  std::atomic<bool> failed_{false};   // the writer failed and stopped; failure_ is set
+  Failure failure_;                   // the writer's, set before failed_
+  std::uint64_t messages_begun_ = 0;  // the writer's count
+  std::thread thread_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,138 @@
+// The scan's calls handed to a writer on a thread of its own: the writer
+// must get exactly the calls and bytes the scan made, in order, and none
+// after the one it failed at.
+#include "write_behind.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace velmora {
+namespace {
+
+// Writes down every call; data as "[bytes]", adjacent data joined (how the
+// bytes are cut into calls is not the writer's business). Fails the
+// BeginMessage numbered fail_at (from 1), when set.
+class Recorder final : public MessageWriter {
+ public:
+  explicit Recorder(int fail_at = 0) : fail_at_(fail_at) {}
+  Status BeginMessage(std::uint64_t offset) override {
+    Close();
+    log_ += "B" + std::to_string(offset) + " ";
+    if (++begun_ == fail_at_) return Failure{ExportError::kOutputOpen, "message " + std::to_string(begun_), {}};
+    return {};
+  }
+  Status Append(const char* data, std::size_t n) override {
+    if (!in_data_) log_ += "[";
+    in_data_ = true;
+    log_.append(data, n);
+    return {};
+  }
+  Status EndMessage(bool terminated) override {
+    Close();
+    log_ += terminated ? "E " : "e ";
+    return {};
+  }
+  void NoteInnerStart(bool at_line_start) override {
+    Close();
+    log_ += at_line_start ? "I " : "i ";
+  }
+  void NoteOffGrid() override {
+    Close();
+    log_ += "O ";
+  }
+  std::string log() {
+    Close();
+    return log_;
+  }
+
+ private:
+  void Close() {
+    if (in_data_) log_ += "] ";
+    in_data_ = false;
+  }
+  int fail_at_;
+  int begun_ = 0;
+  bool in_data_ = false;
+  std::string log_;
+};
+
+// Messages of every size the batches meet: tiny ones, one exactly filling
+// what a batch holds, one several batches long; filled in place where the
+// writer offers room, else appended; with the notes between them.
+void Script(MessageWriter& writer, int messages) {
+  for (int i = 0; i < messages; ++i) {
+    if (i % 7 == 3) writer.NoteInnerStart(i % 2 == 0);
+    if (i % 11 == 5) writer.NoteOffGrid();
+    ASSERT_TRUE(writer.BeginMessage(512u * i).ok());
+    const std::size_t size = i == 10   ? WriteBehind::kBatchSize * 3 + 17
+                             : i == 20 ? WriteBehind::kBatchSize - 16
+                                       : 1 + i % 97;
+    std::string text(size, static_cast<char>('a' + i % 26));
+    text[0] = static_cast<char>('0' + i % 10);
+    if (i % 3 == 0) {
+      std::size_t done = 0;
+      while (done < size) {
+        std::size_t room = 0;
+        char* space = writer.Space(&room);
+        if (space == nullptr || room == 0) {
+          ASSERT_TRUE(writer.Append(text.data() + done, size - done).ok());
+          break;
+        }
+        const std::size_t take = std::min(room, size - done);
+        std::memcpy(space, text.data() + done, take);
+        std::memset(space + take, '#', room - take < 128 ? room - take : 128);  // scratch past it
+        ASSERT_TRUE(writer.Commit(take).ok());
+        done += take;
+      }
+    } else {
+      ASSERT_TRUE(writer.Append(text.data(), size / 2).ok());
+      ASSERT_TRUE(writer.Append(text.data() + size / 2, size - size / 2).ok());
+    }
+    ASSERT_TRUE(writer.EndMessage(i % 5 != 4).ok());
+  }
+}
+
+TEST(WriteBehind, TheWriterGetsEveryCallInOrder) {
+  Recorder direct;
+  Script(direct, 5000);
+  Recorder behind_it;
+  WriteBehind behind(behind_it);
+  ASSERT_TRUE(behind.Start());
+  Script(behind, 5000);
+  ASSERT_TRUE(behind.Finish().ok());
+  EXPECT_EQ(behind.messages_begun(), 5000u);
+  const std::string expected = direct.log();
+  ASSERT_EQ(behind_it.log().size(), expected.size());
+  EXPECT_TRUE(behind_it.log() == expected);
+}
+
+// The scan runs ahead: the failure reaches it some calls later, and what it
+// handed over after the failing call never reaches the writer.
+TEST(WriteBehind, NothingAfterTheFailureReachesTheWriter) {
+  constexpr int kFailAt = 3000;
+  Recorder behind_it(kFailAt);
+  WriteBehind behind(behind_it);
+  ASSERT_TRUE(behind.Start());
+  Status failed;
+  const std::string text(40, 'x');
+  for (int i = 0; i < 1000000 && failed.ok(); ++i) {
+    failed = behind.BeginMessage(512u * i);
+    if (failed.ok()) failed = behind.Append(text.data(), text.size());
+    if (failed.ok()) failed = behind.EndMessage(true);
+  }
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.failure().path, "message 3000");
+  const Status finished = behind.Finish();
+  EXPECT_EQ(finished.failure().kind, ExportError::kOutputOpen);
+  EXPECT_EQ(finished.failure().path, "message 3000");
+  EXPECT_EQ(behind.messages_begun(), static_cast<std::uint64_t>(kFailAt));
+  const std::string log = behind_it.log();
+  const std::string last = "B" + std::to_string(512u * (kFailAt - 1)) + " ";
+  ASSERT_GE(log.size(), last.size());
+  EXPECT_EQ(log.substr(log.size() - last.size()), last);
+}
+
+}  // namespace
+}  // namespace velmora
