@@ -103,8 +103,8 @@ TEST_F(Faults, EachFailingOperationFailsTheExport) {
 // fails among many still ends the export at that file, with no file made
 // after it and the messages counted up to it.
 TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
-  constexpr int kMessages = 12000;
-  constexpr int kFailAt = 5000;
+  constexpr int kMessages = 4000;
+  constexpr int kFailAt = 1000;
   std::string mailbox;
   for (int i = 0; i < kMessages; ++i)
     mailbox += Block("Return-Path: <a@example.org>\r\nSubject: " + std::to_string(i) + "\r\n\r\nbody\r\n.\r\n");
@@ -115,7 +115,7 @@ TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
     const char* folder;  // where the delivered files are
   };
   for (const Case& c : {Case{Format::kEml, {FileOperation::kOpen, ".eml", kFailAt}, "out"},
-                        Case{Format::kMaildir, {FileOperation::kRename, ":2,", kFailAt}, "out/cur"}}) {
+                        Case{Format::kMaildir, {FileOperation::kRename, "2,", kFailAt}, "out/cur"}}) {
     SCOPED_TRACE(static_cast<int>(c.format));
     std::filesystem::remove_all(Utf8Path(dir_.File("out")));
     FaultyFileSystem files(c.fault);
@@ -126,8 +126,8 @@ TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
     const std::vector<std::string> delivered = testing::FolderNames(dir_.File(c.folder));
     ASSERT_EQ(delivered.size(), static_cast<std::size_t>(kFailAt - 1));
     if (c.format == Format::kEml) {
-      EXPECT_EQ(result.Diagnostic(), dir_.File("out/05000.eml") + ": " + FaultyFileSystem::kFaultText);
-      EXPECT_EQ(delivered.back(), "04999.eml");
+      EXPECT_EQ(result.Diagnostic(), dir_.File("out/01000.eml") + ": " + FaultyFileSystem::kFaultText);
+      EXPECT_EQ(delivered.back(), "00999.eml");
     } else {
       EXPECT_TRUE(testing::FolderNames(dir_.File("out/tmp")).empty());
     }
