@@ -1,5 +1,7 @@
 #include "message_files.h"
 
+#include <iterator>
+
 #include "text_scan.h"
 
 namespace velmora {
@@ -30,15 +32,19 @@ Failure FinishFile(platform::File& file, std::string_view headers, const std::st
 
 }  // namespace
 
+// The digits and the zeros before them are set from the right in a buffer
+// and appended at once: a push_back for each was most of the work.
 void AppendPaddedNumber(std::string* text, std::uint64_t number, int width) {
-  char digits[20];
-  int n = 0;
+  char digits[20];  // the most a 64-bit number has
+  char* const end = std::end(digits);
+  char* first = end;
   do {
-    digits[n++] = static_cast<char>('0' + number % 10);
+    *--first = static_cast<char>('0' + number % 10);
     number /= 10;
   } while (number > 0);
-  if (n < width) text->append(static_cast<std::size_t>(width - n), '0');
-  while (n > 0) text->push_back(digits[--n]);
+  while (first != digits && end - first < width) *--first = '0';
+  if (end - first < width) text->append(static_cast<std::size_t>(width - (end - first)), '0');
+  text->append(first, static_cast<std::size_t>(end - first));
 }
 
 platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& path,
