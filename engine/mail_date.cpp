@@ -17,6 +17,28 @@ constexpr std::array<std::string_view, 7> kFullDayNames = {"Sunday",   "Monday",
 constexpr std::array<std::string_view, 12> kFullMonthNames = {"January",   "February", "March",    "April",
                                                               "May",       "June",     "July",     "August",
                                                               "September", "October",  "November", "December"};
+
+// A word's first three letters, folded to lower case, as one number: the
+// day and month names are told apart by these alone, since each full name
+// begins with its short one.
+constexpr std::uint32_t NameKey(std::string_view word) {
+  const auto letter = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(platform::AsciiLower(word[i])));
+  };
+  return letter(0) << 16 | letter(1) << 8 | letter(2);
+}
+
+template <std::size_t N>
+constexpr std::array<std::uint32_t, N> NameKeys(const std::array<std::string_view, N>& names) {
+  std::array<std::uint32_t, N> keys{};
+  for (std::size_t i = 0; i < N; ++i) keys[i] = NameKey(names[i]);
+  return keys;
+}
+static_assert(NameKeys(kDayNames) == NameKeys(kFullDayNames) && NameKeys(kMonthNames) == NameKeys(kFullMonthNames),
+              "each full name begins with its short one");
+constexpr std::array<std::uint32_t, 7> kDayKeys = NameKeys(kDayNames);
+constexpr std::array<std::uint32_t, 12> kMonthKeys = NameKeys(kMonthNames);
+
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kFirstSecond = -2208988800;  // 1900-01-01 00:00:00 UTC
 constexpr std::int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
@@ -150,18 +172,19 @@ class DateReader {
   // The index of a day or month name, written short or in full; -1 for
   // any other word.
   template <std::size_t N>
-  static int NameIndex(const std::array<std::string_view, N>& short_names,
-                       const std::array<std::string_view, N>& full_names, std::string_view word) {
+  static int NameIndex(const std::array<std::uint32_t, N>& keys, const std::array<std::string_view, N>& full_names,
+                       std::string_view word) {
+    if (word.size() < 3) return -1;
+    const std::uint32_t key = NameKey(word);
     for (std::size_t i = 0; i < N; ++i) {
-      if (platform::EqualsIgnoringAsciiCase(word, short_names[i]) ||
-          platform::EqualsIgnoringAsciiCase(word, full_names[i])) {
-        return static_cast<int>(i);
-      }
+      if (keys[i] != key) continue;
+      const bool named = word.size() == 3 || platform::EqualsIgnoringAsciiCase(word, full_names[i]);
+      return named ? static_cast<int>(i) : -1;
     }
     return -1;
   }
-  static int DayIndex(std::string_view word) { return NameIndex(kDayNames, kFullDayNames, word); }
-  static int MonthIndex(std::string_view word) { return NameIndex(kMonthNames, kFullMonthNames, word); }
+  static int DayIndex(std::string_view word) { return NameIndex(kDayKeys, kFullDayNames, word); }
+  static int MonthIndex(std::string_view word) { return NameIndex(kMonthKeys, kFullMonthNames, word); }
 
   // Digits, min_digits..max_digits of them, after blanks.
   bool Number(std::size_t min_digits, std::size_t max_digits, int* value, std::size_t* digits = nullptr) {

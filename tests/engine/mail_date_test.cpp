@@ -55,6 +55,12 @@ const DateCase kDates[] = {
     {"Tuesday, 5 March 2024 09:15:00 +0900", "Tue Mar  5 00:15:00 2024"},
     {"tue, 5 mar 2024 09:15:00 +0900", "Tue Mar  5 00:15:00 2024"},
     {"Tue Mar  5 09:15:00 2024", "Tue Mar  5 09:15:00 2024"},
+    {"THURSDAY, 7 MARCH 2024 09:15:00 +0900", "Thu Mar  7 00:15:00 2024"},
+    // a name's first letters, or more than its letters, name nothing
+    {"Tues, 5 Mar 2024 09:15:00 +0900", nullptr},
+    {"Tue, 5 Sept 2024 09:15:00 +0900", nullptr},
+    {"Tue, 5 Ma 2024 09:15:00 +0900", nullptr},
+    {"Tuesdays, 5 Mar 2024 09:15:00 +0900", nullptr},
     // garbage and impossible values
     {"", nullptr},
     {"yesterday", nullptr},
