@@ -27,13 +27,14 @@ MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder
       folder_(std::move(folder)),
       protection_(protection),
       deliverer_(std::move(deliverer)),
-      time_(deliverer_.clock()),
       host_(HostPart(deliverer_.host)),
       info_(UnreadInfo()),
       width_(DigitsFor(max_messages)),
       tmp_(platform::JoinPath(platform::JoinPath(folder_, "tmp"), "")),
       cur_(platform::JoinPath(platform::JoinPath(folder_, "cur"), "")),
-      stem_(Stem(time_, deliverer_.process_id)) {}
+      latest_(deliverer_.clock()),
+      create_time_{latest_, Stem(latest_, deliverer_.process_id)},
+      place_time_(create_time_) {}
 
 std::string MaildirDelivery::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
 
@@ -91,14 +92,17 @@ std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uin
 // In place, with no formatting by printf: a Maildir export names hundreds
 // of thousands of files.
 void MaildirDelivery::MakeUniqueName() {
-  unique_.assign(stem_);
+  unique_.assign(create_time_.stem);
   AppendPaddedNumber(&unique_, count_, width_);
   unique_ += '.';
   unique_ += host_;
 }
 
-void MaildirDelivery::TakeLaterTime() {
-  platform::WallTime later = time_;
+// After every time taken before, by either thread: a name made of it
+// sorts after every name made so far.
+void MaildirDelivery::TakeLaterTime(NameTime* name_time) {
+  const std::lock_guard<std::mutex> lock(later_mutex_);
+  platform::WallTime later = latest_;
   if (++later.microseconds == 1000000) {
     later.microseconds = 0;
     ++later.seconds;
@@ -106,8 +110,8 @@ void MaildirDelivery::TakeLaterTime() {
   const platform::WallTime now = deliverer_.clock();
   const bool now_is_later =
       now.seconds > later.seconds || (now.seconds == later.seconds && now.microseconds > later.microseconds);
-  time_ = now_is_later ? now : later;
-  stem_ = Stem(time_, deliverer_.process_id);
+  latest_ = now_is_later ? now : later;
+  *name_time = {latest_, Stem(latest_, deliverer_.process_id), true};
 }
 
 Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
@@ -125,18 +129,24 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
       return Failure{ExportError::kOutputOpen, *path, std::move(error)};
     }
-    TakeLaterTime();
+    TakeLaterTime(&create_time_);
   }
 }
 
 // Delivered once it has its name in cur/; a name taken there (by another
-// run) is never replaced.
+// run) is never replaced. The name in cur/ is the one in tmp/, unless a
+// name was taken in cur/ before: then, as after, the message's number and
+// the host follow the stem of the later time Place took.
 Status MaildirDelivery::Place(const std::string& path) {
   tmp_name_.assign(path, tmp_.size());
   for (int attempt = 0;; ++attempt) {
-    // The name it has in tmp/, until a later time is taken.
-    if (attempt > 0) MakeUniqueName();
-    cur_name_.assign(unique_);
+    if (place_time_.later) {
+      // The stem ends at the name's first "Q": only digits, ".M" and "P" stand before it.
+      cur_name_.assign(place_time_.stem);
+      cur_name_.append(tmp_name_, tmp_name_.find('Q') + 1);
+    } else {
+      cur_name_.assign(tmp_name_);
+    }
     cur_name_ += info_;
     platform::Error error = OpenFolderOnce(files_, cur_, &cur_folder_);
     if (error.ok()) error = tmp_folder_->RenameNoReplace(tmp_name_, *cur_folder_, cur_name_);
@@ -145,13 +155,12 @@ Status MaildirDelivery::Place(const std::string& path) {
       Abandon(path);
       return Failure{ExportError::kOutputWrite, cur_ + cur_name_, std::move(error)};
     }
-    TakeLaterTime();
+    TakeLaterTime(&place_time_);
   }
 }
 
 void MaildirDelivery::Abandon(const std::string& path) {
-  tmp_name_.assign(path, tmp_.size());
-  static_cast<void>(tmp_folder_->RemoveFile(tmp_name_));
+  static_cast<void>(tmp_folder_->RemoveFile(path.substr(tmp_.size())));
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "message_files.h"
@@ -27,6 +28,8 @@ struct MaildirDeliverer {
   std::string host;
 };
 
+// Create and Abandon may be called on one thread while Place is called on
+// another, in the same order of messages.
 class MaildirDelivery final : public MessageFileDestination {
  public:
   // The folder and its cur/ and tmp/ must exist. max_messages (the most the
@@ -61,32 +64,41 @@ class MaildirDelivery final : public MessageFileDestination {
                                 std::uint64_t number, int width);
 
  private:
-  // The part of the unique names before the message's number,
-  // "1709597700.M000042P1234Q": the same for every message of a run until
-  // a later time is taken.
+  // A time the names take theirs from, and the part of the unique names
+  // before the message's number made of it, "1709597700.M000042P1234Q":
+  // the same for every message of a run until a later time is taken.
+  struct NameTime {
+    platform::WallTime time;
+    std::string stem;
+    bool later = false;  // a later time than the run's was taken
+  };
   static std::string Stem(const platform::WallTime& time, std::uint64_t process_id);
-  // unique_ for the message being delivered, made in place.
+  // unique_ for the message being made, in place.
   void MakeUniqueName();
-  // Moves to a time after the run's, for a name that was taken.
-  void TakeLaterTime();
+  // Moves *name_time after every time taken so far, for a name that was taken.
+  void TakeLaterTime(NameTime* name_time);
 
   platform::FileSystem& files_;
   std::string folder_;
   const Protection& protection_;
   MaildirDeliverer deliverer_;
-  platform::WallTime time_;
   std::string host_;  // as it may stand in a name
   std::string info_;  // of a delivered, unread message
   int width_;
   std::string tmp_;  // the folders, joined once, each with the separator behind it
   std::string cur_;
+  std::mutex later_mutex_;                        // over latest_, for the two threads
+  platform::WallTime latest_;                     // the last time taken
   std::unique_ptr<platform::Folder> tmp_folder_;  // open from the first file made there on
   std::unique_ptr<platform::Folder> cur_folder_;  // open from the first file moved there on
-  std::string stem_;
-  std::string unique_;    // of the message being delivered
-  std::string tmp_name_;  // its name in tmp/
-  std::string cur_name_;  // its name in cur/
+  // Create's
+  NameTime create_time_;
+  std::string unique_;  // of the message being made
   std::uint64_t count_ = 0;
+  // Place's
+  NameTime place_time_;
+  std::string tmp_name_;  // of the message being moved
+  std::string cur_name_;
 };
 
 }  // namespace velmora
