@@ -16,6 +16,7 @@
 #include "mboxrd_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
+#include "place_behind.h"
 #include "progress_tracking.h"
 #include "scanner.h"
 #include "stretch_output.h"
@@ -175,26 +176,37 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
 }
 
 // Writes one file per message through writer, on a thread of its own
-// where the system gives one.
+// where the system gives one. placing, when given, is the destination the
+// writer places its files through.
 Written ExportToMessageFiles(MessageFileWriter& writer, Mailbox& mailbox, const char* src_path,
-                             const ExportOptions& options, const Outside& outside, Scanned* scanned) {
+                             const ExportOptions& options, const Outside& outside, Scanned* scanned,
+                             PlaceBehind* placing = nullptr) {
   WriteBehind behind(writer);
   const bool write_behind = behind.Start();
   *scanned = Scan(mailbox, src_path, write_behind ? static_cast<MessageWriter&>(behind) : writer,
                   InnerStartsFor(options), options.progress, outside);
-  // Whatever the scan handed over before it ended is written out.
+  // Whatever the scan handed over before it ended is written out, and
+  // every file written is placed.
   Status finished = behind.Finish();
+  Status placed = placing != nullptr ? placing->Finish() : Status();
   Written written;
-  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
+  if (!placed.ok()) {
+    // Its file came before any the writer failed at after it.
+    written.failure = placed.TakeFailure();
+  } else if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
     written.failure = scanned->outcome.status.TakeFailure();
   } else {
     written.failure = finished.TakeFailure();
   }
   if (written.failure.failed()) {
     writer.Abandon();
-    // The scan went on ahead of the writer: the messages are those the
-    // writer began, the one it failed at among them.
-    if (write_behind) scanned->outcome.messages = behind.messages_begun();
+    // The scan went on ahead of the writer, and the writer ahead of the
+    // placing: the messages are those up to the one that failed.
+    if (!placed.ok()) {
+      scanned->outcome.messages = placing->failed_at();
+    } else if (write_behind) {
+      scanned->outcome.messages = behind.messages_begun();
+    }
   }
   written.bytes_written = writer.bytes_written();
   return written;
@@ -219,13 +231,15 @@ Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const cha
   // Messages off the grid may lie closer together than blocks.
   const std::uint64_t most_messages = mailbox.size / (options.deep ? kEndLineSize : kBlockSize) + 1;
   MaildirDelivery maildir(files, dst_path, protection, std::move(deliverer), most_messages);
-  MessageFileWriter writer(maildir, LineForm::kLf);
+  PlaceBehind placing(maildir);
+  const bool place_behind = placing.Start();
+  MessageFileWriter writer(place_behind ? static_cast<MessageFileDestination&>(placing) : maildir, LineForm::kLf);
   std::unique_ptr<platform::FolderLock> lock;
   if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, protection, &lock);
       failure.failed()) {
     return {failure};
   }
-  return ExportToMessageFiles(writer, mailbox, src_path, options, outside, scanned);
+  return ExportToMessageFiles(writer, mailbox, src_path, options, outside, scanned, place_behind ? &placing : nullptr);
 }
 
 // The salvage file: opened as any output, written through a buffer.
