@@ -43,23 +43,30 @@ Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* pat
   return {};
 }
 
-Status EmlFolder::Place(const std::string& path) {
-  if (path == name_) return {};  // made at its own name
+// name is where the file goes.
+Status EmlFolder::Place(const std::string& path, const std::string& name) {
+  if (path == name) return {};  // made at its own name
   // The name is taken: replaced, unless it is a protected file.
   const std::string temporary = path.substr(prefix_.size());
+  const std::string own = name.substr(prefix_.size());
   platform::FileId id;
-  if (open_->IdentifyName(own_, &id).ok()) {
+  if (open_->IdentifyName(own, &id).ok()) {
     if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
       static_cast<void>(open_->RemoveFile(temporary));
-      return Failure{refusal, name_, {}};
+      return Failure{refusal, name, {}};
     }
   }
-  platform::Error error = open_->RenameReplacing(temporary, *open_, own_);
+  platform::Error error = open_->RenameReplacing(temporary, *open_, own);
   if (error.ok()) return {};
   static_cast<void>(open_->RemoveFile(temporary));
-  return Failure{ExportError::kOutputOpen, name_, std::move(error)};
+  return Failure{ExportError::kOutputOpen, name, std::move(error)};
 }
 
-void EmlFolder::Abandon(const std::string& path) { static_cast<void>(Place(path)); }
+void EmlFolder::Abandon(const std::string& path, const std::string& name) { static_cast<void>(Place(path, name)); }
+
+// The file was made new by the export, at its name or a temporary one.
+void EmlFolder::Discard(const std::string& path, const std::string& /*name*/) {
+  static_cast<void>(open_->RemoveFile(path.substr(prefix_.size())));
+}
 
 }  // namespace velmora

@@ -23,9 +23,10 @@ class EmlFolder final : public MessageFileDestination {
   EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection);
 
   Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
-  Status Place(const std::string& path) override;
+  Status Place(const std::string& path, const std::string& name) override;
   // The file keeps what was written of it, at its own name.
-  void Abandon(const std::string& path) override;
+  void Abandon(const std::string& path, const std::string& name) override;
+  void Discard(const std::string& path, const std::string& name) override;
 
   static std::string FileName(std::uint64_t number);
 
@@ -35,8 +36,9 @@ class EmlFolder final : public MessageFileDestination {
   std::string prefix_;  // the folder with the separator behind it
   const Protection& protection_;
   std::unique_ptr<platform::Folder> open_;  // the folder, from the first file on
+  // Create's
   std::uint64_t count_ = 0;
-  std::string own_;   // the name of the message being written in the folder
+  std::string own_;   // the name of the message being made in the folder
   std::string name_;  // its path, where it goes
 };
 

@@ -10,13 +10,13 @@
 #include "eml_folder.h"
 #include "failure.h"
 #include "file_stream.h"
+#include "finish_behind.h"
 #include "list_writer.h"
 #include "mailbox_format.h"
 #include "maildir_delivery.h"
 #include "mboxrd_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
-#include "place_behind.h"
 #include "progress_tracking.h"
 #include "scanner.h"
 #include "stretch_output.h"
@@ -175,40 +175,44 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   return written;
 }
 
-// Writes one file per message through writer, on a thread of its own
-// where the system gives one. placing, when given, is the destination the
-// writer places its files through.
-Written ExportToMessageFiles(MessageFileWriter& writer, Mailbox& mailbox, const char* src_path,
-                             const ExportOptions& options, const Outside& outside, Scanned* scanned,
-                             PlaceBehind* placing = nullptr) {
+// Writes one file per message through writer into destination: the scan's
+// messages are written on a thread of their own, and the files finished on
+// another, where the system gives them.
+Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& destination, Mailbox& mailbox,
+                             const char* src_path, const ExportOptions& options, const Outside& outside,
+                             Scanned* scanned) {
+  FinishBehind finishing(destination);
+  const bool finish_behind = finishing.Start();
+  if (finish_behind) writer.FinishOn(&finishing);
   WriteBehind behind(writer);
   const bool write_behind = behind.Start();
   *scanned = Scan(mailbox, src_path, write_behind ? static_cast<MessageWriter&>(behind) : writer,
                   InnerStartsFor(options), options.progress, outside);
   // Whatever the scan handed over before it ended is written out, and
-  // every file written is placed.
-  Status finished = behind.Finish();
-  Status placed = placing != nullptr ? placing->Finish() : Status();
+  // every file written is finished.
+  Status written_out = behind.Finish();
+  Status finished = finishing.Finish();
   Written written;
-  if (!placed.ok()) {
+  if (!finished.ok()) {
     // Its file came before any the writer failed at after it.
-    written.failure = placed.TakeFailure();
+    written.failure = finished.TakeFailure();
   } else if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
     written.failure = scanned->outcome.status.TakeFailure();
   } else {
-    written.failure = finished.TakeFailure();
+    written.failure = written_out.TakeFailure();
   }
   if (written.failure.failed()) {
     writer.Abandon();
     // The scan went on ahead of the writer, and the writer ahead of the
-    // placing: the messages are those up to the one that failed.
-    if (!placed.ok()) {
-      scanned->outcome.messages = placing->failed_at();
+    // finishing: the messages are those up to the one that failed.
+    if (finishing.failed_at() > 0) {
+      scanned->outcome.messages = finishing.failed_at();
     } else if (write_behind) {
       scanned->outcome.messages = behind.messages_begun();
     }
   }
-  written.bytes_written = writer.bytes_written();
+  writer.FinishOn(nullptr);
+  written.bytes_written = writer.bytes_written() + finishing.bytes_written();
   return written;
 }
 
@@ -220,7 +224,7 @@ Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const c
   std::unique_ptr<platform::FolderLock> lock;
   if (Failure failure = PrepareOutputFolders(files, dst_path, {""}, protection, &lock); failure.failed())
     return {failure};
-  return ExportToMessageFiles(writer, mailbox, src_path, options, outside, scanned);
+  return ExportToMessageFiles(writer, folder, mailbox, src_path, options, outside, scanned);
 }
 
 Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
@@ -231,15 +235,13 @@ Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const cha
   // Messages off the grid may lie closer together than blocks.
   const std::uint64_t most_messages = mailbox.size / (options.deep ? kEndLineSize : kBlockSize) + 1;
   MaildirDelivery maildir(files, dst_path, protection, std::move(deliverer), most_messages);
-  PlaceBehind placing(maildir);
-  const bool place_behind = placing.Start();
-  MessageFileWriter writer(place_behind ? static_cast<MessageFileDestination&>(placing) : maildir, LineForm::kLf);
+  MessageFileWriter writer(maildir, LineForm::kLf);
   std::unique_ptr<platform::FolderLock> lock;
   if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, protection, &lock);
       failure.failed()) {
     return {failure};
   }
-  return ExportToMessageFiles(writer, mailbox, src_path, options, outside, scanned, place_behind ? &placing : nullptr);
+  return ExportToMessageFiles(writer, maildir, mailbox, src_path, options, outside, scanned);
 }
 
 // The salvage file: opened as any output, written through a buffer.

@@ -137,7 +137,7 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 // run) is never replaced. The name in cur/ is the one in tmp/, unless a
 // name was taken in cur/ before: then, as after, the message's number and
 // the host follow the stem of the later time Place took.
-Status MaildirDelivery::Place(const std::string& path) {
+Status MaildirDelivery::Place(const std::string& path, const std::string& name) {
   tmp_name_.assign(path, tmp_.size());
   for (int attempt = 0;; ++attempt) {
     if (place_time_.later) {
@@ -152,14 +152,14 @@ Status MaildirDelivery::Place(const std::string& path) {
     if (error.ok()) error = tmp_folder_->RenameNoReplace(tmp_name_, *cur_folder_, cur_name_);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
-      Abandon(path);
+      Abandon(path, name);
       return Failure{ExportError::kOutputWrite, cur_ + cur_name_, std::move(error)};
     }
     TakeLaterTime(&place_time_);
   }
 }
 
-void MaildirDelivery::Abandon(const std::string& path) {
+void MaildirDelivery::Abandon(const std::string& path, const std::string& /*name*/) {
   static_cast<void>(tmp_folder_->RemoveFile(path.substr(tmp_.size())));
 }
 

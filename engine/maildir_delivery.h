@@ -28,8 +28,6 @@ struct MaildirDeliverer {
   std::string host;
 };
 
-// Create and Abandon may be called on one thread while Place is called on
-// another, in the same order of messages.
 class MaildirDelivery final : public MessageFileDestination {
  public:
   // The folder and its cur/ and tmp/ must exist. max_messages (the most the
@@ -41,9 +39,11 @@ class MaildirDelivery final : public MessageFileDestination {
   // A new file in tmp/.
   Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
   // Moves the file from tmp/ into cur/.
-  Status Place(const std::string& path) override;
+  Status Place(const std::string& path, const std::string& name) override;
   // Removes the file from tmp/.
-  void Abandon(const std::string& path) override;
+  void Abandon(const std::string& path, const std::string& name) override;
+  // As Abandon.
+  void Discard(const std::string& path, const std::string& name) override { Abandon(path, name); }
 
   // Which bytes the file names of a system can hold.
   using NameRule = bool (*)(char);

@@ -12,25 +12,18 @@ namespace {
 constexpr std::size_t kMessageBuffer = 64 * 1024;
 static_assert(kScratchSlack <= OutputBuffer::kSlack);
 
-// Ends a file that holds one message once its text has been handed to it
-// or that failed (failure): unless failure is set, gives the file the
-// message's date when its headers have one; closes it in every case.
-// Returns the first failure, about path: the one given, kOutputWrite for
-// the date, or kOutputClose.
-Failure FinishFile(platform::File& file, std::string_view headers, const std::string& path, Failure failure) {
-  if (!failure.failed()) {
-    if (const std::optional<std::int64_t> date = MessageDate(headers)) {
-      if (platform::Error error = file.SetModificationTime(*date); !error.ok()) {
-        failure = {ExportError::kOutputWrite, path, std::move(error)};
-      }
+}  // namespace
+
+Failure DateAndClose(platform::File& file, std::optional<std::int64_t> date, const std::string& name, Failure failure) {
+  if (!failure.failed() && date) {
+    if (platform::Error error = file.SetModificationTime(*date); !error.ok()) {
+      failure = {ExportError::kOutputWrite, name, std::move(error)};
     }
   }
   platform::Error close_error = file.Close();
-  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, path, std::move(close_error)};
+  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, name, std::move(close_error)};
   return failure;
 }
-
-}  // namespace
 
 // The digits and the zeros before them are set from the right in a buffer
 // and appended at once: a push_back for each was most of the work.
@@ -56,6 +49,10 @@ MessageFileWriter::MessageFileWriter(MessageFileDestination& destination, LineFo
     : destination_(destination), form_(form), out_(sink_, kMessageBuffer), lf_(out_, LfLines::Quoting::kNone) {}
 
 Status MessageFileWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
+  // No file is made after one that could not be finished.
+  if (finisher_ != nullptr) {
+    if (Status failed = finisher_->Failed(); !failed.ok()) return failed;
+  }
   headers_.Reset();
   lf_.Begin();
   if (Status status = destination_.Create(&file_, &path_, &name_); !status.ok()) return status;
@@ -81,21 +78,30 @@ Status MessageFileWriter::Commit(std::size_t n) {
 
 Status MessageFileWriter::EndMessage(bool /*terminated*/) {
   Status written = form_ == LineForm::kLf ? lf_.End() : Status();
-  if (written.ok()) written = out_.Flush();
-  Failure failure = FinishFile(*file_, headers_.text(), name_, written.TakeFailure());
+  // A file with little left to write is handed over with it; the rest are
+  // written here first.
+  if (written.ok() && (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail())) {
+    written = out_.Flush();
+  }
+  if (finisher_ != nullptr && written.ok()) {
+    Status handed = finisher_->HandOver(std::move(file_), path_, name_, out_.held(), MessageDate(headers_.text()));
+    out_.Drop();
+    return handed;
+  }
+  Failure failure = DateAndClose(*file_, MessageDate(headers_.text()), name_, written.TakeFailure());
   file_.reset();
   if (failure.failed()) {
-    destination_.Abandon(path_);
+    destination_.Abandon(path_, name_);
     return failure;
   }
-  return destination_.Place(path_);
+  return destination_.Place(path_, name_);
 }
 
 void MessageFileWriter::Abandon() {
   if (!file_) return;
   static_cast<void>(file_->Close());
   file_.reset();
-  destination_.Abandon(path_);
+  destination_.Abandon(path_, name_);
 }
 
 }  // namespace velmora

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "failure.h"
 #include "file_stream.h"
@@ -40,10 +42,36 @@ class MessageFileDestination {
   // under a temporary one).
   virtual Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) = 0;
   // Gives the file at path, written and closed, its place among the
-  // messages.
-  virtual Status Place(const std::string& path) = 0;
-  // Deals with the file at path, closed, after writing it failed.
-  virtual void Abandon(const std::string& path) = 0;
+  // messages; name is the one Create gave it. Called in the order of the
+  // messages, on the thread that calls Create or on one other.
+  virtual Status Place(const std::string& path, const std::string& name) = 0;
+  // Deals with the file at path, closed, after writing it failed; called
+  // on either of those threads.
+  virtual void Abandon(const std::string& path, const std::string& name) = 0;
+  // Removes the file at path, closed, that was made after one that failed:
+  // it is no message of the export. Called on either of those threads.
+  virtual void Discard(const std::string& path, const std::string& name) = 0;
+};
+
+// Ends a file that holds one message once its text is written, or once
+// writing it failed (failure): unless failure is set, gives the file the
+// message's date when it has one; closes it in every case. Returns the
+// first failure, about name: the one given, kOutputWrite for the date, or
+// kOutputClose.
+Failure DateAndClose(platform::File& file, std::optional<std::int64_t> date, const std::string& name, Failure failure);
+
+// Where a writer may hand each file, with the last of its bytes, to be
+// finished: written, dated, closed and placed in its destination.
+class FileFinisher {
+ public:
+  virtual ~FileFinisher() = default;
+  // The most bytes a file handed over may have left to write.
+  virtual std::size_t largest_tail() const = 0;
+  // Returns OK, or a failure to finish a file handed over before.
+  virtual Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
+                          std::string_view tail, std::optional<std::int64_t> date) = 0;
+  // The failure to finish a file handed over, once there was one.
+  virtual Status Failed() const = 0;
 };
 
 // How the lines of a message stand in its file.
@@ -65,6 +93,11 @@ class MessageFileWriter final : public MessageWriter {
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
 
+  // From the next message on, each file is handed to finisher (which must
+  // outlive the writer's use of it) once its text is complete, instead of
+  // being finished here; nullptr finishes them here again.
+  void FinishOn(FileFinisher* finisher) { finisher_ = finisher; }
+
   // After a failed write: closes the file in progress and leaves it to the
   // destination's Abandon.
   void Abandon();
@@ -82,6 +115,7 @@ class MessageFileWriter final : public MessageWriter {
   LfLines lf_;
   HeaderCollector headers_;
   char* space_ = nullptr;  // what Space() last offered
+  FileFinisher* finisher_ = nullptr;
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "buffer_pool.h"
 #include "failure.h"
@@ -50,6 +51,11 @@ class OutputBuffer {
     bytes_appended_ += n;
     return used_ == capacity_ ? Flush() : Status();
   }
+
+  // What is held, not yet handed to the sink; valid until the next call.
+  std::string_view held() const { return {buffer_.data(), used_}; }
+  // Forgets what is held, for a caller that hands it on itself.
+  void Drop() { used_ = 0; }
 
   // Bytes accepted so far, whether or not they have reached the sink.
   std::uint64_t bytes_appended() const { return bytes_appended_; }

@@ -43,11 +43,12 @@ class MemoryMessageFiles final : public MessageFileDestination {
     *file = std::make_unique<MemoryFile>(&made_.emplace_back());
     return {};
   }
-  Status Place(const std::string& path) override {
+  Status Place(const std::string& path, const std::string& /*name*/) override {
     placed.push_back(made_[std::stoul(path)]);
     return {};
   }
-  void Abandon(const std::string&) override {}
+  void Abandon(const std::string&, const std::string&) override {}
+  void Discard(const std::string&, const std::string&) override {}
 
   std::deque<std::string> placed;
 

@@ -1,0 +1,154 @@
+// Files finished on a thread of their own: each written, dated, closed and
+// placed once, in the order handed over; after a failure none placed, and
+// every one handed over after it closed and discarded.
+#include "finish_behind.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// What became of one file.
+struct FileLog {
+  std::string bytes;
+  std::int64_t date = 0;
+  bool closed = false;
+};
+
+class LoggedFile final : public platform::File {
+ public:
+  explicit LoggedFile(FileLog* log) : log_(log) {}
+  platform::ReadResult ReadAt(std::uint64_t, char*, std::size_t) override { return {}; }
+  platform::Error WriteAll(const char* data, std::size_t n) override {
+    log_->bytes.append(data, n);
+    return {};
+  }
+  platform::Error TruncateIfRegular() override { return {}; }
+  platform::Error Identify(platform::FileId*) const override { return {}; }
+  platform::Error Size(std::uint64_t*) const override { return {}; }
+  platform::Error GetPermissions(platform::Permissions*) const override { return {}; }
+  platform::Error NarrowPermissions(platform::Permissions) override { return {}; }
+  platform::Error LockForWriting() override { return {}; }
+  platform::Error SetModificationTime(std::int64_t seconds) override {
+    log_->date = seconds;
+    return {};
+  }
+  platform::Error Close() override {
+    log_->closed = true;
+    return {};
+  }
+
+ private:
+  FileLog* log_;
+};
+
+// Writes down what is placed and abandoned; fails the Place numbered
+// fail_at (from 1), when set, and abandons that file as a destination does.
+class Recorder final : public MessageFileDestination {
+ public:
+  explicit Recorder(int fail_at = 0) : fail_at_(fail_at) {}
+  Status Create(std::unique_ptr<platform::File>*, std::string*, std::string*) override { return {}; }
+  Status Place(const std::string& path, const std::string& name) override {
+    EXPECT_EQ(name, "name " + path);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (++places_ == fail_at_) {
+      abandoned_.push_back(path);
+      return Failure{ExportError::kOutputWrite, path, {}};
+    }
+    placed_.push_back(path);
+    return {};
+  }
+  void Abandon(const std::string& path, const std::string& name) override {
+    EXPECT_EQ(name, "name " + path);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_.push_back(path);
+  }
+  void Discard(const std::string& path, const std::string& name) override {
+    EXPECT_EQ(name, "name " + path);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    discarded_.push_back(path);
+  }
+
+  const std::vector<std::string>& placed() const { return placed_; }
+  const std::vector<std::string>& discarded() const { return discarded_; }
+  const std::vector<std::string>& abandoned() const { return abandoned_; }
+
+ private:
+  const int fail_at_;
+  std::mutex mutex_;
+  int places_ = 0;
+  std::vector<std::string> placed_;
+  std::vector<std::string> abandoned_;
+  std::vector<std::string> discarded_;
+};
+
+// More files than wait at once, so that the writer waits for the finishing.
+constexpr int kFiles = 3 * FinishBehind::kWaiting;
+
+// Hands over files "1", "2", ... as the writer does, each with its number
+// as its tail and date, until a call fails or every file is handed over;
+// returns how many were handed over.
+int HandOver(FinishBehind& finishing, std::vector<FileLog>* logs) {
+  logs->resize(kFiles);
+  for (int i = 1; i <= kFiles; ++i) {
+    if (!finishing.Failed().ok()) return i - 1;
+    const std::string path = std::to_string(i);
+    const Status handed =
+        finishing.HandOver(std::make_unique<LoggedFile>(&(*logs)[i - 1]), path, "name " + path, path, i);
+    if (!handed.ok()) return i;
+  }
+  return kFiles;
+}
+
+std::vector<std::string> Numbers(int from, int to) {
+  std::vector<std::string> numbers;
+  for (int i = from; i <= to; ++i) numbers.push_back(std::to_string(i));
+  return numbers;
+}
+
+TEST(FinishBehind, FinishesEveryFileInOrder) {
+  Recorder recorder;
+  FinishBehind finishing(recorder);
+  ASSERT_TRUE(finishing.Start());
+  std::vector<FileLog> logs;
+  EXPECT_EQ(HandOver(finishing, &logs), kFiles);
+  EXPECT_TRUE(finishing.Finish().ok());
+  EXPECT_EQ(finishing.failed_at(), 0u);
+  EXPECT_EQ(recorder.placed(), Numbers(1, kFiles));
+  EXPECT_TRUE(recorder.abandoned().empty());
+  EXPECT_TRUE(recorder.discarded().empty());
+  std::uint64_t tails = 0;
+  for (int i = 1; i <= kFiles; ++i) {
+    EXPECT_EQ(logs[i - 1].bytes, std::to_string(i));
+    EXPECT_EQ(logs[i - 1].date, i);
+    EXPECT_TRUE(logs[i - 1].closed);
+    tails += logs[i - 1].bytes.size();
+  }
+  EXPECT_EQ(finishing.bytes_written(), tails);
+}
+
+TEST(FinishBehind, AfterAFailureNothingIsPlacedAndEveryFileHandedOverIsClosedAndDiscarded) {
+  for (const int fail_at : {1, 300, kFiles}) {
+    SCOPED_TRACE(fail_at);
+    Recorder recorder(fail_at);
+    FinishBehind finishing(recorder);
+    ASSERT_TRUE(finishing.Start());
+    std::vector<FileLog> logs;
+    const int handed_over = HandOver(finishing, &logs);
+    Status finished = finishing.Finish();
+    ASSERT_FALSE(finished.ok());
+    EXPECT_EQ(finished.TakeFailure().path, std::to_string(fail_at));
+    EXPECT_EQ(finishing.failed_at(), static_cast<std::uint64_t>(fail_at));
+    EXPECT_EQ(recorder.placed(), Numbers(1, fail_at - 1));
+    EXPECT_EQ(recorder.abandoned(), Numbers(fail_at, fail_at));
+    EXPECT_EQ(recorder.discarded(), Numbers(fail_at + 1, handed_over));
+    for (int i = 1; i <= handed_over; ++i) EXPECT_TRUE(logs[i - 1].closed) << i;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
