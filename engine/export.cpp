@@ -193,7 +193,8 @@ Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& 
   Status written_out = behind.Finish();
   Status finished = finishing.Finish();
   Written written;
-  if (!finished.ok()) {
+  const bool finishing_failed = !finished.ok();
+  if (finishing_failed) {
     // Its file came before any the writer failed at after it.
     written.failure = finished.TakeFailure();
   } else if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
@@ -205,7 +206,7 @@ Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& 
     writer.Abandon();
     // The scan went on ahead of the writer, and the writer ahead of the
     // finishing: the messages are those up to the one that failed.
-    if (finishing.failed_at() > 0) {
+    if (finishing_failed) {
       scanned->outcome.messages = finishing.failed_at();
     } else if (write_behind) {
       scanned->outcome.messages = behind.messages_begun();

@@ -120,13 +120,8 @@ Status FinishBehind::FinishOne(Waiting& waiting) {
       bytes_written_ += waiting.tail.size();
     }
   }
-  failure = DateAndClose(*waiting.file, waiting.date, waiting.name, std::move(failure));
-  waiting.file.reset();
-  if (failure.failed()) {
-    destination_.Abandon(waiting.path, waiting.name);
-    return failure;
-  }
-  return destination_.Place(waiting.path, waiting.name);
+  return FinishMessageFile(destination_, std::move(waiting.file), waiting.path, waiting.name, waiting.date,
+                           std::move(failure));
 }
 
 void FinishBehind::Close(Waiting& waiting) {

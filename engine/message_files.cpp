@@ -14,15 +14,22 @@ static_assert(kScratchSlack <= OutputBuffer::kSlack);
 
 }  // namespace
 
-Failure DateAndClose(platform::File& file, std::optional<std::int64_t> date, const std::string& name, Failure failure) {
+Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
+                         const std::string& path, const std::string& name, std::optional<std::int64_t> date,
+                         Failure failure) {
   if (!failure.failed() && date) {
-    if (platform::Error error = file.SetModificationTime(*date); !error.ok()) {
+    if (platform::Error error = file->SetModificationTime(*date); !error.ok()) {
       failure = {ExportError::kOutputWrite, name, std::move(error)};
     }
   }
-  platform::Error close_error = file.Close();
+  platform::Error close_error = file->Close();
   if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, name, std::move(close_error)};
-  return failure;
+  file.reset();
+  if (failure.failed()) {
+    destination.Abandon(path, name);
+    return failure;
+  }
+  return destination.Place(path, name);
 }
 
 // The digits and the zeros before them are set from the right in a buffer
@@ -88,13 +95,8 @@ Status MessageFileWriter::EndMessage(bool /*terminated*/) {
     out_.Drop();
     return handed;
   }
-  Failure failure = DateAndClose(*file_, MessageDate(headers_.text()), name_, written.TakeFailure());
-  file_.reset();
-  if (failure.failed()) {
-    destination_.Abandon(path_, name_);
-    return failure;
-  }
-  return destination_.Place(path_, name_);
+  return FinishMessageFile(destination_, std::move(file_), path_, name_, MessageDate(headers_.text()),
+                           written.TakeFailure());
 }
 
 void MessageFileWriter::Abandon() {

@@ -53,12 +53,15 @@ class MessageFileDestination {
   virtual void Discard(const std::string& path, const std::string& name) = 0;
 };
 
-// Ends a file that holds one message once its text is written, or once
-// writing it failed (failure): unless failure is set, gives the file the
-// message's date when it has one; closes it in every case. Returns the
-// first failure, about name: the one given, kOutputWrite for the date, or
-// kOutputClose.
-Failure DateAndClose(platform::File& file, std::optional<std::int64_t> date, const std::string& name, Failure failure);
+// Ends the file at path that holds one message once its text is written,
+// or once writing it failed (failure): unless failure is set, gives the
+// file the message's date when it has one; closes it in every case; then
+// places it in destination, or abandons it after a failure. Returns the
+// first failure, about name: the one given, kOutputWrite for the date,
+// kOutputClose, or the destination's.
+Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
+                         const std::string& path, const std::string& name, std::optional<std::int64_t> date,
+                         Failure failure);
 
 // Where a writer may hand each file, with the last of its bytes, to be
 // finished: written, dated, closed and placed in its destination.
