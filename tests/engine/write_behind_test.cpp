@@ -19,9 +19,15 @@ class Recorder final : public MessageWriter {
   explicit Recorder(int fail_at = 0) : fail_at_(fail_at) {}
   Status BeginMessage(std::uint64_t offset) override {
     Close();
-    log_ += "B" + std::to_string(offset) + " ";
-    if (++begun_ == fail_at_) return Failure{ExportError::kOutputOpen, "message " + std::to_string(begun_), {}};
-    return {};
+    // Appended piece by piece: GCC 12 takes "text" + std::string&& for an
+    // overlapping copy at -O3 (-Wrestrict).
+    log_ += 'B';
+    log_ += std::to_string(offset);
+    log_ += ' ';
+    if (++begun_ != fail_at_) return {};
+    std::string failed = "message ";
+    failed += std::to_string(begun_);
+    return Failure{ExportError::kOutputOpen, failed, {}};
   }
   Status Append(const char* data, std::size_t n) override {
     if (!in_data_) log_ += "[";
@@ -129,7 +135,9 @@ TEST(WriteBehind, NothingAfterTheFailureReachesTheWriter) {
   EXPECT_EQ(finished.failure().path, "message 3000");
   EXPECT_EQ(behind.messages_begun(), static_cast<std::uint64_t>(kFailAt));
   const std::string log = behind_it.log();
-  const std::string last = "B" + std::to_string(512u * (kFailAt - 1)) + " ";
+  std::string last = "B";
+  last += std::to_string(512u * (kFailAt - 1));
+  last += ' ';
   ASSERT_GE(log.size(), last.size());
   EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
