@@ -62,11 +62,7 @@ test: build check-format
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	@mkdir -p build/fuzz/corpus
-	@echo "fuzzing the engine against the reference model for $(FUZZ_SECONDS) s"
-	@build/fuzz/fuzz/export_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
-	  build/fuzz/corpus fuzz/corpus > build/fuzz/fuzz.log 2>&1 || { tail -n 60 build/fuzz/fuzz.log; exit 1; }
-	@tail -n 1 build/fuzz/fuzz.log
+	@scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 bench: release
 	bench/run-bench.sh build/release $(BENCH_RUNS) $(BENCH_BASELINE)
