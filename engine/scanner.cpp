@@ -187,9 +187,10 @@ class Scan {
   // The block scan between messages: tests the boundaries from boundary_ up
   // to limit, in order, and stops at the first that starts a message
   // (grid_). Returns where the bytes before the next grid start, or limit,
-  // end.
+  // end, whichever comes first: a grid start found before the window went
+  // back (to a message off the grid found late) may lie past its end.
   std::uint64_t GridStop(std::uint64_t limit) {
-    if (grid_ != kNone) return grid_;
+    if (grid_ != kNone) return std::min(grid_, limit);
     for (; boundary_ < limit; boundary_ += kBlockSize) {
       if (IsMessageStart(window_.at(boundary_), window_.end() - boundary_)) return grid_ = boundary_;
     }

@@ -9,6 +9,7 @@
 #include "classic_misreading.h"
 #include "classic_writer.h"
 #include "code_path.h"
+#include "mailbox_format.h"
 #include "mboxrd_writer.h"
 #include "memory_message_files.h"
 #include "memory_stream.h"
@@ -125,6 +126,57 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
   EXPECT_GT(inner, 100u);
   EXPECT_GT(off_grid, 300u);
   EXPECT_GT(stretches, 300u);
+}
+
+// A message off the grid whose prefix was searched early, in a line longer
+// than a quarter of the window, is copied from where the window had already
+// moved past, and the window goes back to it; the grid start found before
+// that lies beyond the window's new end. The walk after the message must
+// stop at the window's end, not run on to that grid start (it read past the
+// read buffer: AddressSanitizer reports it in the sanitize build).
+TEST(Differential, TheWalkAfterAnOffGridMessageFoundLateStaysInTheWindow) {
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (const std::size_t window : {600, 700, 1100, 1500, 1849}) {
+      // The grid message, the armed run after it, the prefix at 20 and its
+      // first line to an LF just inside the window's first refill, its end
+      // line, then filler (an LF in it) up to the first grid start past the
+      // window moved back to 20.
+      std::string mailbox = "Date: a\r\n.\r\n" + std::string(8, 'x') + "Date: ";
+      mailbox.append(window - 10 - mailbox.size(), 'x');
+      mailbox += "\r\n.\r\n";
+      const std::size_t grid = (window + 21 + kBlockSize - 1) / kBlockSize * kBlockSize;
+      mailbox.append(grid - 8 - mailbox.size(), '~');
+      mailbox += "\n";
+      mailbox.append(grid - mailbox.size(), '~');
+      mailbox += "Date: b\r\n.\r\n";
+      mailbox.append(grid + kBlockSize - mailbox.size(), '~');
+      for (const bool deep : {false, true}) {
+        const std::string where =
+            std::string(CodePathName(path)) + " path, window " + std::to_string(window) + (deep ? ", deep" : "");
+        const testing::ModelResult expected = testing::ReferenceExport(mailbox, false, deep);
+        testing::MemorySource source(mailbox);
+        testing::MemorySink sink;
+        OutputBuffer out(sink);
+        ClassicWriter writer(out);
+        StretchCollector collector;
+        OutsideScan outside;
+        outside.export_off_grid = deep;
+        outside.stretches = &collector;
+        const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kExportAll, outside, window);
+        ASSERT_TRUE(out.Flush().ok()) << where;
+        ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete) << where;
+        // The case is the one meant: one message off the grid, at 20, read
+        // again after the window had moved past it.
+        ASSERT_EQ(expected.off_grid_offsets, std::vector<std::uint64_t>{20}) << where;
+        ASSERT_GT(outcome.bytes_reread, 0u) << where;
+        ASSERT_EQ(sink.bytes, expected.output) << where;
+        ASSERT_EQ(outcome.messages, expected.messages) << where;
+        ExpectSameOutside(outcome, expected, mailbox.size(), collector.stretches, where);
+      }
+    }
+  }
 }
 
 // Each message's text, as the scan hands it over.
