@@ -198,15 +198,21 @@ TEST(MaildirNames, SpeltForWhatAFileNameCanHold) {
 }
 
 TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
+  // Longer than a file's last bytes that are written where it is finished,
+  // so that its writes come before the next message's on the same thread.
+  const std::string first = "Date: 1\r\n\r\n" + std::string(8 * 1024, 'y') + "\r\n";
   const std::string longer = "Date: 2\r\n\r\n" + std::string(200 * 1024, 'x') + "\r\n";
   const struct {
     const char* name;
     std::string mailbox;
+    std::string first_text;
   } kRows[] = {
-      // Each message is written in one piece: the second write is the second message's.
-      {"at the end of the second message", kMailbox},
+      // Each message is written in one piece, where the files are finished
+      // in order: the second write is the second message's.
+      {"at the end of the second message", kMailbox, kTexts[0]},
       // The second message fills the output buffer: its first piece fails.
-      {"inside a message longer than the output buffer", Block(kFirst + ".\r\n") + longer + ".\r\n"},
+      {"inside a message longer than the output buffer", Block(first + ".\r\n") + longer + ".\r\n",
+       "Date: 1\n\n" + std::string(8 * 1024, 'y') + "\n"},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
@@ -220,7 +226,7 @@ TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
     EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
     const std::vector<std::string> names = FolderNames(maildir_ + "/cur");
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[0]), kTexts[0]);
+    EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[0]), row.first_text);
     EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
   }
 }
