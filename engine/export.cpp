@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "file_stream.h"
 #include "finish_behind.h"
+#include "lf_text.h"
 #include "list_writer.h"
 #include "mailbox_format.h"
 #include "maildir_delivery.h"
@@ -175,18 +176,26 @@ Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* 
   return written;
 }
 
+// How the lines of a message stand in its file: as stored (CR LF), or with
+// CR LF as LF.
+enum class LineEnds { kAsStored, kLf };
+
 // Writes one file per message through writer into destination: the scan's
-// messages are written on a thread of their own, and the files finished on
-// another, where the system gives them.
-Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& destination, Mailbox& mailbox,
-                             const char* src_path, const ExportOptions& options, const Outside& outside,
-                             Scanned* scanned) {
+// messages (their lines turned to LF on the scan's thread, for kLf) are
+// written on a thread of their own, and the files finished on another,
+// where the system gives them.
+
+Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& destination, LineEnds line_ends,
+                             Mailbox& mailbox, const char* src_path, const ExportOptions& options,
+                             const Outside& outside, Scanned* scanned) {
   FinishBehind finishing(destination);
   const bool finish_behind = finishing.Start();
   if (finish_behind) writer.FinishOn(&finishing);
   WriteBehind behind(writer);
   const bool write_behind = behind.Start();
-  *scanned = Scan(mailbox, src_path, write_behind ? static_cast<MessageWriter&>(behind) : writer,
+  MessageWriter& files = write_behind ? static_cast<MessageWriter&>(behind) : writer;
+  LfText lf(files);
+  *scanned = Scan(mailbox, src_path, line_ends == LineEnds::kLf ? static_cast<MessageWriter&>(lf) : files,
                   InnerStartsFor(options), options.progress, outside);
   // Whatever the scan handed over before it ended is written out, and
   // every file written is finished.
@@ -221,11 +230,11 @@ Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const c
                           const Protection& protection, const ExportOptions& options, const Outside& outside,
                           Scanned* scanned) {
   EmlFolder folder(files, dst_path, protection);
-  MessageFileWriter writer(folder, LineForm::kAsStored);  // its buffer before the folder is made
+  MessageFileWriter writer(folder);  // its buffer before the folder is made
   std::unique_ptr<platform::FolderLock> lock;
   if (Failure failure = PrepareOutputFolders(files, dst_path, {""}, protection, &lock); failure.failed())
     return {failure};
-  return ExportToMessageFiles(writer, folder, mailbox, src_path, options, outside, scanned);
+  return ExportToMessageFiles(writer, folder, LineEnds::kAsStored, mailbox, src_path, options, outside, scanned);
 }
 
 Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
@@ -236,13 +245,13 @@ Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const cha
   // Messages off the grid may lie closer together than blocks.
   const std::uint64_t most_messages = mailbox.size / (options.deep ? kEndLineSize : kBlockSize) + 1;
   MaildirDelivery maildir(files, dst_path, protection, std::move(deliverer), most_messages);
-  MessageFileWriter writer(maildir, LineForm::kLf);
+  MessageFileWriter writer(maildir);
   std::unique_ptr<platform::FolderLock> lock;
   if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, protection, &lock);
       failure.failed()) {
     return {failure};
   }
-  return ExportToMessageFiles(writer, maildir, mailbox, src_path, options, outside, scanned);
+  return ExportToMessageFiles(writer, maildir, LineEnds::kLf, mailbox, src_path, options, outside, scanned);
 }
 
 // The salvage file: opened as any output, written through a buffer.

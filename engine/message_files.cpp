@@ -52,8 +52,8 @@ platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& p
   return *folder ? platform::Error() : files.OpenFolder(path, folder);
 }
 
-MessageFileWriter::MessageFileWriter(MessageFileDestination& destination, LineForm form)
-    : destination_(destination), form_(form), out_(sink_, kMessageBuffer), lf_(out_, LfLines::Quoting::kNone) {}
+MessageFileWriter::MessageFileWriter(MessageFileDestination& destination)
+    : destination_(destination), out_(sink_, kMessageBuffer) {}
 
 Status MessageFileWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   // No file is made after one that could not be finished.
@@ -61,7 +61,6 @@ Status MessageFileWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
     if (Status failed = finisher_->Failed(); !failed.ok()) return failed;
   }
   headers_.Reset();
-  lf_.Begin();
   if (Status status = destination_.Create(&file_, &path_, &name_); !status.ok()) return status;
   sink_.Attach(file_.get(), name_);
   return {};
@@ -69,14 +68,11 @@ Status MessageFileWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
 
 Status MessageFileWriter::Append(const char* data, std::size_t n) {
   headers_.Feed(data, n);
-  return form_ == LineForm::kLf ? lf_.Write(data, n) : out_.Append(data, n);
+  return out_.Append(data, n);
 }
 
-// Lines as stored may be filled in place, as the classic format's are.
-char* MessageFileWriter::Space(std::size_t* room) {
-  if (form_ != LineForm::kAsStored) return MessageWriter::Space(room);
-  return space_ = out_.Space(room);
-}
+// Filled in place, as the classic format's buffer is.
+char* MessageFileWriter::Space(std::size_t* room) { return space_ = out_.Space(room); }
 
 Status MessageFileWriter::Commit(std::size_t n) {
   headers_.Feed(space_, n);
@@ -84,12 +80,10 @@ Status MessageFileWriter::Commit(std::size_t n) {
 }
 
 Status MessageFileWriter::EndMessage(bool /*terminated*/) {
-  Status written = form_ == LineForm::kLf ? lf_.End() : Status();
   // A file with little left to write is handed over with it; the rest are
   // written here first.
-  if (written.ok() && (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail())) {
-    written = out_.Flush();
-  }
+  Status written;
+  if (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail()) written = out_.Flush();
   if (finisher_ != nullptr && written.ok()) {
     Status handed = finisher_->HandOver(std::move(file_), path_, name_, out_.held(), MessageDate(headers_.text()));
     out_.Drop();

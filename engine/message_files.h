@@ -13,7 +13,6 @@
 
 #include "failure.h"
 #include "file_stream.h"
-#include "lf_lines.h"
 #include "message_headers.h"
 #include "message_writer.h"
 #include "output_buffer.h"
@@ -77,16 +76,12 @@ class FileFinisher {
   virtual Status Failed() const = 0;
 };
 
-// How the lines of a message stand in its file.
-enum class LineForm {
-  kAsStored,  // as the classic format writes them (CR LF)
-  kLf,        // CR LF as LF
-};
-
+// Writes each message's text into its file as it is handed over (the lines
+// as stored, or as an LfText in front has made them).
 class MessageFileWriter final : public MessageWriter {
  public:
   // destination must outlive the writer.
-  MessageFileWriter(MessageFileDestination& destination, LineForm form);
+  explicit MessageFileWriter(MessageFileDestination& destination);
 
   Status BeginMessage(std::uint64_t mailbox_offset) override;
   Status Append(const char* data, std::size_t n) override;
@@ -109,13 +104,11 @@ class MessageFileWriter final : public MessageWriter {
 
  private:
   MessageFileDestination& destination_;
-  const LineForm form_;
   std::unique_ptr<platform::File> file_;  // open while a message is being written
   std::string path_;                      // of the file being written
   std::string name_;                      // what its failures name
   FileSink sink_;
   OutputBuffer out_;
-  LfLines lf_;
   HeaderCollector headers_;
   char* space_ = nullptr;  // what Space() last offered
   FileFinisher* finisher_ = nullptr;

@@ -25,6 +25,7 @@
 
 #include "classic_writer.h"
 #include "code_path.h"
+#include "lf_text.h"
 #include "mailbox_format.h"
 #include "mboxrd_writer.h"
 #include "memory_message_files.h"
@@ -266,18 +267,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("mboxrd export and reference model disagree", window);
     }
 
-    // One file per message: eml's lines as stored, maildir's with LF.
-    for (const velmora::LineForm form : {velmora::LineForm::kAsStored, velmora::LineForm::kLf}) {
+    // One file per message: eml's lines as stored, maildir's turned to LF.
+    for (const bool lf : {false, true}) {
       velmora::testing::MemoryMessageFiles files;
-      velmora::MessageFileWriter files_writer(files, form);
-      if (velmora::ScanMailbox(source, files_writer, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+      velmora::MessageFileWriter files_writer(files);
+      velmora::LfText lf_text(files_writer);
+      velmora::MessageWriter& files_in = lf ? static_cast<velmora::MessageWriter&>(lf_text) : files_writer;
+      if (velmora::ScanMailbox(source, files_in, velmora::InnerStarts::kSkipLineStarts, window).kind !=
               velmora::ScanOutcome::Kind::kComplete ||
           files.placed.size() != expected_once.texts.size()) {
         Fail("message files: not one for each message of the reference model", window);
       }
       for (std::size_t i = 0; i < files.placed.size(); ++i) {
         const std::string& text = expected_once.texts[i];
-        if (files.placed[i] != (form == velmora::LineForm::kLf ? velmora::testing::ReferenceLfText(text) : text)) {
+        if (files.placed[i] != (lf ? velmora::testing::ReferenceLfText(text) : text)) {
           Fail("message files: a file and the reference model disagree", window);
         }
       }

@@ -9,6 +9,7 @@
 #include "classic_misreading.h"
 #include "classic_writer.h"
 #include "code_path.h"
+#include "lf_text.h"
 #include "mailbox_format.h"
 #include "mboxrd_writer.h"
 #include "memory_message_files.h"
@@ -273,16 +274,18 @@ TEST(Differential, MessageFilesMatchTheReferenceModel) {
   constexpr std::size_t kWindows[] = {64, 333, 1500, kDefaultWindowSize};
   ForEachMailboxOnEachPath([&](std::uint32_t seed, const std::string& mailbox) {
     const std::vector<std::string> texts = testing::ReferenceExport(mailbox, true).texts;
-    for (const LineForm form : {LineForm::kAsStored, LineForm::kLf}) {
-      SCOPED_TRACE(form == LineForm::kLf ? "LF" : "as stored");
+    for (const bool lf : {false, true}) {
+      SCOPED_TRACE(lf ? "LF" : "as stored");
       testing::MemorySource source(mailbox);
       testing::MemoryMessageFiles files;
-      MessageFileWriter writer(files, form);
+      MessageFileWriter files_writer(files);
+      LfText lf_text(files_writer);
+      MessageWriter& writer = lf ? static_cast<MessageWriter&>(lf_text) : files_writer;
       const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
       ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
       ASSERT_EQ(files.placed.size(), texts.size());
       for (std::size_t i = 0; i < texts.size(); ++i) {
-        ASSERT_EQ(files.placed[i], form == LineForm::kLf ? testing::ReferenceLfText(texts[i]) : texts[i])
+        ASSERT_EQ(files.placed[i], lf ? testing::ReferenceLfText(texts[i]) : texts[i])
             << "message " << i << " of a mailbox of " << mailbox.size() << " bytes";
       }
     }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "lf_text.h"
 #include "mboxrd_writer.h"
 #include "memory_message_files.h"
 #include "memory_stream.h"
@@ -45,8 +46,9 @@ TEST(LfLines, CrLfBecomesLfAndALoneCrStaysWhereverTheTextIsCut) {
     for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
       SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
       testing::MemoryMessageFiles files;
-      MessageFileWriter maildir(files, LineForm::kLf);
-      WriteCut(maildir, c.text, cut);
+      MessageFileWriter maildir(files);
+      LfText lf(maildir);
+      WriteCut(lf, c.text, cut);
       ASSERT_EQ(files.placed.size(), 1u);
       EXPECT_EQ(files.placed[0], c.lf);
 

@@ -10,6 +10,7 @@
 
 #include "blocks.h"
 #include "faulty_file_system.h"
+#include "lf_text.h"
 #include "maildir_delivery.h"
 #include "memory_stream.h"
 #include "scanner.h"
@@ -140,8 +141,9 @@ TEST(MaildirNames, ATakenNameIsNeverReplaced) {
     testing::MemorySource source(mailbox);
     MaildirDelivery maildir(platform::SystemFileSystem(), folder, protection,
                             {[frozen] { return frozen; }, 42, "host/with:odd"}, 100);
-    MessageFileWriter writer(maildir, LineForm::kLf);
-    ASSERT_EQ(ScanMailbox(source, writer, InnerStarts::kSkipLineStarts).kind, ScanOutcome::Kind::kComplete);
+    MessageFileWriter writer(maildir);
+    LfText lf(writer);
+    ASSERT_EQ(ScanMailbox(source, lf, InnerStarts::kSkipLineStarts).kind, ScanOutcome::Kind::kComplete);
   }
   const std::vector<std::string> names = FolderNames(folder + "/cur");
 #ifdef _WIN32
@@ -266,8 +268,9 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   testing::MemorySource source(mailbox, 2048);
   Protection protection;
   MaildirDelivery maildir(platform::SystemFileSystem(), folder, protection, {platform::Now, 7, "h"}, 10);
-  MessageFileWriter writer(maildir, LineForm::kLf);
-  const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, 600);
+  MessageFileWriter writer(maildir);
+  LfText lf(writer);
+  const ScanOutcome outcome = ScanMailbox(source, lf, InnerStarts::kSkipLineStarts, 600);
   ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kReadFailed);
   EXPECT_TRUE(outcome.cut_short);
   const std::vector<std::string> names = FolderNames(folder + "/cur");
