@@ -184,7 +184,6 @@ enum class LineEnds { kAsStored, kLf };
 // messages (their lines turned to LF on the scan's thread, for kLf) are
 // written on a thread of their own, and the files finished on another,
 // where the system gives them.
-
 Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& destination, LineEnds line_ends,
                              Mailbox& mailbox, const char* src_path, const ExportOptions& options,
                              const Outside& outside, Scanned* scanned) {
@@ -194,9 +193,10 @@ Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& 
   WriteBehind behind(writer);
   const bool write_behind = behind.Start();
   MessageWriter& files = write_behind ? static_cast<MessageWriter&>(behind) : writer;
-  LfText lf(files);
-  *scanned = Scan(mailbox, src_path, line_ends == LineEnds::kLf ? static_cast<MessageWriter&>(lf) : files,
-                  InnerStartsFor(options), options.progress, outside);
+  std::optional<LfText> lf;
+  if (line_ends == LineEnds::kLf) lf.emplace(files);
+  *scanned = Scan(mailbox, src_path, lf ? static_cast<MessageWriter&>(*lf) : files, InnerStartsFor(options),
+                  options.progress, outside);
   // Whatever the scan handed over before it ended is written out, and
   // every file written is finished.
   Status written_out = behind.Finish();

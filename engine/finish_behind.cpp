@@ -1,7 +1,6 @@
 #include "finish_behind.h"
 
 #include <new>
-#include <system_error>
 
 namespace velmora {
 
@@ -10,12 +9,7 @@ FinishBehind::FinishBehind(MessageFileDestination& destination) : destination_(d
 FinishBehind::~FinishBehind() { static_cast<void>(Finish()); }
 
 bool FinishBehind::Start() {
-  try {
-    thread_ = std::thread(&FinishBehind::Run, this);
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  return StartThread(&thread_, [this] { Run(); });
 }
 
 Status FinishBehind::Finish() {
@@ -30,16 +24,13 @@ Status FinishBehind::Finish() {
   return Failed();
 }
 
-Status FinishBehind::Failed() const {
-  if (!failed_.load(std::memory_order_acquire)) return {};
-  return Failure(failure_);
-}
+Status FinishBehind::Failed() const { return failure_.Get(); }
 
 Status FinishBehind::HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
                               std::string_view tail, std::optional<std::int64_t> date) {
   std::unique_lock<std::mutex> lock(mutex_);
-  taken_.wait(lock, [this] { return count_ < kWaiting || failed_.load(std::memory_order_relaxed); });
-  if (failed_.load(std::memory_order_relaxed)) {
+  taken_.wait(lock, [this] { return count_ < kWaiting || failure_.published(); });
+  if (failure_.published()) {
     lock.unlock();
     static_cast<void>(file->Close());
     destination_.Discard(path, name);
@@ -78,7 +69,7 @@ void FinishBehind::Run() {
       first_ = (first_ + done) % kWaiting;
       count_ -= done;
       if (!finished) {
-        failed_.store(true, std::memory_order_release);
+        failure_.Publish();
         DiscardWaiting();
       }
     }
@@ -103,7 +94,7 @@ bool FinishBehind::FinishFrom(std::size_t first, std::size_t n, std::size_t* don
       status = Failure{ExportError::kOutOfMemory, "", {}};
     }
     if (!status.ok()) {
-      failure_ = status.TakeFailure();
+      failure_.Keep(status.TakeFailure());
       failed_at_ = finished_;
       return false;
     }

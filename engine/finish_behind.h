@@ -7,7 +7,6 @@
 // over later, are closed and discarded.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "behind_thread.h"
 #include "failure.h"
 #include "message_files.h"
 
@@ -88,8 +88,7 @@ class FinishBehind final : public FileFinisher {
   std::size_t first_ = 0;                // the oldest file waiting in the ring
   std::size_t count_ = 0;                // files waiting, those being finished among them
   bool finishing_ = false;
-  std::atomic<bool> failed_{false};  // failure_ is set before it
-  Failure failure_;
+  ThreadFailure failure_;       // published once the finishing thread has stopped
   std::uint64_t finished_ = 0;  // the finishing thread's count
   std::uint64_t failed_at_ = 0;
   std::uint64_t bytes_written_ = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <system_error>
 
 #include "text_scan.h"
 
@@ -28,12 +27,7 @@ WriteBehind::WriteBehind(MessageWriter& inner) : inner_(inner), memory_(kBatches
 WriteBehind::~WriteBehind() { static_cast<void>(Finish()); }
 
 bool WriteBehind::Start() {
-  try {
-    thread_ = std::thread(&WriteBehind::Run, this);
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  return StartThread(&thread_, [this] { Run(); });
 }
 
 Status WriteBehind::Finish() {
@@ -49,10 +43,7 @@ Status WriteBehind::Finish() {
   return Failed();
 }
 
-Status WriteBehind::Failed() const {
-  if (!failed_.load(std::memory_order_acquire)) return {};
-  return Failure(failure_);
-}
+Status WriteBehind::Failed() const { return failure_.Get(); }
 
 Status WriteBehind::BeginMessage(std::uint64_t mailbox_offset) {
   Put(Call::kBegin, false, mailbox_offset);
@@ -108,12 +99,12 @@ void WriteBehind::Put(Call call, bool flag, std::uint64_t offset) {
 }
 
 WriteBehind::Batch* WriteBehind::Room(std::size_t room) {
-  if (failed_.load(std::memory_order_acquire)) return nullptr;
+  if (failure_.published()) return nullptr;
   if (filling_ != nullptr && kBatchSize - filling_->used >= sizeof(Record) + room) return filling_;
   HandOver();
   std::unique_lock<std::mutex> lock(mutex_);
-  returned_.wait(lock, [this] { return !free_.empty() || failed_.load(std::memory_order_relaxed); });
-  if (failed_.load(std::memory_order_relaxed)) return nullptr;
+  returned_.wait(lock, [this] { return !free_.empty() || failure_.published(); });
+  if (failure_.published()) return nullptr;
   filling_ = free_.front();
   free_.pop_front();
   filling_->used = 0;
@@ -146,14 +137,14 @@ void WriteBehind::Run() {
     try {
       replayed = Replay(*batch);
     } catch (const std::bad_alloc&) {
-      failure_ = {ExportError::kOutOfMemory, "", {}};
+      failure_.Keep({ExportError::kOutOfMemory, "", {}});
     }
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (replayed) {
         free_.push_back(batch);
       } else {
-        failed_.store(true, std::memory_order_release);
+        failure_.Publish();
       }
     }
     returned_.notify_one();
@@ -181,7 +172,7 @@ bool WriteBehind::Replay(const Batch& batch) {
       case Call::kOffGrid: inner_.NoteOffGrid(); break;
     }
     if (!status.ok()) {
-      failure_ = status.TakeFailure();
+      failure_.Keep(status.TakeFailure());
       return false;
     }
   }

@@ -6,7 +6,6 @@
 // over after that reaches it.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "behind_thread.h"
 #include "buffer_pool.h"
 #include "failure.h"
 #include "message_writer.h"
@@ -89,8 +89,7 @@ class WriteBehind final : public MessageWriter {
   std::deque<Batch*> waiting_;           // for the writer, in order
   std::deque<Batch*> free_;
   bool finishing_ = false;
-  std::atomic<bool> failed_{false};   // the writer failed and stopped; failure_ is set
-  Failure failure_;                   // the writer's, set before failed_
+  ThreadFailure failure_;             // the writer's; published once it has stopped
   std::uint64_t messages_begun_ = 0;  // the writer's count
   std::thread thread_;
 };
