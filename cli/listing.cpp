@@ -25,18 +25,22 @@ std::string PrintableText(std::string text) {
   return VisibleText(text);
 }
 
-// How a start found inside the message before fares (docs/formats.md).
-std::string_view StartColumn(const MessageInfo& message) {
-  if (message.off_grid) return "off-grid";
-  if (!message.inside_previous) return "block";
-  return message.at_line_start ? "skipped" : "in-line";
+// The columns between a message's size and its date: how it ends, and how a
+// start found inside the message before fares (docs/formats.md).
+std::string_view EndAndStartColumns(const MessageInfo& message) {
+  static constexpr std::string_view kEnded[] = {"\tend\toff-grid\t", "\tend\tblock\t", "\tend\tskipped\t",
+                                                "\tend\tin-line\t"};
+  static constexpr std::string_view kRunOn[] = {"\trun-on\toff-grid\t", "\trun-on\tblock\t", "\trun-on\tskipped\t",
+                                                "\trun-on\tin-line\t"};
+  const std::size_t start = message.off_grid ? 0 : !message.inside_previous ? 1 : message.at_line_start ? 2 : 3;
+  return message.terminated ? kEnded[start] : kRunOn[start];
 }
 
-// What mail readers would misread of the message in the classic format
-// (ExportStats::misread_messages).
+// The last column, with the line's end: what mail readers would misread of
+// the message in the classic format (ExportStats::misread_messages).
 std::string_view ClassicColumn(const MessageInfo& message) {
-  if (message.from_line) return message.no_empty_line ? "from-line,no-empty-line" : "from-line";
-  return message.no_empty_line ? "no-empty-line" : "-";
+  if (message.from_line) return message.no_empty_line ? "\tfrom-line,no-empty-line\n" : "\tfrom-line\n";
+  return message.no_empty_line ? "\tno-empty-line\n" : "\t-\n";
 }
 
 // Whether any byte of the eight in word is below 0x20, above 0x7e, a
@@ -122,10 +126,15 @@ class Rows {
 
 // A header value as a column shows it: as it is, or made printable in
 // *shown (decoded first where decode says so).
-std::string_view Shown(const std::string& value, bool decode, std::string* shown) {
-  if (ShownAsItIs(value)) return value;
+[[gnu::noinline]] std::string_view MadePrintable(const std::string& value, bool decode, std::string* shown) {
   *shown = PrintableText(decode ? DecodeHeaderText(value) : value);
   return *shown;
+}
+
+// Most columns of most rows are empty or plain: those take no call.
+inline std::string_view Shown(const std::string& value, bool decode, std::string* shown) {
+  if (value.empty() || ShownAsItIs(value)) return value;
+  return MadePrintable(value, decode, shown);
 }
 
 }  // namespace
@@ -156,17 +165,13 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         p = PutNumber(p, message.offset);
         *p++ = '\t';
         p = PutNumber(p, message.size);
-        p = PutText(p, message.terminated ? "\tend\t" : "\trun-on\t");
-        p = PutText(p, StartColumn(message));
-        *p++ = '\t';
+        p = PutText(p, EndAndStartColumns(message));
         p = PutText(p, date);
         *p++ = '\t';
         p = PutText(p, from);
         *p++ = '\t';
         p = PutText(p, subject);
-        *p++ = '\t';
         p = PutText(p, ClassicColumn(message));
-        *p++ = '\n';
         rows.End(p);
       },
       // A stretch of data outside every message: its kind where a message
