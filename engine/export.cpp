@@ -346,14 +346,23 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
     return WithFailure(result, std::move(failure));
   }
+  // The messages are described (and handed to on_message) on a thread of
+  // their own where the system gives one, while the scan reads on.
   ListWriter writer(on_message, on_stretch);
+  WriteBehind behind(writer, WriteBehind::kForListing);
+  const bool describe_behind = behind.Start();
+  MessageWriter& describe = describe_behind ? static_cast<MessageWriter&>(behind) : writer;
   Outside outside;
   outside.export_off_grid = true;
-  const std::function<void(const StretchInfo&)> keep_stretch = [&writer](const StretchInfo& stretch) {
-    writer.AddStretch(stretch);
+  const std::function<void(const StretchInfo&)> keep_stretch = [&describe](const StretchInfo& stretch) {
+    describe.NoteStretch(stretch);
   };
   if (on_stretch) outside.on_stretch = &keep_stretch;
-  Scanned scanned = Scan(mailbox, src_path, writer, InnerStarts::kExportAll, progress, outside);
+  Scanned scanned = Scan(mailbox, src_path, describe, InnerStarts::kExportAll, progress, outside);
+  Status described = behind.Finish();
+  // Only running out of memory stops a description, and it is told as
+  // where the description runs on the scan's thread.
+  if (!described.ok()) return WithFailure({}, described.TakeFailure());
   writer.Finish();
   result.stats = StatsOf(scanned);
   return WithFailure(result, std::move(scanned.read_failure));

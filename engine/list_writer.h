@@ -19,9 +19,9 @@ class ListWriter final : public MessageWriter {
              const std::function<void(const StretchInfo&)>& on_stretch)
       : on_message_(on_message), on_stretch_(on_stretch) {}
 
-  // A stretch outside every message, handed to on_stretch in mailbox order
-  // with the messages: it waits while the message before it is held back.
-  void AddStretch(const StretchInfo& stretch) { waiting_.push_back(stretch); }
+  // Handed to on_stretch in mailbox order with the messages: it waits
+  // while the message before it is held back.
+  void NoteStretch(const StretchInfo& stretch) override { waiting_.push_back(stretch); }
 
   Status BeginMessage(std::uint64_t mailbox_offset) override;
   Status Append(const char* data, std::size_t n) override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "failure.h"
+#include "velmora/export.h"
 
 namespace velmora {
 
@@ -29,6 +30,10 @@ class MessageWriter {
   // Called just before BeginMessage when the message was found off the
   // block grid, in bytes outside every message.
   virtual void NoteOffGrid() {}
+  // A stretch outside every message that holds data, handed on in mailbox
+  // order with the messages: after the message before it has ended, before
+  // the next begins. Only a listing looks at them.
+  virtual void NoteStretch(const StretchInfo& /*stretch*/) {}
 
   // A writer that gathers its output in a buffer may let the scan fill it
   // in place: Space() is its free room (nullptr when it has none), *room

@@ -17,9 +17,13 @@ constexpr std::size_t kLeastSpace = 4 * 1024;
 
 // Each batch has kScratchSlack bytes past its end, for a scan filling the
 // last of its space in place.
-WriteBehind::WriteBehind(MessageWriter& inner) : inner_(inner), memory_(kBatches * (kBatchSize + kScratchSlack)) {
-  for (std::size_t i = 0; i < kBatches; ++i) {
-    batches_[i].data = memory_.data() + i * (kBatchSize + kScratchSlack);
+WriteBehind::WriteBehind(MessageWriter& inner, Batching batching)
+    : inner_(inner),
+      memory_(batching.count * (batching.size + kScratchSlack)),
+      batch_size_(batching.size),
+      batches_(batching.count) {
+  for (std::size_t i = 0; i < batching.count; ++i) {
+    batches_[i].data = memory_.data() + i * (batch_size_ + kScratchSlack);
     free_.push_back(&batches_[i]);
   }
 }
@@ -54,7 +58,7 @@ Status WriteBehind::Append(const char* data, std::size_t n) {
   while (n > 0) {
     Batch* batch = Room(1);
     if (batch == nullptr) break;
-    const std::size_t take = std::min(n, kBatchSize - batch->used - sizeof(Record));
+    const std::size_t take = std::min(n, batch_size_ - batch->used - sizeof(Record));
     const Record record{Call::kData, false, static_cast<std::uint32_t>(take), 0};
     std::memcpy(batch->data + batch->used, &record, sizeof record);
     std::memcpy(batch->data + batch->used + sizeof record, data, take);
@@ -74,10 +78,19 @@ void WriteBehind::NoteInnerStart(bool at_line_start) { Put(Call::kInnerStart, at
 
 void WriteBehind::NoteOffGrid() { Put(Call::kOffGrid); }
 
+void WriteBehind::NoteStretch(const StretchInfo& stretch) {
+  if (Room(0) == nullptr) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stretches_.push_back(stretch);
+  }
+  Put(Call::kStretch);
+}
+
 char* WriteBehind::Space(std::size_t* room) {
   Batch* batch = Room(kLeastSpace);
   if (batch == nullptr) return MessageWriter::Space(room);
-  *room = kBatchSize - batch->used - sizeof(Record);
+  *room = batch_size_ - batch->used - sizeof(Record);
   return batch->data + batch->used + sizeof(Record);
 }
 
@@ -100,7 +113,7 @@ void WriteBehind::Put(Call call, bool flag, std::uint64_t offset) {
 
 WriteBehind::Batch* WriteBehind::Room(std::size_t room) {
   if (failure_.published()) return nullptr;
-  if (filling_ != nullptr && kBatchSize - filling_->used >= sizeof(Record) + room) return filling_;
+  if (filling_ != nullptr && batch_size_ - filling_->used >= sizeof(Record) + room) return filling_;
   HandOver();
   std::unique_lock<std::mutex> lock(mutex_);
   returned_.wait(lock, [this] { return !free_.empty() || failure_.published(); });
@@ -153,9 +166,13 @@ void WriteBehind::Run() {
 }
 
 bool WriteBehind::Replay(const Batch& batch) {
-  for (std::size_t at = 0; at < batch.used;) {
+  // Read once: the next batch, which the scan is filling, may share the
+  // cache line.
+  const char* const data = batch.data;
+  const std::size_t used = batch.used;
+  for (std::size_t at = 0; at < used;) {
     Record record;
-    std::memcpy(&record, batch.data + at, sizeof record);
+    std::memcpy(&record, data + at, sizeof record);
     at += sizeof record;
     Status status;
     switch (record.call) {
@@ -164,12 +181,20 @@ bool WriteBehind::Replay(const Batch& batch) {
         status = inner_.BeginMessage(record.offset);
         break;
       case Call::kData:
-        status = inner_.Append(batch.data + at, record.size);
+        status = inner_.Append(data + at, record.size);
         at += record.size;
         break;
       case Call::kEnd: status = inner_.EndMessage(record.flag); break;
       case Call::kInnerStart: inner_.NoteInnerStart(record.flag); break;
       case Call::kOffGrid: inner_.NoteOffGrid(); break;
+      case Call::kStretch: {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const StretchInfo stretch = std::move(stretches_.front());
+        stretches_.pop_front();
+        lock.unlock();
+        inner_.NoteStretch(stretch);
+        break;
+      }
     }
     if (!status.ok()) {
       failure_.Keep(status.TakeFailure());

@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "behind_thread.h"
 #include "buffer_pool.h"
@@ -22,13 +23,20 @@ namespace velmora {
 
 class WriteBehind final : public MessageWriter {
  public:
-  // The calls gather in kBatches batches of kBatchSize bytes each; the scan
-  // waits while all of them are still waiting for the writer.
-  static constexpr std::size_t kBatchSize = 256 * 1024;
-  static constexpr std::size_t kBatches = 4;
+  // The calls gather in `count` batches of `size` bytes each; the scan
+  // waits while all of them are still waiting for the writer. Files take
+  // large batches, handed over seldom. A listing hands over a million tiny
+  // messages, whose bytes cost more the further they travel from the
+  // processor that wrote them: small batches, still in its caches.
+  struct Batching {
+    std::size_t size;
+    std::size_t count;
+  };
+  static constexpr Batching kForFiles{256 * 1024, 4};
+  static constexpr Batching kForListing{32 * 1024, 16};
 
   // inner must outlive this. Start() begins the writer's thread.
-  explicit WriteBehind(MessageWriter& inner);
+  explicit WriteBehind(MessageWriter& inner, Batching batching = kForFiles);
   ~WriteBehind() override;
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
@@ -47,6 +55,7 @@ class WriteBehind final : public MessageWriter {
   Status EndMessage(bool terminated) override;
   void NoteInnerStart(bool at_line_start) override;
   void NoteOffGrid() override;
+  void NoteStretch(const StretchInfo& stretch) override;
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
 
@@ -55,7 +64,7 @@ class WriteBehind final : public MessageWriter {
   std::uint64_t messages_begun() const { return messages_begun_; }
 
  private:
-  enum class Call : std::uint8_t { kBegin, kData, kEnd, kInnerStart, kOffGrid };
+  enum class Call : std::uint8_t { kBegin, kData, kEnd, kInnerStart, kOffGrid, kStretch };
   // Each call in a batch: this, then `size` bytes of data for kData.
   struct Record {
     Call call;
@@ -80,7 +89,8 @@ class WriteBehind final : public MessageWriter {
 
   MessageWriter& inner_;
   PooledBuffer memory_;
-  Batch batches_[kBatches];
+  const std::size_t batch_size_;
+  std::vector<Batch> batches_;
   Batch* filling_ = nullptr;  // the scan's, or null until it takes one
 
   std::mutex mutex_;
@@ -88,9 +98,12 @@ class WriteBehind final : public MessageWriter {
   std::condition_variable returned_;     // to the scan: a free batch, or a failure
   std::deque<Batch*> waiting_;           // for the writer, in order
   std::deque<Batch*> free_;
+  std::deque<StretchInfo> stretches_;  // for the kStretch calls, in order (rare)
   bool finishing_ = false;
-  ThreadFailure failure_;             // the writer's; published once it has stopped
-  std::uint64_t messages_begun_ = 0;  // the writer's count
+  ThreadFailure failure_;  // the writer's; published once it has stopped
+  // The writer's count, on a cache line of its own: the scan reads the
+  // failure beside it at every call.
+  alignas(64) std::uint64_t messages_begun_ = 0;
   std::thread thread_;
 };
 

@@ -48,6 +48,17 @@ class Recorder final : public MessageWriter {
     Close();
     log_ += "O ";
   }
+  void NoteStretch(const StretchInfo& stretch) override {
+    Close();
+    log_ += 'S';
+    log_ += std::to_string(stretch.offset);
+    log_ += '+';
+    log_ += std::to_string(stretch.size);
+    log_ += stretch.left_over ? 'l' : 'u';
+    log_ += stretch.holds_start ? 'p' : '-';
+    log_ += stretch.first_line;
+    log_ += ' ';
+  }
   std::string log() {
     Close();
     return log_;
@@ -64,17 +75,25 @@ class Recorder final : public MessageWriter {
   std::string log_;
 };
 
-// Messages of every size the batches meet: tiny ones, one exactly filling
-// what a batch holds, one several batches long; filled in place where the
-// writer offers room, else appended; with the notes between them.
-void Script(MessageWriter& writer, int messages) {
+// Messages of every size the batches of batch_size bytes meet: tiny ones,
+// one exactly filling what a batch holds, one several batches long; filled
+// in place where the writer offers room, else appended; with the notes and
+// stretches between them.
+void Script(MessageWriter& writer, int messages, std::size_t batch_size) {
   for (int i = 0; i < messages; ++i) {
     if (i % 7 == 3) writer.NoteInnerStart(i % 2 == 0);
     if (i % 11 == 5) writer.NoteOffGrid();
+    if (i % 13 == 6) {
+      StretchInfo stretch;
+      stretch.offset = 512u * i - 100;
+      stretch.size = 50 + i;
+      stretch.left_over = i % 2 == 0;
+      stretch.holds_start = i % 3 == 0;
+      stretch.first_line = std::string(static_cast<std::size_t>(i % 200), 'z');
+      writer.NoteStretch(stretch);
+    }
     ASSERT_TRUE(writer.BeginMessage(512u * i).ok());
-    const std::size_t size = i == 10   ? WriteBehind::kBatchSize * 3 + 17
-                             : i == 20 ? WriteBehind::kBatchSize - 16
-                                       : 1 + i % 97;
+    const std::size_t size = i == 10 ? batch_size * 3 + 17 : i == 20 ? batch_size - 16 : 1 + i % 97;
     std::string text(size, static_cast<char>('a' + i % 26));
     text[0] = static_cast<char>('0' + i % 10);
     if (i % 3 == 0) {
@@ -101,17 +120,20 @@ void Script(MessageWriter& writer, int messages) {
 }
 
 TEST(WriteBehind, TheWriterGetsEveryCallInOrder) {
-  Recorder direct;
-  Script(direct, 5000);
-  Recorder behind_it;
-  WriteBehind behind(behind_it);
-  ASSERT_TRUE(behind.Start());
-  Script(behind, 5000);
-  ASSERT_TRUE(behind.Finish().ok());
-  EXPECT_EQ(behind.messages_begun(), 5000u);
-  const std::string expected = direct.log();
-  ASSERT_EQ(behind_it.log().size(), expected.size());
-  EXPECT_TRUE(behind_it.log() == expected);
+  for (const WriteBehind::Batching batching : {WriteBehind::kForFiles, WriteBehind::kForListing}) {
+    SCOPED_TRACE(batching.size);
+    Recorder direct;
+    Script(direct, 5000, batching.size);
+    Recorder behind_it;
+    WriteBehind behind(behind_it, batching);
+    ASSERT_TRUE(behind.Start());
+    Script(behind, 5000, batching.size);
+    ASSERT_TRUE(behind.Finish().ok());
+    EXPECT_EQ(behind.messages_begun(), 5000u);
+    const std::string expected = direct.log();
+    ASSERT_EQ(behind_it.log().size(), expected.size());
+    EXPECT_TRUE(behind_it.log() == expected);
+  }
 }
 
 // The scan runs ahead: the failure reaches it some calls later, and what it

@@ -261,7 +261,9 @@ struct StretchInfo {
 // each message found to on_message in mailbox order (each once the next one
 // has begun, or the scan is over), those found off the grid too
 // (MessageInfo::off_grid), and each stretch outside every message that
-// holds data to on_stretch (when not empty), in the same order.
+// holds data to on_stretch (when not empty), in the same order. The two
+// may be called on a thread of the engine's own, one call at a time, and
+// all before ListMailbox returns; progress is called on the caller's.
 // stats.bytes_written is 0.
 ExportResult ListMailbox(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                          const ProgressCallback& progress = {}, platform::FileSystem* file_system = nullptr);
