@@ -26,14 +26,15 @@ class WriteBehind final : public MessageWriter {
   // The calls gather in `count` batches of `size` bytes each; the scan
   // waits while all of them are still waiting for the writer. Files take
   // large batches, handed over seldom. A listing hands over a million tiny
-  // messages, whose bytes cost more the further they travel from the
-  // processor that wrote them: small batches, still in its caches.
+  // messages, whose bytes cost the scan most when it writes a batch again
+  // while the writer's processor still holds it in its own cache: small
+  // batches, and more of them than that cache holds.
   struct Batching {
     std::size_t size;
     std::size_t count;
   };
   static constexpr Batching kForFiles{256 * 1024, 4};
-  static constexpr Batching kForListing{32 * 1024, 16};
+  static constexpr Batching kForListing{32 * 1024, 64};
 
   // inner must outlive this. Start() begins the writer's thread.
   explicit WriteBehind(MessageWriter& inner, Batching batching = kForFiles);
