@@ -50,7 +50,11 @@ Status WriteBehind::Finish() {
 Status WriteBehind::Failed() const { return failure_.Get(); }
 
 Status WriteBehind::BeginMessage(std::uint64_t mailbox_offset) {
-  Put(Call::kBegin, false, mailbox_offset);
+  if (mailbox_offset < kValueLimit) {
+    Put(Call::kBegin, false, mailbox_offset);
+  } else {
+    Put(Call::kBeginFar, false, 0, &mailbox_offset, sizeof mailbox_offset);
+  }
   return Failed();
 }
 
@@ -58,11 +62,10 @@ Status WriteBehind::Append(const char* data, std::size_t n) {
   while (n > 0) {
     Batch* batch = Room(1);
     if (batch == nullptr) break;
-    const std::size_t take = std::min(n, batch_size_ - batch->used - sizeof(Record));
-    const Record record{Call::kData, false, static_cast<std::uint32_t>(take), 0};
-    std::memcpy(batch->data + batch->used, &record, sizeof record);
-    std::memcpy(batch->data + batch->used + sizeof record, data, take);
-    batch->used += sizeof record + take;
+    const std::size_t take = std::min(n, batch_size_ - batch->used - kRecordSize);
+    PutRecord({Call::kData, false, take}, batch->data + batch->used);
+    std::memcpy(batch->data + batch->used + kRecordSize, data, take);
+    batch->used += kRecordSize + take;
     data += take;
     n -= take;
   }
@@ -90,30 +93,41 @@ void WriteBehind::NoteStretch(const StretchInfo& stretch) {
 char* WriteBehind::Space(std::size_t* room) {
   Batch* batch = Room(kLeastSpace);
   if (batch == nullptr) return MessageWriter::Space(room);
-  *room = batch_size_ - batch->used - sizeof(Record);
-  return batch->data + batch->used + sizeof(Record);
+  *room = batch_size_ - batch->used - kRecordSize;
+  return batch->data + batch->used + kRecordSize;
 }
 
 Status WriteBehind::Commit(std::size_t n) {
   if (n > 0 && filling_ != nullptr) {
-    const Record record{Call::kData, false, static_cast<std::uint32_t>(n), 0};
-    std::memcpy(filling_->data + filling_->used, &record, sizeof record);
-    filling_->used += sizeof record + n;
+    PutRecord({Call::kData, false, n}, filling_->data + filling_->used);
+    filling_->used += kRecordSize + n;
   }
   return Failed();
 }
 
-void WriteBehind::Put(Call call, bool flag, std::uint64_t offset) {
-  Batch* batch = Room(0);
+void WriteBehind::Put(Call call, bool flag, std::uint64_t value, const void* extra, std::size_t extra_size) {
+  Batch* batch = Room(extra_size);
   if (batch == nullptr) return;
-  const Record record{call, flag, 0, offset};
-  std::memcpy(batch->data + batch->used, &record, sizeof record);
-  batch->used += sizeof record;
+  PutRecord({call, flag, value}, batch->data + batch->used);
+  if (extra_size > 0) std::memcpy(batch->data + batch->used + kRecordSize, extra, extra_size);
+  batch->used += kRecordSize + extra_size;
+}
+
+void WriteBehind::PutRecord(const Record& record, char* at) {
+  const std::uint64_t word =
+      static_cast<std::uint64_t>(record.call) | std::uint64_t{record.flag} << 8 | record.value << 16;
+  std::memcpy(at, &word, sizeof word);
+}
+
+WriteBehind::Record WriteBehind::RecordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return {static_cast<Call>(word & 0xff), ((word >> 8) & 1) != 0, word >> 16};
 }
 
 WriteBehind::Batch* WriteBehind::Room(std::size_t room) {
   if (failure_.published()) return nullptr;
-  if (filling_ != nullptr && batch_size_ - filling_->used >= sizeof(Record) + room) return filling_;
+  if (filling_ != nullptr && batch_size_ - filling_->used >= kRecordSize + room) return filling_;
   HandOver();
   std::unique_lock<std::mutex> lock(mutex_);
   returned_.wait(lock, [this] { return !free_.empty() || failure_.published(); });
@@ -171,18 +185,25 @@ bool WriteBehind::Replay(const Batch& batch) {
   const char* const data = batch.data;
   const std::size_t used = batch.used;
   for (std::size_t at = 0; at < used;) {
-    Record record;
-    std::memcpy(&record, data + at, sizeof record);
-    at += sizeof record;
+    const Record record = RecordAt(data + at);
+    at += kRecordSize;
     Status status;
     switch (record.call) {
       case Call::kBegin:
         ++messages_begun_;
-        status = inner_.BeginMessage(record.offset);
+        status = inner_.BeginMessage(record.value);
         break;
+      case Call::kBeginFar: {
+        std::uint64_t offset;
+        std::memcpy(&offset, data + at, sizeof offset);
+        at += sizeof offset;
+        ++messages_begun_;
+        status = inner_.BeginMessage(offset);
+        break;
+      }
       case Call::kData:
-        status = inner_.Append(data + at, record.size);
-        at += record.size;
+        status = inner_.Append(data + at, record.value);
+        at += record.value;
         break;
       case Call::kEnd: status = inner_.EndMessage(record.flag); break;
       case Call::kInnerStart: inner_.NoteInnerStart(record.flag); break;

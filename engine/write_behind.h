@@ -65,20 +65,29 @@ class WriteBehind final : public MessageWriter {
   std::uint64_t messages_begun() const { return messages_begun_; }
 
  private:
-  enum class Call : std::uint8_t { kBegin, kData, kEnd, kInnerStart, kOffGrid, kStretch };
-  // Each call in a batch: this, then `size` bytes of data for kData.
+  enum class Call : std::uint8_t { kBegin, kBeginFar, kData, kEnd, kInnerStart, kOffGrid, kStretch };
+  // Each call in a batch is kRecordSize bytes: the call, its flag (kEnd:
+  // terminated; kInnerStart: at_line_start) and a 48-bit value (kData: the
+  // size of the data after it; kBegin: the offset), so that a tiny message
+  // takes few bytes to hand over. kBeginFar has the offset in the eight
+  // bytes after it, for offsets of 2^48 and more.
   struct Record {
     Call call;
-    bool flag;             // kEnd: terminated; kInnerStart: at_line_start
-    std::uint32_t size;    // kData
-    std::uint64_t offset;  // kBegin
+    bool flag;
+    std::uint64_t value;
   };
+  static constexpr std::size_t kRecordSize = 8;
+  static constexpr std::uint64_t kValueLimit = std::uint64_t{1} << 48;
   struct Batch {
     char* data;
     std::size_t used = 0;
   };
 
-  void Put(Call call, bool flag = false, std::uint64_t offset = 0);
+  // Puts a record, and `extra` bytes from *data after it.
+  void Put(Call call, bool flag = false, std::uint64_t value = 0, const void* extra = nullptr,
+           std::size_t extra_size = 0);
+  static void PutRecord(const Record& record, char* at);
+  static Record RecordAt(const char* at);
   // The batch being filled, with room for a record and `room` bytes after it
   // (a fresh one once it has less); nullptr once the writer has failed.
   Batch* Room(std::size_t room);

@@ -92,7 +92,9 @@ void Script(MessageWriter& writer, int messages, std::size_t batch_size) {
       stretch.first_line = std::string(static_cast<std::size_t>(i % 200), 'z');
       writer.NoteStretch(stretch);
     }
-    ASSERT_TRUE(writer.BeginMessage(512u * i).ok());
+    // Offsets past what a record holds itself, too.
+    const std::uint64_t offset = i == 30 ? (std::uint64_t{1} << 48) + 7 : i == 31 ? ~std::uint64_t{0} : 512u * i;
+    ASSERT_TRUE(writer.BeginMessage(offset).ok());
     const std::size_t size = i == 10 ? batch_size * 3 + 17 : i == 20 ? batch_size - 16 : 1 + i % 97;
     std::string text(size, static_cast<char>('a' + i % 26));
     text[0] = static_cast<char>('0' + i % 10);
