@@ -125,7 +125,7 @@ WriteBehind::Record WriteBehind::RecordAt(const char* at) {
   return {static_cast<Call>(word & 0xff), ((word >> 8) & 1) != 0, word >> 16};
 }
 
-WriteBehind::Batch* WriteBehind::Room(std::size_t room) {
+WriteBehind::Batch* WriteBehind::NextBatch(std::size_t room) {
   if (failure_.published()) return nullptr;
   if (filling_ != nullptr && batch_size_ - filling_->used >= kRecordSize + room) return filling_;
   HandOver();

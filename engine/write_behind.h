@@ -90,7 +90,14 @@ class WriteBehind final : public MessageWriter {
   static Record RecordAt(const char* at);
   // The batch being filled, with room for a record and `room` bytes after it
   // (a fresh one once it has less); nullptr once the writer has failed.
-  Batch* Room(std::size_t room);
+  // Asked several times for each message: the batch at hand takes no call.
+  Batch* Room(std::size_t room) {
+    if (filling_ != nullptr && batch_size_ - filling_->used >= kRecordSize + room && !failure_.published()) {
+      return filling_;
+    }
+    return NextBatch(room);
+  }
+  Batch* NextBatch(std::size_t room);
   void HandOver();
   Status Failed() const;
   void Run();
