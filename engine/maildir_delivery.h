@@ -40,6 +40,7 @@ class MaildirDelivery final : public MessageFileDestination {
   Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
   // Moves the file from tmp/ into cur/.
   Status Place(const std::string& path, const std::string& name) override;
+  bool MovesEveryFile() const override { return true; }
   // Removes the file from tmp/.
   void Abandon(const std::string& path, const std::string& name) override;
   // As Abandon.

@@ -50,6 +50,11 @@ class MessageFileDestination {
   // Removes the file at path, closed, that was made after one that failed:
   // it is no message of the export. Called on either of those threads.
   virtual void Discard(const std::string& path, const std::string& name) = 0;
+  // Whether Place moves every file (a rename, about as much work as making
+  // it). Where files are finished on a thread of their own, each file is
+  // then written whole where it is made, so that the two threads share
+  // the work about evenly; else its last bytes are left to the finishing.
+  virtual bool MovesEveryFile() const { return false; }
 };
 
 // Ends the file at path that holds one message once its text is written,
