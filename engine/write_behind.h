@@ -83,7 +83,7 @@ class WriteBehind final : public MessageWriter {
     std::size_t used = 0;
   };
 
-  // Puts a record, and `extra` bytes from *data after it.
+  // Puts a record, with the extra_size bytes at extra after it.
   void Put(Call call, bool flag = false, std::uint64_t value = 0, const void* extra = nullptr,
            std::size_t extra_size = 0);
   static void PutRecord(const Record& record, char* at);
