@@ -10,7 +10,11 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t kSize = std::size_t{1} << 20;
+// Larger than any buffer of the engine's, and of a size of its own: the
+// thread's spares may hold the buffers of exports run before (every test
+// of the binary in one process, as under Wine), and this one must take
+// the place of the smallest and be the one found again.
+constexpr std::size_t kSize = (std::size_t{8} << 20) + 1;
 constexpr char kMark[] = "kept for the next export";
 
 TEST(BufferPool, ABufferGoneIsTakenAgainWhenOneOfItsSizeIsAsked) {
