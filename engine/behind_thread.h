@@ -1,9 +1,12 @@
 // What the stages that hand work to a thread of their own (WriteBehind,
 // FinishBehind) share: starting that thread, where the system may give
-// none, and keeping its first failure for the side that hands work over.
+// none, ending it, and keeping its first failure for the side that hands
+// work over.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -21,6 +24,18 @@ bool StartThread(std::thread* thread, Run run) {
   } catch (const std::system_error&) {
     return false;
   }
+}
+
+// Tells the thread, which waits on handed_over (under mutex) for work or
+// for *finishing, that no more comes, and waits until it has ended.
+inline void EndThread(std::thread* thread, std::mutex& mutex, bool* finishing, std::condition_variable& handed_over) {
+  if (!thread->joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    *finishing = true;
+  }
+  handed_over.notify_one();
+  thread->join();
 }
 
 // The thread's first failure: kept there, then published, after which

@@ -13,14 +13,7 @@ bool FinishBehind::Start() {
 }
 
 Status FinishBehind::Finish() {
-  if (thread_.joinable()) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      finishing_ = true;
-    }
-    handed_over_.notify_one();
-    thread_.join();
-  }
+  EndThread(&thread_, mutex_, &finishing_, handed_over_);
   return Failed();
 }
 

@@ -35,15 +35,8 @@ bool WriteBehind::Start() {
 }
 
 Status WriteBehind::Finish() {
-  if (thread_.joinable()) {
-    HandOver();
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      finishing_ = true;
-    }
-    handed_over_.notify_one();
-    thread_.join();
-  }
+  if (thread_.joinable()) HandOver();
+  EndThread(&thread_, mutex_, &finishing_, handed_over_);
   return Failed();
 }
 
