@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-FinishBehind::FinishBehind(MessageFileDestination& destination) : destination_(destination), waiting_(kWaiting) {}
+FinishBehind::FinishBehind(MessageFileDestination& destination)
+    : destination_(destination), largest_tail_(destination.MovesEveryFile() ? 0 : kLargestTail), waiting_(kWaiting) {}
 
 FinishBehind::~FinishBehind() { static_cast<void>(Finish()); }
 

@@ -31,7 +31,8 @@ class FinishBehind final : public FileFinisher {
   static constexpr std::size_t kWaiting = 256;
   // The most bytes a file may have left to write when handed over; with
   // more, the writer writes them itself. The files waiting hold no more
-  // than kWaiting times this.
+  // than kWaiting times this. None for a destination that moves every
+  // file: this thread then has as much to do as the writer without them.
   static constexpr std::size_t kLargestTail = 4096;
 
   // destination must outlive this. Start() begins the finishing thread.
@@ -52,7 +53,7 @@ class FinishBehind final : public FileFinisher {
   // The bytes of the tails written. Valid after Finish().
   std::uint64_t bytes_written() const { return bytes_written_; }
 
-  std::size_t largest_tail() const override { return kLargestTail; }
+  std::size_t largest_tail() const override { return largest_tail_; }
   // Returns the failure to finish an earlier file once there was one, and
   // then closes and discards this file.
   Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
@@ -80,6 +81,7 @@ class FinishBehind final : public FileFinisher {
   static void Close(Waiting& waiting);
 
   MessageFileDestination& destination_;
+  const std::size_t largest_tail_;
   std::vector<Waiting> waiting_;  // a ring of kWaiting files
 
   std::mutex mutex_;

@@ -80,12 +80,10 @@ Status MessageFileWriter::Commit(std::size_t n) {
 }
 
 Status MessageFileWriter::EndMessage(bool /*terminated*/) {
-  // A file with little left to write is handed over with it, unless the
-  // finishing moves every file; the rest are written here first.
+  // A file with little left to write is handed over with it; the rest are
+  // written here first.
   Status written;
-  if (finisher_ == nullptr || destination_.MovesEveryFile() || out_.held().size() > finisher_->largest_tail()) {
-    written = out_.Flush();
-  }
+  if (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail()) written = out_.Flush();
   if (finisher_ != nullptr && written.ok()) {
     Status handed = finisher_->HandOver(std::move(file_), path_, name_, out_.held(), MessageDate(headers_.text()));
     out_.Drop();

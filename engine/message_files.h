@@ -51,9 +51,8 @@ class MessageFileDestination {
   // it is no message of the export. Called on either of those threads.
   virtual void Discard(const std::string& path, const std::string& name) = 0;
   // Whether Place moves every file (a rename, about as much work as making
-  // it). Where files are finished on a thread of their own, each file is
-  // then written whole where it is made, so that the two threads share
-  // the work about evenly; else its last bytes are left to the finishing.
+  // it): a finishing thread then leaves the writing of each file whole to
+  // the writer, so that the two share the work about evenly.
   virtual bool MovesEveryFile() const { return false; }
 };
 
