@@ -200,8 +200,9 @@ TEST(MaildirNames, SpeltForWhatAFileNameCanHold) {
 }
 
 TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
-  // Longer than a file's last bytes that are written where it is finished,
-  // so that its writes come before the next message's on the same thread.
+  // Longer than the last bytes a finishing thread may take, so that its
+  // writes come before the next message's on one thread whichever thread
+  // a destination leaves them to.
   const std::string first = "Date: 1\r\n\r\n" + std::string(8 * 1024, 'y') + "\r\n";
   const std::string longer = "Date: 2\r\n\r\n" + std::string(200 * 1024, 'x') + "\r\n";
   const struct {
@@ -209,8 +210,8 @@ TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
     std::string mailbox;
     std::string first_text;
   } kRows[] = {
-      // Each message is written in one piece, where the files are finished
-      // in order: the second write is the second message's.
+      // Each message is written in one piece, the files in order: the
+      // second write is the second message's.
       {"at the end of the second message", kMailbox, kTexts[0]},
       // The second message fills the output buffer: its first piece fails.
       {"inside a message longer than the output buffer", Block(first + ".\r\n") + longer + ".\r\n",
