@@ -1,6 +1,5 @@
 #include "listing.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -25,22 +24,41 @@ std::string PrintableText(std::string text) {
   return VisibleText(text);
 }
 
+// A row's fixed texts (a column's words with the tabs around them), padded
+// so that each is copied as one piece of a constant size instead of by a
+// call for a few bytes. The row's room (Rows::kRowRoom) takes the padding.
+struct FixedText {
+  static constexpr std::size_t kPadded = 32;
+  char text[kPadded] = {};
+  std::size_t size = 0;
+
+  constexpr FixedText(std::string_view words) : size(words.size()) {  // NOLINT: made from its words
+    for (std::size_t i = 0; i < words.size(); ++i) text[i] = words[i];
+  }
+};
+
+char* PutFixed(char* p, const FixedText& fixed) {
+  std::memcpy(p, fixed.text, FixedText::kPadded);
+  return p + fixed.size;
+}
+
 // The columns between a message's size and its date: how it ends, and how a
 // start found inside the message before fares (docs/formats.md).
-std::string_view EndAndStartColumns(const MessageInfo& message) {
-  static constexpr std::string_view kEnded[] = {"\tend\toff-grid\t", "\tend\tblock\t", "\tend\tskipped\t",
-                                                "\tend\tin-line\t"};
-  static constexpr std::string_view kRunOn[] = {"\trun-on\toff-grid\t", "\trun-on\tblock\t", "\trun-on\tskipped\t",
-                                                "\trun-on\tin-line\t"};
+const FixedText& EndAndStartColumns(const MessageInfo& message) {
+  static constexpr FixedText kEnded[] = {
+      {"\tend\toff-grid\t"}, {"\tend\tblock\t"}, {"\tend\tskipped\t"}, {"\tend\tin-line\t"}};
+  static constexpr FixedText kRunOn[] = {
+      {"\trun-on\toff-grid\t"}, {"\trun-on\tblock\t"}, {"\trun-on\tskipped\t"}, {"\trun-on\tin-line\t"}};
   const std::size_t start = message.off_grid ? 0 : !message.inside_previous ? 1 : message.at_line_start ? 2 : 3;
   return message.terminated ? kEnded[start] : kRunOn[start];
 }
 
 // The last column, with the line's end: what mail readers would misread of
 // the message in the classic format (ExportStats::misread_messages).
-std::string_view ClassicColumn(const MessageInfo& message) {
-  if (message.from_line) return message.no_empty_line ? "\tfrom-line,no-empty-line\n" : "\tfrom-line\n";
-  return message.no_empty_line ? "\tno-empty-line\n" : "\t-\n";
+const FixedText& ClassicColumn(const MessageInfo& message) {
+  static constexpr FixedText kColumns[] = {
+      {"\t-\n"}, {"\tno-empty-line\n"}, {"\tfrom-line\n"}, {"\tfrom-line,no-empty-line\n"}};
+  return kColumns[(message.from_line ? 2 : 0) + (message.no_empty_line ? 1 : 0)];
 }
 
 // Whether any byte of the eight in word is below 0x20, above 0x7e, a
@@ -82,9 +100,32 @@ bool ShownAsItIs(std::string_view value) {
   return true;
 }
 
-char* PutNumber(char* p, std::uint64_t number) { return std::to_chars(p, p + 20, number).ptr; }
+// A number in decimal, made two digits at a time from the right and copied
+// as one piece of the widest number's size (a row has room for it): a
+// listing prints two numbers a row, millions of rows.
+char* PutNumber(char* p, std::uint64_t number) {
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+  constexpr std::size_t kWidest = 20;  // digits of 2^64 - 1
+  char digits[2 * kWidest] = {};       // the digits end at kWidest; the copy reads on past them
+  char* first = digits + kWidest;
+  for (; number >= 100; number /= 100) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * (number % 100), 2);
+  }
+  if (number >= 10) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * number, 2);
+  } else {
+    *--first = static_cast<char>('0' + number);
+  }
+  std::memcpy(p, first, kWidest);
+  return p + (digits + kWidest - first);
+}
 
 char* PutText(char* p, std::string_view text) {
+  if (text.empty()) return p;  // most header columns of most rows
   std::memcpy(p, text.data(), text.size());
   return p + text.size();
 }
@@ -114,8 +155,10 @@ class Rows {
     used_ = 0;
   }
 
-  // The widest columns around a row's texts: two numbers, the words, tabs.
+  // The widest columns around a row's texts: two numbers, the words and
+  // tabs, and the padding of the last fixed text.
   static constexpr std::size_t kRowRoom = 128;
+  static_assert(2 * 20 + 2 + 2 * FixedText::kPadded <= kRowRoom);
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
@@ -165,13 +208,13 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         p = PutNumber(p, message.offset);
         *p++ = '\t';
         p = PutNumber(p, message.size);
-        p = PutText(p, EndAndStartColumns(message));
+        p = PutFixed(p, EndAndStartColumns(message));
         p = PutText(p, date);
         *p++ = '\t';
         p = PutText(p, from);
         *p++ = '\t';
         p = PutText(p, subject);
-        p = PutText(p, ClassicColumn(message));
+        p = PutFixed(p, ClassicColumn(message));
         rows.End(p);
       },
       // A stretch of data outside every message: its kind where a message

@@ -19,12 +19,23 @@ std::string_view Trim(std::string_view s) {
 
 // The line starting at pos, without its line break; *next is the start of
 // the following line.
-std::string_view LineAt(std::string_view text, std::size_t pos, std::size_t* next) {
+[[gnu::always_inline]] inline std::string_view LineAt(std::string_view text, std::size_t pos, std::size_t* next) {
   const std::size_t lf = text.find('\n', pos);
   *next = lf == std::string_view::npos ? text.size() : lf + 1;
   std::string_view line = text.substr(pos, (lf == std::string_view::npos ? text.size() : lf) - pos);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
+}
+
+// Whether a field name starting with c may be one of the n names: the
+// first letters compared with the case bit ignored, which lets through
+// every letter of the other case (and a few bytes that are no letters;
+// the full comparison turns those away).
+bool MayBeginOneOf(char c, const std::string_view* names, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (names[i].empty() || (c | 0x20) == (names[i].front() | 0x20)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -60,6 +71,16 @@ void FindHeaderFields(std::string_view headers, const std::string_view* names, s
   std::size_t missing = n;
   std::size_t pos = 0;
   while (pos < headers.size() && missing > 0) {
+    // Most lines begin with no letter a name sought begins with: those are
+    // passed over without a closer look. (A line starting with a CR or LF
+    // takes the closer look: it may be the empty line, or a name after a
+    // CR, which the name's trimming drops.)
+    if (const char first = headers[pos]; first != '\r' && first != '\n' && !MayBeginOneOf(first, names, n)) {
+      const void* lf = std::memchr(headers.data() + pos, '\n', headers.size() - pos);
+      pos =
+          lf == nullptr ? headers.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - headers.data()) + 1;
+      continue;
+    }
     std::size_t next = 0;
     const std::string_view line = LineAt(headers, pos, &next);
     if (line.empty()) break;  // end of the header section

@@ -39,6 +39,27 @@ TEST(HeaderField, SeveralInOnePassAreEachTheFirst) {
   EXPECT_EQ(values[3], "");
 }
 
+// Lines whose first byte no name sought begins with are passed over
+// quickly: neither the empty line nor a field of either case is among them.
+TEST(HeaderField, LinesPassedOverQuicklyHideNoField) {
+  const struct {
+    const char* headers;
+    std::optional<std::string> date;
+  } kCases[] = {
+      {"X-Date: no\r\nReceived: r\r\ndATE: yes\r\n", "yes"},
+      {"Subject: s\r\n\r\nDate: in the body\r\n", std::nullopt},
+      {"Subject: s\n\nDate: in the body\n", std::nullopt},
+      {"\r\nDate: in the body\r\n", std::nullopt},
+      // A CR before the name is trimmed off with the blanks.
+      {"Subject: s\r\n\rDate: after a CR\r\n", "after a CR"},
+      {"Subject: s\r\n Date: a continuation\r\nDate: the field\r\n", "the field"},
+      {"Dat: no\r\n`ate: no\r\nDATE : spaced\r\n", "spaced"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HeaderField(c.headers, "Date"), c.date) << c.headers;
+  }
+}
+
 TEST(MessageDate, TakesDateThenTheFirstReceived) {
   EXPECT_EQ(MessageDate("Date: Thu, 1 Jan 1970 00:01:00 +0000\r\n" + kHeaders), 60);
   // No Date: the part after the last ";" of the first Received field.

@@ -43,6 +43,18 @@ inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     }
     return AsciiLowerWord(word_at(a, n - 8)) == AsciiLowerWord(word_at(b, n - 8));
   }
+  if (n >= 4) {
+    // The first four bytes and the last four (overlapping below eight), as
+    // one word.
+    const auto quads_of = [n](std::string_view s) {
+      std::uint32_t first;
+      std::uint32_t last;
+      std::memcpy(&first, s.data(), sizeof first);
+      std::memcpy(&last, s.data() + n - 4, sizeof last);
+      return std::uint64_t{first} | std::uint64_t{last} << 32;
+    };
+    return AsciiLowerWord(quads_of(a)) == AsciiLowerWord(quads_of(b));
+  }
   for (std::size_t i = 0; i < n; ++i) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
