@@ -87,7 +87,8 @@ struct Outside {
 
 // Runs the scan, with progress reports when they are asked for.
 Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
-             const ProgressCallback& progress, const Outside& outside = {}) {
+             const ProgressCallback& progress, const Outside& outside = {},
+             std::size_t window_size = kDefaultWindowSize) {
   FileSource source(*mailbox.file, path, mailbox.size);
   Scanned scanned;
   OutsideScan settings;
@@ -97,11 +98,11 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
   if (outside.salvage != nullptr) settings.stretches = &salvage.emplace(source, *outside.salvage);
   if (outside.on_stretch != nullptr) settings.stretches = &lister.emplace(source, *outside.on_stretch);
   if (!progress) {
-    scanned.outcome = ScanMailbox(source, writer, inner, settings);
+    scanned.outcome = ScanMailbox(source, writer, inner, settings, window_size);
   } else {
     MessageCounter counter(writer);
     ProgressSource reporting(source, path, mailbox.size, counter, progress);
-    scanned.outcome = ScanMailbox(reporting, counter, inner, settings);
+    scanned.outcome = ScanMailbox(reporting, counter, inner, settings, window_size);
     reporting.Finish();
   }
   // A message cut short was ended by the scan (outcome.cut_short; when that
@@ -337,6 +338,11 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
 }
 
+// A listing's reads are small enough that the scan finds each in its own
+// cache, where the kernel put it: it only looks at the bytes, and looks at
+// all of them (large reads go out to memory before the scan reaches them).
+constexpr std::size_t kListingWindow = 64 * 1024;
+
 ExportResult ListWithoutCatching(const char* src_path, const std::function<void(const MessageInfo&)>& on_message,
                                  const std::function<void(const StretchInfo&)>& on_stretch,
                                  const ProgressCallback& progress, platform::FileSystem* file_system) {
@@ -358,7 +364,7 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
     describe.NoteStretch(stretch);
   };
   if (on_stretch) outside.on_stretch = &keep_stretch;
-  Scanned scanned = Scan(mailbox, src_path, describe, InnerStarts::kExportAll, progress, outside);
+  Scanned scanned = Scan(mailbox, src_path, describe, InnerStarts::kExportAll, progress, outside, kListingWindow);
   Status described = behind.Finish();
   // Only running out of memory stops a description, and it is told as
   // where the description runs on the scan's thread.
