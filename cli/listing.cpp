@@ -100,6 +100,9 @@ bool ShownAsItIs(std::string_view value) {
   return true;
 }
 
+// The digits of the widest number a row shows, 2^64 - 1.
+constexpr std::size_t kWidestNumber = 20;
+
 // A number in decimal, made two digits at a time from the right and copied
 // as one piece of the widest number's size (a row has room for it): a
 // listing prints two numbers a row, millions of rows.
@@ -107,9 +110,8 @@ char* PutNumber(char* p, std::uint64_t number) {
   static constexpr char kPairs[] =
       "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
       "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  constexpr std::size_t kWidest = 20;  // digits of 2^64 - 1
-  char digits[2 * kWidest] = {};       // the digits end at kWidest; the copy reads on past them
-  char* first = digits + kWidest;
+  char digits[2 * kWidestNumber] = {};  // the digits end at kWidestNumber; the copy reads on past them
+  char* first = digits + kWidestNumber;
   for (; number >= 100; number /= 100) {
     first -= 2;
     std::memcpy(first, kPairs + 2 * (number % 100), 2);
@@ -120,8 +122,8 @@ char* PutNumber(char* p, std::uint64_t number) {
   } else {
     *--first = static_cast<char>('0' + number);
   }
-  std::memcpy(p, first, kWidest);
-  return p + (digits + kWidest - first);
+  std::memcpy(p, first, kWidestNumber);
+  return p + (digits + kWidestNumber - first);
 }
 
 char* PutText(char* p, std::string_view text) {
@@ -158,7 +160,7 @@ class Rows {
   // The widest columns around a row's texts: two numbers, the words and
   // tabs, and the padding of the last fixed text.
   static constexpr std::size_t kRowRoom = 128;
-  static_assert(2 * 20 + 2 + 2 * FixedText::kPadded <= kRowRoom);
+  static_assert(2 * kWidestNumber + 2 + 2 * FixedText::kPadded <= kRowRoom);
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;

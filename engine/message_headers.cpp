@@ -17,12 +17,19 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Where the line after the one starting at pos starts (the end of text
+// after the last line).
+std::size_t NextLineStart(std::string_view text, std::size_t pos) {
+  const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
+  return lf == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+}
+
 // The line starting at pos, without its line break; *next is the start of
 // the following line.
 [[gnu::always_inline]] inline std::string_view LineAt(std::string_view text, std::size_t pos, std::size_t* next) {
-  const std::size_t lf = text.find('\n', pos);
-  *next = lf == std::string_view::npos ? text.size() : lf + 1;
-  std::string_view line = text.substr(pos, (lf == std::string_view::npos ? text.size() : lf) - pos);
+  *next = NextLineStart(text, pos);
+  std::string_view line = text.substr(pos, *next - pos);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
@@ -76,9 +83,7 @@ void FindHeaderFields(std::string_view headers, const std::string_view* names, s
     // takes the closer look: it may be the empty line, or a name after a
     // CR, which the name's trimming drops.)
     if (const char first = headers[pos]; first != '\r' && first != '\n' && !MayBeginOneOf(first, names, n)) {
-      const void* lf = std::memchr(headers.data() + pos, '\n', headers.size() - pos);
-      pos =
-          lf == nullptr ? headers.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - headers.data()) + 1;
+      pos = NextLineStart(headers, pos);
       continue;
     }
     std::size_t next = 0;
