@@ -105,7 +105,7 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
     scanned.outcome = ScanMailbox(reporting, counter, inner, settings, window_size);
     reporting.Finish();
   }
-  // A message cut short was ended by the scan (outcome.cut_short; when that
+  // A message cut short was ended by the scan (outcome.last_cut_short; when that
   // failed, the output's failure is the outcome).
   using Kind = ScanOutcome::Kind;
   if (scanned.outcome.kind == Kind::kReadFailed || scanned.outcome.kind == Kind::kStopped) {
@@ -114,25 +114,6 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
     scanned.read_failure = {ExportError::kMailboxChanged, path, {}};
   }
   return scanned;
-}
-
-ExportStats StatsOf(const Scanned& scanned) {
-  const ScanOutcome& scan = scanned.outcome;
-  ExportStats stats;
-  stats.last_cut_short = scan.cut_short;
-  stats.messages = scan.messages;
-  stats.inner_exports = scan.inner_exports;
-  stats.skipped_starts = scan.skipped_starts;
-  stats.bytes_read = scan.bytes_scanned;
-  stats.bytes_reread = scan.bytes_reread;
-  stats.off_grid = scan.off_grid;
-  stats.message_bytes = scan.message_bytes;
-  stats.off_grid_bytes = scan.off_grid_bytes;
-  stats.left_over_bytes = scan.left_over_bytes;
-  stats.unclaimed_bytes = scan.unclaimed_bytes;
-  stats.data_stretches = scan.data_stretches;
-  stats.data_bytes = scan.data_bytes;
-  return stats;
 }
 
 // What an output's side of an export came to: its failure, if any, and
@@ -326,7 +307,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
       written = ExportToFile(files, mailbox, src_path, dst_path, protection, options, outside, &scanned);
       break;
   }
-  result.stats = StatsOf(scanned);
+  static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;
   if (salvage) {
@@ -370,7 +351,7 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   // where the description runs on the scan's thread.
   if (!described.ok()) return WithFailure({}, described.TakeFailure());
   writer.Finish();
-  result.stats = StatsOf(scanned);
+  static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   return WithFailure(result, std::move(scanned.read_failure));
 }
 

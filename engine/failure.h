@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "velmora/export.h"
+#include "velmora/result.h"
 #include "velmora/platform/error.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "velmora/export.h"
+#include "velmora/formats.h"
 
 namespace velmora {
 namespace {

@@ -8,7 +8,7 @@
 #include "classic_misreading.h"
 #include "message_headers.h"
 #include "message_writer.h"
-#include "velmora/export.h"
+#include "velmora/listing.h"
 
 namespace velmora {
 

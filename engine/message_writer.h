@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "failure.h"
-#include "velmora/export.h"
+#include "velmora/listing.h"
 
 namespace velmora {
 

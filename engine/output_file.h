@@ -9,6 +9,7 @@
 #include <string>
 
 #include "failure.h"
+#include "velmora/options.h"
 #include "velmora/platform/file_system.h"
 
 namespace velmora {

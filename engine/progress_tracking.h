@@ -6,7 +6,7 @@
 
 #include "message_writer.h"
 #include "stream.h"
-#include "velmora/export.h"
+#include "velmora/progress.h"
 
 namespace velmora {
 

@@ -57,7 +57,7 @@ class Scan {
       from = done;
       boundary_ = resume;
     }
-    outcome_.bytes_scanned = window_.bytes_covered();
+    outcome_.bytes_read = window_.bytes_covered();
     outcome_.bytes_reread = window_.bytes_reread();
     return std::move(outcome_);
   }
@@ -86,7 +86,7 @@ class Scan {
   // too, the output's failure is the one told. Returns false (the scan is
   // over).
   bool EndCutShort() {
-    outcome_.cut_short = true;
+    outcome_.last_cut_short = true;
     WriteFailed(writer_.EndMessage(false));
     return false;
   }

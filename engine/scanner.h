@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "failure.h"
+#include "velmora/result.h"
 
 namespace velmora {
 
@@ -26,28 +27,15 @@ enum class InnerStarts {
   kSkipLineStarts,
 };
 
-struct ScanOutcome {
+// How a scan ended, with what it found (in the same counts as an
+// export's result).
+struct ScanOutcome : ScanCounts {
   // kStopped: the source answered a read with a stop.
   enum class Kind { kComplete, kStopped, kReadFailed, kWriteFailed };
   Kind kind = Kind::kComplete;
   Status status;  // the source's or the writer's answer that ended the scan early
-  // The source's failure or stop came inside a message, which was then
-  // ended as one without its end line (EndMessage(false)).
-  bool cut_short = false;
-  std::uint64_t bytes_scanned = 0;  // of the source: how far the scan came
-  std::uint64_t bytes_reread = 0;   // read a second time (or more), after going back to a start inside a message
-  std::uint64_t messages = 0;
-  std::uint64_t inner_exports = 0;   // of the messages, those that started inside the one before
-  std::uint64_t skipped_starts = 0;  // starts at a line start inside a message, not exported
-
-  // Every byte scanned is in exactly one of these four.
-  std::uint64_t message_bytes = 0;    // in messages found at the block grid, up to the end of their end lines
-  std::uint64_t off_grid_bytes = 0;   // in messages found off the grid
-  std::uint64_t left_over_bytes = 0;  // outside every message: after an end line, up to the next boundary
-  std::uint64_t unclaimed_bytes = 0;  // outside every message: in blocks no message starts in or runs through
-  std::uint64_t off_grid = 0;         // messages found off the grid (exported or only counted)
-  std::uint64_t data_stretches = 0;   // stretches outside every message that hold data
-  std::uint64_t data_bytes = 0;       // their bytes
+  // last_cut_short: the source's failure or stop came inside a message,
+  // which was then ended as one without its end line (EndMessage(false)).
 };
 
 // What the scan does besides the block scan, which nothing here changes.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "outside_bytes.h"
-#include "velmora/export.h"
+#include "velmora/listing.h"
 
 namespace velmora {
 

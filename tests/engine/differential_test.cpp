@@ -108,7 +108,7 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
       ASSERT_EQ(writer.misread(), MisreadTexts(expected.texts)) << where;
       // Bytes are read again only after going back to a start inside a
       // message, or to one off the grid found late.
-      ASSERT_LE(outcome.bytes_scanned, mailbox.size()) << where;
+      ASSERT_LE(outcome.bytes_read, mailbox.size()) << where;
       if (outcome.inner_exports == 0 && outcome.off_grid == 0) {
         ASSERT_EQ(outcome.bytes_reread, 0u) << where;
       }

@@ -273,7 +273,7 @@ TEST(MaildirReads, AMessageCutShortByAFailedReadIsDeliveredAsFarAsItWent) {
   LfText lf(writer);
   const ScanOutcome outcome = ScanMailbox(source, lf, InnerStarts::kSkipLineStarts, 600);
   ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kReadFailed);
-  EXPECT_TRUE(outcome.cut_short);
+  EXPECT_TRUE(outcome.last_cut_short);
   const std::vector<std::string> names = FolderNames(folder + "/cur");
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(ReadFile(folder + "/cur/" + names[0]), "Date: 1\n");

@@ -202,7 +202,7 @@ TEST(ScanStats, CountsMessagesAndBytesRead) {
   const std::string mailbox = Block("Date: 1\r\n.\r\n") + Block("Date: 2\r\n.\r\n");
   const Scanned scanned = ScanBytes(mailbox);
   EXPECT_EQ(scanned.outcome.messages, 2u);
-  EXPECT_EQ(scanned.outcome.bytes_scanned, mailbox.size());
+  EXPECT_EQ(scanned.outcome.bytes_read, mailbox.size());
 }
 
 TEST(ScanStats, BytesReadAgainAreCountedApartFromTheMailboxSize) {
@@ -214,12 +214,12 @@ TEST(ScanStats, BytesReadAgainAreCountedApartFromTheMailboxSize) {
   const Scanned scanned = ScanBytes(mailbox, 1024);
   EXPECT_EQ(scanned.outcome.messages, 16u);
   EXPECT_EQ(scanned.outcome.inner_exports, 15u);
-  EXPECT_EQ(scanned.outcome.bytes_scanned, mailbox.size());
+  EXPECT_EQ(scanned.outcome.bytes_read, mailbox.size());
   EXPECT_GT(scanned.outcome.bytes_reread, mailbox.size());
   const Scanned once = ScanSkippingLineStarts(mailbox, 1024);
   EXPECT_EQ(once.outcome.messages, 1u);
   EXPECT_EQ(once.outcome.skipped_starts, 15u);
-  EXPECT_EQ(once.outcome.bytes_scanned, mailbox.size());
+  EXPECT_EQ(once.outcome.bytes_read, mailbox.size());
   EXPECT_EQ(once.outcome.bytes_reread, 0u);
 }
 

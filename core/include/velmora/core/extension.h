@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "velmora/export.h"
+#include "velmora/formats.h"
 
 namespace velmora {
 
