@@ -86,12 +86,12 @@ Status MisreadingCounter::BeginMessage(std::uint64_t mailbox_offset) {
   if (misread_if_followed_) ++misread_;
   misread_if_followed_ = false;
   check_.Reset();
-  return inner_.BeginMessage(mailbox_offset);
+  return ForwardingWriter::BeginMessage(mailbox_offset);
 }
 
 Status MisreadingCounter::Append(const char* data, std::size_t n) {
   check_.Feed(data, n);
-  return inner_.Append(data, n);
+  return ForwardingWriter::Append(data, n);
 }
 
 Status MisreadingCounter::EndMessage(bool terminated) {
@@ -100,18 +100,18 @@ Status MisreadingCounter::EndMessage(bool terminated) {
   } else {
     misread_if_followed_ = check_.misread(true);
   }
-  return inner_.EndMessage(terminated);
+  return ForwardingWriter::EndMessage(terminated);
 }
 
 char* MisreadingCounter::Space(std::size_t* room) {
-  space_ = inner_.Space(room);
+  space_ = ForwardingWriter::Space(room);
   *room = std::min(*room, kRoomAtOnce);
   return space_;
 }
 
 Status MisreadingCounter::Commit(std::size_t n) {
   check_.Feed(space_, n);
-  return inner_.Commit(n);
+  return ForwardingWriter::Commit(n);
 }
 
 }  // namespace velmora

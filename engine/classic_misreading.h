@@ -48,22 +48,19 @@ class ClassicMisreading {
 // ClassicMisreading finds misread (one without an empty line once the next
 // message begins). Serves the in-place path of a writer
 // that offers one (Space, Commit), looking at the committed bytes.
-class MisreadingCounter final : public MessageWriter {
+class MisreadingCounter final : public ForwardingWriter {
  public:
-  // inner must outlive the counter.
-  explicit MisreadingCounter(MessageWriter& inner) : inner_(inner) {}
+  using ForwardingWriter::ForwardingWriter;
 
   Status BeginMessage(std::uint64_t mailbox_offset) override;
   Status Append(const char* data, std::size_t n) override;
   Status EndMessage(bool terminated) override;
-  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
 
   std::uint64_t misread() const { return misread_; }
 
  private:
-  MessageWriter& inner_;
   ClassicMisreading check_;
   char* space_ = nullptr;             // what the last Space() offered
   bool misread_if_followed_ = false;  // the message before

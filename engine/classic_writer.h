@@ -9,7 +9,7 @@ namespace velmora {
 
 class OutputBuffer;
 
-class ClassicWriter final : public MessageWriter {
+class ClassicWriter final : public FinalWriter {
  public:
   // out must outlive the writer.
   explicit ClassicWriter(OutputBuffer& out) : out_(out) {}

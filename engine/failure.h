@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "velmora/result.h"
 #include "velmora/platform/error.h"
+#include "velmora/result.h"
 
 namespace velmora {
 

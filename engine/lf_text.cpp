@@ -7,18 +7,18 @@ constexpr std::size_t kTextBuffer = 64 * 1024;
 }  // namespace
 
 LfText::LfText(MessageWriter& inner)
-    : inner_(inner), to_inner_(inner), out_(to_inner_, kTextBuffer), lf_(out_, LfLines::Quoting::kNone) {}
+    : ForwardingWriter(inner), to_inner_(inner), out_(to_inner_, kTextBuffer), lf_(out_, LfLines::Quoting::kNone) {}
 
 Status LfText::BeginMessage(std::uint64_t mailbox_offset) {
   lf_.Begin();
-  return inner_.BeginMessage(mailbox_offset);
+  return ForwardingWriter::BeginMessage(mailbox_offset);
 }
 
 Status LfText::EndMessage(bool terminated) {
   Status status = lf_.End();
   if (status.ok()) status = out_.Flush();
   if (!status.ok()) return status;
-  return inner_.EndMessage(terminated);
+  return ForwardingWriter::EndMessage(terminated);
 }
 
 }  // namespace velmora

@@ -14,7 +14,7 @@
 
 namespace velmora {
 
-class LfText final : public MessageWriter {
+class LfText final : public ForwardingWriter {
  public:
   // inner must outlive this.
   explicit LfText(MessageWriter& inner);
@@ -22,8 +22,13 @@ class LfText final : public MessageWriter {
   Status BeginMessage(std::uint64_t mailbox_offset) override;
   Status Append(const char* data, std::size_t n) override { return lf_.Write(data, n); }
   Status EndMessage(bool terminated) override;
-  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
-  void NoteOffGrid() override { inner_.NoteOffGrid(); }
+  // The scan may not fill the inner writer's room in place: its text must
+  // be converted first.
+  char* Space(std::size_t* room) override {
+    *room = 0;
+    return nullptr;
+  }
+  Status Commit(std::size_t /*n*/) override { return {}; }
 
  private:
   // The converted text, handed to the inner writer a buffer at a time.
@@ -36,7 +41,6 @@ class LfText final : public MessageWriter {
     MessageWriter& inner_;
   };
 
-  MessageWriter& inner_;
   ToInner to_inner_;
   OutputBuffer out_;
   LfLines lf_;

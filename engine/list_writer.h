@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-class ListWriter final : public MessageWriter {
+class ListWriter final : public FinalWriter {
  public:
   // on_message and on_stretch (which may be empty) must outlive the writer.
   ListWriter(const std::function<void(const MessageInfo&)>& on_message,

@@ -13,7 +13,7 @@ namespace velmora {
 
 class OutputBuffer;
 
-class MboxrdWriter final : public MessageWriter {
+class MboxrdWriter final : public FinalWriter {
  public:
   // out must outlive the writer.
   explicit MboxrdWriter(OutputBuffer& out) : out_(out), lines_(out, LfLines::Quoting::kMboxrd) {}

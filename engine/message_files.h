@@ -82,7 +82,7 @@ class FileFinisher {
 
 // Writes each message's text into its file as it is handed over (the lines
 // as stored, or as an LfText in front has made them).
-class MessageFileWriter final : public MessageWriter {
+class MessageFileWriter final : public FinalWriter {
  public:
   // destination must outlive the writer.
   explicit MessageFileWriter(MessageFileDestination& destination);

@@ -1,5 +1,8 @@
 // What the scan hands to an output format: each message found, as a run of
 // byte spans with the dot-stuffing already undone.
+//
+// The calls run on one thread at a time, in the scan's order; a writer that
+// hands them to another thread (WriteBehind) says so.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +13,9 @@
 
 namespace velmora {
 
+// Every call is pure, so that a writer that stands in front of another
+// cannot leave one out: it derives from ForwardingWriter, which passes
+// each on, and the last writer of a chain from FinalWriter.
 class MessageWriter {
  public:
   virtual ~MessageWriter() = default;
@@ -26,24 +32,59 @@ class MessageWriter {
   // Called just before BeginMessage when the message starts inside the one
   // before it, which was still being copied; at_line_start tells that a
   // line of that one starts there too.
-  virtual void NoteInnerStart(bool /*at_line_start*/) {}
+  virtual void NoteInnerStart(bool at_line_start) = 0;
   // Called just before BeginMessage when the message was found off the
   // block grid, in bytes outside every message.
-  virtual void NoteOffGrid() {}
+  virtual void NoteOffGrid() = 0;
   // A stretch outside every message that holds data, handed on in mailbox
   // order with the messages: after the message before it has ended, before
   // the next begins. Only a listing looks at them.
-  virtual void NoteStretch(const StretchInfo& /*stretch*/) {}
+  virtual void NoteStretch(const StretchInfo& stretch) = 0;
 
   // A writer that gathers its output in a buffer may let the scan fill it
   // in place: Space() is its free room (nullptr when it has none), *room
   // bytes followed by kScratchSlack bytes that may be scribbled on, and
   // Commit(n) then does what Append of its first n bytes would.
-  virtual char* Space(std::size_t* room) {
+  virtual char* Space(std::size_t* room) = 0;
+  virtual Status Commit(std::size_t n) = 0;
+};
+
+// The last writer of a chain, where the messages become output: it takes
+// no note it does not override and offers no room in place unless it says.
+class FinalWriter : public MessageWriter {
+ public:
+  void NoteInnerStart(bool /*at_line_start*/) override {}
+  void NoteOffGrid() override {}
+  void NoteStretch(const StretchInfo& /*stretch*/) override {}
+  char* Space(std::size_t* room) override {
     *room = 0;
     return nullptr;
   }
-  virtual Status Commit(std::size_t /*n*/) { return {}; }
+  Status Commit(std::size_t /*n*/) override { return {}; }
+};
+
+// A writer in front of another: passes every call on to it, so that one
+// in front overrides only what it changes, and a call added later reaches
+// everything behind it.
+class ForwardingWriter : public MessageWriter {
+ public:
+  // inner must outlive this.
+  explicit ForwardingWriter(MessageWriter& inner) : inner_(inner) {}
+
+  Status BeginMessage(std::uint64_t mailbox_offset) override { return inner_.BeginMessage(mailbox_offset); }
+  Status Append(const char* data, std::size_t n) override { return inner_.Append(data, n); }
+  Status EndMessage(bool terminated) override { return inner_.EndMessage(terminated); }
+  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
+  void NoteOffGrid() override { inner_.NoteOffGrid(); }
+  void NoteStretch(const StretchInfo& stretch) override { inner_.NoteStretch(stretch); }
+  char* Space(std::size_t* room) override { return inner_.Space(room); }
+  Status Commit(std::size_t n) override { return inner_.Commit(n); }
+
+ protected:
+  MessageWriter& inner() const { return inner_; }
+
+ private:
+  MessageWriter& inner_;
 };
 
 }  // namespace velmora

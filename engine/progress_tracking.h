@@ -12,25 +12,17 @@ namespace velmora {
 
 // Passes each call on to the real writer, counting the messages for the
 // progress reports.
-class MessageCounter final : public MessageWriter {
+class MessageCounter final : public ForwardingWriter {
  public:
-  // inner must outlive the counter.
-  explicit MessageCounter(MessageWriter& inner) : inner_(inner) {}
+  using ForwardingWriter::ForwardingWriter;
   Status BeginMessage(std::uint64_t mailbox_offset) override {
     ++messages_;
-    return inner_.BeginMessage(mailbox_offset);
+    return ForwardingWriter::BeginMessage(mailbox_offset);
   }
-  Status Append(const char* data, std::size_t n) override { return inner_.Append(data, n); }
-  Status EndMessage(bool terminated) override { return inner_.EndMessage(terminated); }
-  void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
-  void NoteOffGrid() override { inner_.NoteOffGrid(); }
-  char* Space(std::size_t* room) override { return inner_.Space(room); }
-  Status Commit(std::size_t n) override { return inner_.Commit(n); }
 
   std::uint64_t messages() const { return messages_; }
 
  private:
-  MessageWriter& inner_;
   std::uint64_t messages_ = 0;
 };
 

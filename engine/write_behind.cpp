@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "text_scan.h"
@@ -85,7 +86,10 @@ void WriteBehind::NoteStretch(const StretchInfo& stretch) {
 
 char* WriteBehind::Space(std::size_t* room) {
   Batch* batch = Room(kLeastSpace);
-  if (batch == nullptr) return MessageWriter::Space(room);
+  if (batch == nullptr) {
+    *room = 0;
+    return nullptr;
+  }
   *room = batch_size_ - batch->used - kRecordSize;
   return batch->data + batch->used + kRecordSize;
 }
@@ -172,7 +176,54 @@ void WriteBehind::Run() {
   }
 }
 
+// The writer's side of each call, in the order of Call: the one list that
+// the records are replayed through. Each takes the bytes after its record
+// that belong to it and says how many they were.
+const WriteBehind::Replayer WriteBehind::kReplay[] = {
+    // kBegin
+    [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
+      ++self.messages_begun_;
+      return self.inner_.BeginMessage(record.value);
+    },
+    // kBeginFar
+    [](WriteBehind& self, const Record&, const char* after, std::size_t* taken) {
+      std::uint64_t offset;
+      std::memcpy(&offset, after, sizeof offset);
+      *taken = sizeof offset;
+      ++self.messages_begun_;
+      return self.inner_.BeginMessage(offset);
+    },
+    // kData
+    [](WriteBehind& self, const Record& record, const char* after, std::size_t* taken) {
+      *taken = record.value;
+      return self.inner_.Append(after, record.value);
+    },
+    // kEnd
+    [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
+      return self.inner_.EndMessage(record.flag);
+    },
+    // kInnerStart
+    [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
+      self.inner_.NoteInnerStart(record.flag);
+      return Status();
+    },
+    // kOffGrid
+    [](WriteBehind& self, const Record&, const char*, std::size_t*) {
+      self.inner_.NoteOffGrid();
+      return Status();
+    },
+    // kStretch: the stretch itself waits in stretches_.
+    [](WriteBehind& self, const Record&, const char*, std::size_t*) {
+      std::unique_lock<std::mutex> lock(self.mutex_);
+      const StretchInfo stretch = std::move(self.stretches_.front());
+      self.stretches_.pop_front();
+      lock.unlock();
+      self.inner_.NoteStretch(stretch);
+      return Status();
+    },
+};
 bool WriteBehind::Replay(const Batch& batch) {
+  static_assert(std::size(kReplay) == static_cast<std::size_t>(Call::kCount), "a replay for every call");
   // Read once: the next batch, which the scan is filling, may share the
   // cache line.
   const char* const data = batch.data;
@@ -180,36 +231,9 @@ bool WriteBehind::Replay(const Batch& batch) {
   for (std::size_t at = 0; at < used;) {
     const Record record = RecordAt(data + at);
     at += kRecordSize;
-    Status status;
-    switch (record.call) {
-      case Call::kBegin:
-        ++messages_begun_;
-        status = inner_.BeginMessage(record.value);
-        break;
-      case Call::kBeginFar: {
-        std::uint64_t offset;
-        std::memcpy(&offset, data + at, sizeof offset);
-        at += sizeof offset;
-        ++messages_begun_;
-        status = inner_.BeginMessage(offset);
-        break;
-      }
-      case Call::kData:
-        status = inner_.Append(data + at, record.value);
-        at += record.value;
-        break;
-      case Call::kEnd: status = inner_.EndMessage(record.flag); break;
-      case Call::kInnerStart: inner_.NoteInnerStart(record.flag); break;
-      case Call::kOffGrid: inner_.NoteOffGrid(); break;
-      case Call::kStretch: {
-        std::unique_lock<std::mutex> lock(mutex_);
-        const StretchInfo stretch = std::move(stretches_.front());
-        stretches_.pop_front();
-        lock.unlock();
-        inner_.NoteStretch(stretch);
-        break;
-      }
-    }
+    std::size_t taken = 0;
+    Status status = kReplay[static_cast<std::size_t>(record.call)](*this, record, data + at, &taken);
+    at += taken;
     if (!status.ok()) {
       failure_.Keep(status.TakeFailure());
       return false;

@@ -21,6 +21,9 @@
 
 namespace velmora {
 
+// It stands in front of a writer but is no ForwardingWriter: each call must
+// be queued, as a record of Call replayed through kReplay, and a call it
+// did not queue would run on the wrong thread.
 class WriteBehind final : public MessageWriter {
  public:
   // The calls gather in `count` batches of `size` bytes each; the scan
@@ -65,7 +68,7 @@ class WriteBehind final : public MessageWriter {
   std::uint64_t messages_begun() const { return messages_begun_; }
 
  private:
-  enum class Call : std::uint8_t { kBegin, kBeginFar, kData, kEnd, kInnerStart, kOffGrid, kStretch };
+  enum class Call : std::uint8_t { kBegin, kBeginFar, kData, kEnd, kInnerStart, kOffGrid, kStretch, kCount };
   // Each call in a batch is kRecordSize bytes: the call, its flag (kEnd:
   // terminated; kInnerStart: at_line_start) and a 48-bit value (kData: the
   // size of the data after it; kBegin: the offset), so that a tiny message
@@ -78,6 +81,10 @@ class WriteBehind final : public MessageWriter {
   };
   static constexpr std::size_t kRecordSize = 8;
   static constexpr std::uint64_t kValueLimit = std::uint64_t{1} << 48;
+  // Replays one record on the writer's thread, with the bytes after it;
+  // *taken: how many of them were the record's.
+  using Replayer = Status (*)(WriteBehind& self, const Record& record, const char* after, std::size_t* taken);
+  static const Replayer kReplay[];
   struct Batch {
     char* data;
     std::size_t used = 0;

@@ -43,7 +43,7 @@ namespace {
 }
 
 // Each message's text, as the scan hands it over.
-class CollectingWriter final : public velmora::MessageWriter {
+class CollectingWriter final : public velmora::FinalWriter {
  public:
   velmora::Status BeginMessage(std::uint64_t) override {
     texts.emplace_back();

@@ -181,7 +181,7 @@ TEST(Differential, TheWalkAfterAnOffGridMessageFoundLateStaysInTheWindow) {
 }
 
 // Each message's text, as the scan hands it over.
-class CollectingWriter final : public MessageWriter {
+class CollectingWriter final : public FinalWriter {
  public:
   Status BeginMessage(std::uint64_t) override {
     texts.emplace_back();
