@@ -1,5 +1,6 @@
 #include "classic_writer.h"
 
+#include "file_output.h"
 #include "output_buffer.h"
 #include "text_scan.h"
 
@@ -20,5 +21,11 @@ Status ClassicWriter::EndMessage(bool /*terminated*/) { return {}; }
 char* ClassicWriter::Space(std::size_t* room) { return out_.Space(room); }
 
 Status ClassicWriter::Commit(std::size_t n) { return out_.Commit(n); }
+
+std::unique_ptr<FormatOutput> OpenClassicOutput(const ExportRun& run, Failure* failure) {
+  return OpenFileOutput(
+      run, [](OutputBuffer& out) -> std::unique_ptr<MessageWriter> { return std::make_unique<ClassicWriter>(out); },
+      failure);
+}
 
 }  // namespace velmora

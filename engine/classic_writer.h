@@ -3,6 +3,7 @@
 // nothing between or after messages.
 #pragma once
 
+#include "format_output.h"
 #include "message_writer.h"
 
 namespace velmora {
@@ -23,5 +24,8 @@ class ClassicWriter final : public FinalWriter {
  private:
   OutputBuffer& out_;
 };
+
+// The classic format's output: run's output file, written by a ClassicWriter.
+std::unique_ptr<FormatOutput> OpenClassicOutput(const ExportRun& run, Failure* failure);
 
 }  // namespace velmora

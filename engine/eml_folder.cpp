@@ -1,5 +1,6 @@
 #include "eml_folder.h"
 
+#include "message_files_output.h"
 #include "velmora/platform/paths.h"
 
 namespace velmora {
@@ -67,6 +68,11 @@ void EmlFolder::Abandon(const std::string& path, const std::string& name) { stat
 // The file was made new by the export, at its name or a temporary one.
 void EmlFolder::Discard(const std::string& path, const std::string& /*name*/) {
   static_cast<void>(open_->RemoveFile(path.substr(prefix_.size())));
+}
+
+std::unique_ptr<FormatOutput> OpenEmlOutput(const ExportRun& run, Failure* failure) {
+  auto folder = std::make_unique<EmlFolder>(run.files, run.output_path, run.protection);
+  return OpenMessageFilesOutput(run, std::move(folder), {""}, LineEnds::kAsStored, failure);
 }
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "format_output.h"
 #include "message_files.h"
 #include "output_file.h"
 
@@ -41,5 +42,9 @@ class EmlFolder final : public MessageFileDestination {
   std::string own_;   // the name of the message being made in the folder
   std::string name_;  // its path, where it goes
 };
+
+// The eml format's output: run's output folder, made when missing, with a
+// file per message as the classic format writes it.
+std::unique_ptr<FormatOutput> OpenEmlOutput(const ExportRun& run, Failure* failure);
 
 }  // namespace velmora

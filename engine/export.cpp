@@ -5,26 +5,18 @@
 #include <new>
 #include <optional>
 
-#include "classic_misreading.h"
-#include "classic_writer.h"
-#include "eml_folder.h"
+#include "export_run.h"
 #include "failure.h"
 #include "file_stream.h"
-#include "finish_behind.h"
-#include "lf_text.h"
+#include "format_output.h"
 #include "list_writer.h"
-#include "mailbox_format.h"
-#include "maildir_delivery.h"
-#include "mboxrd_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"
-#include "progress_tracking.h"
 #include "scanner.h"
-#include "stretch_output.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
-#include "velmora/platform/system.h"
 #include "write_behind.h"
+#include "writer_chain.h"
 
 namespace velmora {
 namespace {
@@ -43,197 +35,22 @@ ExportResult WithFailure(ExportResult result, Failure failure) {
   return result;
 }
 
-// The opened mailbox and what it is.
-struct Mailbox {
-  std::unique_ptr<platform::File> file;
-  platform::FileId id;
-  std::uint64_t size = 0;
-  platform::Permissions permissions;
-};
-
-Failure OpenMailbox(platform::FileSystem& files, const char* path, Mailbox* mailbox) {
-  platform::Error error = files.Open(path, platform::OpenMode::kRead, &mailbox->file);
-  if (error.ok()) error = mailbox->file->Identify(&mailbox->id);
-  if (error.ok()) error = mailbox->file->Size(&mailbox->size);
-  if (error.ok()) error = mailbox->file->GetPermissions(&mailbox->permissions);
-  if (!error.ok()) return {ExportError::kMailboxOpen, path, std::move(error)};
-  return {};
-}
-
-// How a scan ended, with what the mailbox's side of a failure was.
-struct Scanned {
-  ScanOutcome outcome;
-  // The mailbox's side: kMailboxRead or kStopped when the reading ended the
-  // scan early, kMailboxChanged when the mailbox became shorter meanwhile.
-  Failure read_failure;
-};
-
-// The classic format exports every start; the others take one at a line
-// start inside a message for a line of it, unless asked for every start.
-InnerStarts InnerStartsFor(const ExportOptions& options) {
-  return options.format == Format::kClassic || options.every_start ? InnerStarts::kExportAll
-                                                                   : InnerStarts::kSkipLineStarts;
-}
-
-// What the scan does with the bytes outside every message: off-grid
-// messages exported or not, and the stretches holding data written to the
-// salvage file or handed to a listing (both read them again from the
-// mailbox).
-struct Outside {
-  bool export_off_grid = false;
-  OutputBuffer* salvage = nullptr;                                      // the salvage file, or null
-  const std::function<void(const StretchInfo&)>* on_stretch = nullptr;  // a listing's, or null
-};
-
-// Runs the scan, with progress reports when they are asked for.
-Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerStarts inner,
-             const ProgressCallback& progress, const Outside& outside = {},
-             std::size_t window_size = kDefaultWindowSize) {
-  FileSource source(*mailbox.file, path, mailbox.size);
-  Scanned scanned;
-  OutsideScan settings;
-  settings.export_off_grid = outside.export_off_grid;
-  std::optional<SalvageWriter> salvage;
-  std::optional<StretchLister> lister;
-  if (outside.salvage != nullptr) settings.stretches = &salvage.emplace(source, *outside.salvage);
-  if (outside.on_stretch != nullptr) settings.stretches = &lister.emplace(source, *outside.on_stretch);
-  if (!progress) {
-    scanned.outcome = ScanMailbox(source, writer, inner, settings, window_size);
-  } else {
-    MessageCounter counter(writer);
-    ProgressSource reporting(source, path, mailbox.size, counter, progress);
-    scanned.outcome = ScanMailbox(reporting, counter, inner, settings, window_size);
-    reporting.Finish();
-  }
-  // A message cut short was ended by the scan (outcome.last_cut_short; when that
-  // failed, the output's failure is the outcome).
-  using Kind = ScanOutcome::Kind;
-  if (scanned.outcome.kind == Kind::kReadFailed || scanned.outcome.kind == Kind::kStopped) {
-    scanned.read_failure = scanned.outcome.status.TakeFailure();
-  } else if (scanned.outcome.kind == Kind::kComplete && source.shrank()) {
-    scanned.read_failure = {ExportError::kMailboxChanged, path, {}};
-  }
-  return scanned;
-}
-
-// What an output's side of an export came to: its failure, if any, and
-// the bytes that reached it.
-struct Written {
+// Opens the format's output, builds the chain in front of it, scans the
+// mailbox into it and closes it.
+Written ExportFormat(const ExportRun& run, Scanned* scanned) {
+  const FormatParts& parts = PartsOf(run.options.format);
   Failure failure;
-  std::uint64_t bytes_written = 0;
-  std::uint64_t misread_messages = 0;  // classic only
-};
-
-Written ExportToFile(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                     const Protection& protection, const ExportOptions& options, const Outside& outside,
-                     Scanned* scanned) {
-  Written written;
-  // The buffer first: a lack of memory fails before the output is emptied.
-  const std::string path = dst_path;
-  FileSink sink;
-  OutputBuffer out(sink);
-  std::unique_ptr<platform::File> dst;
-  if ((written.failure = OpenOutputFile(files, dst_path, protection, &dst)).failed()) return written;
-  sink.Attach(dst.get(), path);
-  ClassicWriter classic(out);
-  MboxrdWriter mboxrd(out);
-  MisreadingCounter counted_classic(classic);
-  MessageWriter& writer = options.format == Format::kMboxrd ? static_cast<MessageWriter&>(mboxrd)
-                          : options.count_misread           ? static_cast<MessageWriter&>(counted_classic)
-                                                            : classic;
-  *scanned = Scan(mailbox, src_path, writer, InnerStartsFor(options), options.progress, outside);
-  written.misread_messages = counted_classic.misread();
-
-  // Whatever was exported before a read failure is still handed over.
-  if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
-    written.failure = scanned->outcome.status.TakeFailure();
-  } else {
-    written.failure = out.Flush().TakeFailure();
-  }
-  platform::Error close_error = dst->Close();
-  if (!written.failure.failed() && !close_error.ok()) {
-    written.failure = {ExportError::kOutputClose, dst_path, std::move(close_error)};
-  }
-  written.bytes_written = sink.bytes_written();
+  std::unique_ptr<FormatOutput> output = parts.open(run, &failure);
+  if (output == nullptr) return {std::move(failure)};
+  WriterChain chain(output->writer(), {.progress = static_cast<bool>(run.options.progress),
+                                       .misreading = parts.counts_misreading && run.options.count_misread});
+  const InnerStarts inner =
+      parts.exports_every_start || run.options.every_start ? InnerStarts::kExportAll : InnerStarts::kSkipLineStarts;
+  *scanned =
+      Scan(run.mailbox, run.mailbox_path, chain.head(), inner, run.options.progress, chain.counter(), run.outside);
+  Written written = output->Close(*scanned);
+  written.misread_messages = chain.misread();
   return written;
-}
-
-// How the lines of a message stand in its file: as stored (CR LF), or with
-// CR LF as LF.
-enum class LineEnds { kAsStored, kLf };
-
-// Writes one file per message through writer into destination: the scan's
-// messages (their lines turned to LF on the scan's thread, for kLf) are
-// written on a thread of their own, and the files finished on another,
-// where the system gives them.
-Written ExportToMessageFiles(MessageFileWriter& writer, MessageFileDestination& destination, LineEnds line_ends,
-                             Mailbox& mailbox, const char* src_path, const ExportOptions& options,
-                             const Outside& outside, Scanned* scanned) {
-  FinishBehind finishing(destination);
-  const bool finish_behind = finishing.Start();
-  if (finish_behind) writer.FinishOn(&finishing);
-  WriteBehind behind(writer);
-  const bool write_behind = behind.Start();
-  MessageWriter& files = write_behind ? static_cast<MessageWriter&>(behind) : writer;
-  std::optional<LfText> lf;
-  if (line_ends == LineEnds::kLf) lf.emplace(files);
-  *scanned = Scan(mailbox, src_path, lf ? static_cast<MessageWriter&>(*lf) : files, InnerStartsFor(options),
-                  options.progress, outside);
-  // Whatever the scan handed over before it ended is written out, and
-  // every file written is finished.
-  Status written_out = behind.Finish();
-  Status finished = finishing.Finish();
-  Written written;
-  const bool finishing_failed = !finished.ok();
-  if (finishing_failed) {
-    // Its file came before any the writer failed at after it.
-    written.failure = finished.TakeFailure();
-  } else if (scanned->outcome.kind == ScanOutcome::Kind::kWriteFailed) {
-    written.failure = scanned->outcome.status.TakeFailure();
-  } else {
-    written.failure = written_out.TakeFailure();
-  }
-  if (written.failure.failed()) {
-    writer.Abandon();
-    // The scan went on ahead of the writer, and the writer ahead of the
-    // finishing: the messages are those up to the one that failed.
-    if (finishing_failed) {
-      scanned->outcome.messages = finishing.failed_at();
-    } else if (write_behind) {
-      scanned->outcome.messages = behind.messages_begun();
-    }
-  }
-  writer.FinishOn(nullptr);
-  written.bytes_written = writer.bytes_written() + finishing.bytes_written();
-  return written;
-}
-
-Written ExportToEmlFolder(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                          const Protection& protection, const ExportOptions& options, const Outside& outside,
-                          Scanned* scanned) {
-  EmlFolder folder(files, dst_path, protection);
-  MessageFileWriter writer(folder);  // its buffer before the folder is made
-  std::unique_ptr<platform::FolderLock> lock;
-  if (Failure failure = PrepareOutputFolders(files, dst_path, {""}, protection, &lock); failure.failed())
-    return {failure};
-  return ExportToMessageFiles(writer, folder, LineEnds::kAsStored, mailbox, src_path, options, outside, scanned);
-}
-
-Written ExportToMaildir(platform::FileSystem& files, Mailbox& mailbox, const char* src_path, const char* dst_path,
-                        const Protection& protection, const ExportOptions& options, const Outside& outside,
-                        Scanned* scanned) {
-  // The writer and its buffer before any folder is made.
-  MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
-  // Messages off the grid may lie closer together than blocks.
-  const std::uint64_t most_messages = mailbox.size / (options.deep ? kEndLineSize : kBlockSize) + 1;
-  MaildirDelivery maildir(files, dst_path, protection, std::move(deliverer), most_messages);
-  MessageFileWriter writer(maildir);
-  std::unique_ptr<platform::FolderLock> lock;
-  if (Failure failure = PrepareOutputFolders(files, dst_path, {"", "cur", "new", "tmp"}, protection, &lock);
-      failure.failed()) {
-    return {failure};
-  }
-  return ExportToMessageFiles(writer, maildir, LineEnds::kLf, mailbox, src_path, options, outside, scanned);
 }
 
 // The salvage file: opened as any output, written through a buffer.
@@ -289,24 +106,12 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
       return WithFailure(result, std::move(failure));
     protection.salvage = &salvage->id;
   }
-  Outside outside;
-  outside.export_off_grid = options.deep;
-  if (salvage) outside.salvage = &salvage->out;
+  ExportRun run{files, mailbox, src_path, dst_path, protection, options, {}};
+  run.outside.export_off_grid = options.deep;
+  if (salvage) run.outside.salvage = &salvage->out;
 
   Scanned scanned;
-  Written written;
-  switch (options.format) {
-    case Format::kEml:
-      written = ExportToEmlFolder(files, mailbox, src_path, dst_path, protection, options, outside, &scanned);
-      break;
-    case Format::kMaildir:
-      written = ExportToMaildir(files, mailbox, src_path, dst_path, protection, options, outside, &scanned);
-      break;
-    case Format::kClassic:
-    case Format::kMboxrd:
-      written = ExportToFile(files, mailbox, src_path, dst_path, protection, options, outside, &scanned);
-      break;
-  }
+  Written written = ExportFormat(run, &scanned);
   static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;
@@ -316,7 +121,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
     result.stats.bytes_salvaged = salvage->sink.bytes_written();
     if (!written.failure.failed()) written.failure = std::move(closed);
   }
-  return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.read_failure));
+  return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.mailbox_ending));
 }
 
 // A listing's reads are small enough that the scan finds each in its own
@@ -338,21 +143,20 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   ListWriter writer(on_message, on_stretch);
   WriteBehind behind(writer, WriteBehind::kForListing);
   const bool describe_behind = behind.Start();
-  MessageWriter& describe = describe_behind ? static_cast<MessageWriter&>(behind) : writer;
+  WriterChain chain(describe_behind ? static_cast<MessageWriter&>(behind) : writer,
+                    {.progress = static_cast<bool>(progress)});
   Outside outside;
   outside.export_off_grid = true;
-  const std::function<void(const StretchInfo&)> keep_stretch = [&describe](const StretchInfo& stretch) {
-    describe.NoteStretch(stretch);
-  };
-  if (on_stretch) outside.on_stretch = &keep_stretch;
-  Scanned scanned = Scan(mailbox, src_path, describe, InnerStarts::kExportAll, progress, outside, kListingWindow);
+  if (on_stretch) outside.note_stretches = &chain.head();
+  Scanned scanned = Scan(mailbox, src_path, chain.head(), InnerStarts::kExportAll, progress, chain.counter(), outside,
+                         kListingWindow);
   Status described = behind.Finish();
   // Only running out of memory stops a description, and it is told as
   // where the description runs on the scan's thread.
   if (!described.ok()) return WithFailure({}, described.TakeFailure());
   writer.Finish();
   static_cast<ScanCounts&>(result.stats) = scanned.outcome;
-  return WithFailure(result, std::move(scanned.read_failure));
+  return WithFailure(result, std::move(scanned.mailbox_ending));
 }
 
 }  // namespace

@@ -1,33 +1,62 @@
 #include <algorithm>
+#include <array>
 #include <iterator>
 
+#include "classic_writer.h"
+#include "eml_folder.h"
+#include "format_output.h"
+#include "maildir_delivery.h"
+#include "mboxrd_writer.h"
 #include "velmora/formats.h"
 
 namespace velmora {
 namespace {
 
-constexpr FormatInfo kFormats[] = {
-    {"classic", Format::kClassic, OutputKind::kFile, ".txt",
-     "\"From export\" before each message, lines as stored (default)"},
-    {"mboxrd", Format::kMboxrd, OutputKind::kFile, ".mbox", "the standard UNIX mailbox that mail readers open"},
-    {"eml", Format::kEml, OutputKind::kFolder, "", "OUTPUT is a folder, one file per message: 00001.eml, ..."},
-    {"maildir", Format::kMaildir, OutputKind::kFolder, "", "OUTPUT is a Maildir; each message is delivered into cur/"},
+// Every format, the default first: a new format is a row here and the
+// output it opens.
+constexpr FormatParts kParts[] = {
+    {{"classic", Format::kClassic, OutputKind::kFile, ".txt",
+      "\"From export\" before each message, lines as stored (default)"},
+     /*exports_every_start=*/true,
+     /*counts_misreading=*/true,
+     OpenClassicOutput},
+    {{"mboxrd", Format::kMboxrd, OutputKind::kFile, ".mbox", "the standard UNIX mailbox that mail readers open"},
+     /*exports_every_start=*/false,
+     /*counts_misreading=*/false,
+     OpenMboxrdOutput},
+    {{"eml", Format::kEml, OutputKind::kFolder, "", "OUTPUT is a folder, one file per message: 00001.eml, ..."},
+     /*exports_every_start=*/false,
+     /*counts_misreading=*/false,
+     OpenEmlOutput},
+    {{"maildir", Format::kMaildir, OutputKind::kFolder, "", "OUTPUT is a Maildir; each message is delivered into cur/"},
+     /*exports_every_start=*/false,
+     /*counts_misreading=*/false,
+     OpenMaildirOutput},
 };
+
+// What users see of each row, as one list.
+constexpr auto kInfos = [] {
+  std::array<FormatInfo, std::size(kParts)> infos{};
+  for (std::size_t i = 0; i < infos.size(); ++i) infos[i] = kParts[i].info;
+  return infos;
+}();
 
 }  // namespace
 
-std::span<const FormatInfo> Formats() { return kFormats; }
+std::span<const FormatInfo> Formats() { return kInfos; }
 
-const FormatInfo& InfoOf(Format format) {
-  const auto found = std::find_if(std::begin(kFormats), std::end(kFormats),
-                                  [format](const FormatInfo& info) { return info.format == format; });
-  return found != std::end(kFormats) ? *found : kFormats[0];
+const FormatParts& PartsOf(Format format) {
+  const auto found = std::find_if(std::begin(kParts), std::end(kParts),
+                                  [format](const FormatParts& parts) { return parts.info.format == format; });
+  return found != std::end(kParts) ? *found : kParts[0];
 }
 
+const FormatInfo& InfoOf(Format format) { return PartsOf(format).info; }
+
 const FormatInfo* FindFormat(std::string_view name) {
-  const auto found = std::find_if(std::begin(kFormats), std::end(kFormats),
-                                  [name](const FormatInfo& info) { return name == info.name; });
-  return found != std::end(kFormats) ? found : nullptr;
+  const auto found =
+      std::find_if(kInfos.begin(), kInfos.end(), [name](const FormatInfo& info) { return name == info.name; });
+  return found != kInfos.end() ? &*found : nullptr;
 }
 
 }  // namespace velmora

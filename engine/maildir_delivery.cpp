@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "mailbox_format.h"
+#include "message_files_output.h"
+#include "velmora/platform/system.h"
+
 namespace velmora {
 namespace {
 
@@ -161,6 +165,15 @@ Status MaildirDelivery::Place(const std::string& path, const std::string& name) 
 
 void MaildirDelivery::Abandon(const std::string& path, const std::string& /*name*/) {
   static_cast<void>(tmp_folder_->RemoveFile(path.substr(tmp_.size())));
+}
+
+std::unique_ptr<FormatOutput> OpenMaildirOutput(const ExportRun& run, Failure* failure) {
+  MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
+  // Messages off the grid may lie closer together than blocks.
+  const std::uint64_t most_messages = run.mailbox.size / (run.options.deep ? kEndLineSize : kBlockSize) + 1;
+  auto maildir = std::make_unique<MaildirDelivery>(run.files, run.output_path, run.protection, std::move(deliverer),
+                                                   most_messages);
+  return OpenMessageFilesOutput(run, std::move(maildir), {"", "cur", "new", "tmp"}, LineEnds::kLf, failure);
 }
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "format_output.h"
 #include "message_files.h"
 #include "output_file.h"
 #include "velmora/platform/paths.h"
@@ -101,5 +102,9 @@ class MaildirDelivery final : public MessageFileDestination {
   std::string tmp_name_;  // of the message being moved
   std::string cur_name_;
 };
+
+// The maildir format's output: run's output Maildir, made when missing,
+// each message delivered into cur/ with LF line ends.
+std::unique_ptr<FormatOutput> OpenMaildirOutput(const ExportRun& run, Failure* failure);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "file_output.h"
 #include "mail_date.h"
 #include "output_buffer.h"
 
@@ -56,6 +57,12 @@ Status MboxrdWriter::EndMessage(bool /*terminated*/) {
   if (Status status = lines_.End(); !status.ok()) return status;
   const char* ending = lines_.ends_in_lf() ? "\n" : "\n\n";
   return out_.Append(ending, std::strlen(ending));
+}
+
+std::unique_ptr<FormatOutput> OpenMboxrdOutput(const ExportRun& run, Failure* failure) {
+  return OpenFileOutput(
+      run, [](OutputBuffer& out) -> std::unique_ptr<MessageWriter> { return std::make_unique<MboxrdWriter>(out); },
+      failure);
 }
 
 }  // namespace velmora

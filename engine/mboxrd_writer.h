@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "format_output.h"
 #include "lf_lines.h"
 #include "message_headers.h"
 #include "message_writer.h"
@@ -38,5 +39,8 @@ std::string MboxrdSeparator(std::string_view headers);
 
 // The same written into *out, replacing what it held.
 void WriteMboxrdSeparator(std::string_view headers, std::string* out);
+
+// The mboxrd format's output: run's output file, written by an MboxrdWriter.
+std::unique_ptr<FormatOutput> OpenMboxrdOutput(const ExportRun& run, Failure* failure);
 
 }  // namespace velmora

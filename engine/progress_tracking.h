@@ -26,7 +26,7 @@ class MessageCounter final : public ForwardingWriter {
   std::uint64_t messages_ = 0;
 };
 
-// Reports after every kInterval bytes read, and once more from Finish().
+// Reports after every kInterval bytes read, and once more from ReportLast().
 // When a report asks to stop, the read answers with a stop and returns
 // nothing, so the scan ends there.
 class ProgressSource final : public Source {
@@ -55,8 +55,8 @@ class ProgressSource final : public Source {
     return status;
   }
 
-  // The last report, unless a report stopped the scan.
-  void Finish() {
+  // The last report, once the scan is over, unless a report stopped it.
+  void ReportLast() {
     if (!stopped_) static_cast<void>(Report());
   }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "buffer_pool.h"
+#include "message_writer.h"
 #include "output_buffer.h"
 #include "stream.h"
 
@@ -66,7 +67,7 @@ Status StretchLister::OnStretch(const Stretch& stretch) {
   }
   if (info_.first_line.size() > kFirstLineMax) info_.first_line.resize(kFirstLineMax);
   if (!info_.first_line.empty() && info_.first_line.back() == '\r') info_.first_line.pop_back();
-  if (on_stretch_) on_stretch_(info_);
+  writer_.NoteStretch(info_);
   return {};
 }
 

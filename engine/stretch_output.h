@@ -3,7 +3,6 @@
 // to the salvage file (--salvage) or described for a listing.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "outside_bytes.h"
@@ -11,6 +10,7 @@
 
 namespace velmora {
 
+class MessageWriter;
 class OutputBuffer;
 class Source;
 
@@ -32,18 +32,17 @@ class SalvageWriter final : public StretchObserver {
   OutputBuffer& out_;
 };
 
-// Hands each stretch to on_stretch, with its first line read again from
-// `mailbox` (leading NULs left out, at most 200 bytes).
+// Notes each stretch to a listing's writer (NoteStretch), with its first
+// line read again from `mailbox` (leading NULs left out, at most 200 bytes).
 class StretchLister final : public StretchObserver {
  public:
-  // mailbox and on_stretch must outlive the lister.
-  StretchLister(Source& mailbox, const std::function<void(const StretchInfo&)>& on_stretch)
-      : mailbox_(mailbox), on_stretch_(on_stretch) {}
+  // mailbox and writer must outlive the lister.
+  StretchLister(Source& mailbox, MessageWriter& writer) : mailbox_(mailbox), writer_(writer) {}
   Status OnStretch(const Stretch& stretch) override;
 
  private:
   Source& mailbox_;
-  const std::function<void(const StretchInfo&)>& on_stretch_;
+  MessageWriter& writer_;
   StretchInfo info_;
 };
 
