@@ -99,14 +99,9 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format f
 int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress,
              const std::function<int()>& stop) {
   const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder, files);
-  ExportOptions export_options;
-  export_options.format = options.format;
-  export_options.file_system = &files;
-  export_options.every_start = options.every_start;
+  ExportOptions export_options = ExportOptionsFor(options, &files);
   // The folders under OUTDIR are made as private as each mailbox.
   export_options.make_missing_folders = !options.output_folder.empty();
-  export_options.count_misread = !options.quiet;  // for the warning after each summary
-  export_options.deep = options.deep;
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
   std::size_t failed = 0;

@@ -176,13 +176,7 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     }
   }
 
-  ExportOptions export_options;
-  export_options.format = options.format;
-  export_options.file_system = &files;
-  export_options.every_start = options.every_start;
-  export_options.count_misread = !options.quiet;  // for the warning after the summary
-  export_options.deep = options.deep;
-  export_options.salvage_path = options.salvage;
+  const ExportOptions export_options = ExportOptionsFor(options, &files);
   const ExportResult result =
       ExportShowingProgress(source, destination, export_options, progress, source, environment.stop_request);
   if (result.stopped()) {

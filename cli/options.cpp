@@ -79,6 +79,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
       return "unknown option '" + arg + "'";
     }
   }
+  // The warning after the summary, which -q silences with it.
+  options->warn_misread = !options->quiet;
   if (options->help || options->version) return "";
   if (options->list && options->batch) return "--list and --batch cannot be combined";
   if (options->list && format_given) return "--list writes nothing; --format does not apply";

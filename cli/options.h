@@ -4,21 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "velmora/core/export_choices.h"
 #include "velmora/export.h"
 
 namespace velmora::cli {
 
-struct Options {
+// The export's own choices (format, --every-start, --deep, --salvage) are
+// the ExportChoices it derives from.
+struct Options : ExportChoices {
   bool quiet = false;
   bool help = false;
   bool version = false;
   bool list = false;
   bool batch = false;
-  bool progress = false;  // show progress even when standard error is no terminal
-  Format format = Format::kClassic;
-  bool every_start = false;   // export each start inside a message, as classic does
-  bool deep = false;          // also export the messages found off the block grid
-  std::string salvage;        // --salvage FILE: where the data outside every message goes
+  bool progress = false;      // show progress even when standard error is no terminal
   std::string output_folder;  // -o, for a batch
   std::vector<std::string> paths;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "form_design.h"
+#include "velmora/core/export_choices.h"
 #include "velmora/export.h"
 
 namespace velmora::ui {
@@ -15,7 +16,8 @@ int PercentScanned(std::uint64_t scanned, std::uint64_t size) {
 }
 
 int ExportWithProgress(const char* source, const char* destination, const PercentReport& progress) {
-  ExportOptions options;
+  // What the dialog exports is fixed: the classic format, nothing more.
+  ExportOptions options = ExportOptionsFor({});
   int shown = -1;
   options.progress = [&](const Progress& now) {
     if (const int percent = PercentScanned(now.bytes_scanned, now.mailbox_size); percent != shown) {
