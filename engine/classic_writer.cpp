@@ -22,10 +22,9 @@ char* ClassicWriter::Space(std::size_t* room) { return out_.Space(room); }
 
 Status ClassicWriter::Commit(std::size_t n) { return out_.Commit(n); }
 
-std::unique_ptr<FormatOutput> OpenClassicOutput(const ExportRun& run, Failure* failure) {
-  return OpenFileOutput(
-      run, [](OutputBuffer& out) -> std::unique_ptr<MessageWriter> { return std::make_unique<ClassicWriter>(out); },
-      failure);
+std::unique_ptr<FormatOutput> MakeClassicOutput(const ExportRun& run) {
+  return MakeFileOutput(
+      run, [](OutputBuffer& out) -> std::unique_ptr<MessageWriter> { return std::make_unique<ClassicWriter>(out); });
 }
 
 }  // namespace velmora

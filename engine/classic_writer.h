@@ -26,6 +26,6 @@ class ClassicWriter final : public FinalWriter {
 };
 
 // The classic format's output: run's output file, written by a ClassicWriter.
-std::unique_ptr<FormatOutput> OpenClassicOutput(const ExportRun& run, Failure* failure);
+std::unique_ptr<FormatOutput> MakeClassicOutput(const ExportRun& run);
 
 }  // namespace velmora

@@ -70,9 +70,10 @@ void EmlFolder::Discard(const std::string& path, const std::string& /*name*/) {
   static_cast<void>(open_->RemoveFile(path.substr(prefix_.size())));
 }
 
-std::unique_ptr<FormatOutput> OpenEmlOutput(const ExportRun& run, Failure* failure) {
+std::unique_ptr<FormatOutput> MakeEmlOutput(const ExportRun& run) {
+  static constexpr const char* kFolders[] = {""};
   auto folder = std::make_unique<EmlFolder>(run.files, run.output_path, run.protection);
-  return OpenMessageFilesOutput(run, std::move(folder), {""}, LineEnds::kAsStored, failure);
+  return MakeMessageFilesOutput(run, std::move(folder), kFolders, LineEnds::kAsStored);
 }
 
 }  // namespace velmora

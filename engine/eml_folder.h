@@ -45,6 +45,6 @@ class EmlFolder final : public MessageFileDestination {
 
 // The eml format's output: run's output folder, made when missing, with a
 // file per message as the classic format writes it.
-std::unique_ptr<FormatOutput> OpenEmlOutput(const ExportRun& run, Failure* failure);
+std::unique_ptr<FormatOutput> MakeEmlOutput(const ExportRun& run);
 
 }  // namespace velmora

@@ -13,6 +13,7 @@
 #include "output_buffer.h"
 #include "output_file.h"
 #include "scanner.h"
+#include "stretch_output.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
 #include "write_behind.h"
@@ -35,26 +36,24 @@ ExportResult WithFailure(ExportResult result, Failure failure) {
   return result;
 }
 
-// Opens the format's output, builds the chain in front of it, scans the
-// mailbox into it and closes it.
-Written ExportFormat(const ExportRun& run, Scanned* scanned) {
-  const FormatParts& parts = PartsOf(run.options.format);
-  Failure failure;
-  std::unique_ptr<FormatOutput> output = parts.open(run, &failure);
-  if (output == nullptr) return {std::move(failure)};
-  WriterChain chain(output->writer(), {.progress = static_cast<bool>(run.options.progress),
-                                       .misreading = parts.counts_misreading && run.options.count_misread});
+// Builds the chain in front of the format's open output, scans the
+// mailbox into it and closes the output.
+Written ExportThrough(const ExportRun& run, const FormatParts& parts, FormatOutput& output, Scanned* scanned) {
+  WriterChain chain(output.writer(), {.progress = static_cast<bool>(run.options.progress),
+                                      .misreading = parts.counts_misreading && run.options.count_misread});
   const InnerStarts inner =
       parts.exports_every_start || run.options.every_start ? InnerStarts::kExportAll : InnerStarts::kSkipLineStarts;
   *scanned =
       Scan(run.mailbox, run.mailbox_path, chain.head(), inner, run.options.progress, chain.counter(), run.outside);
-  Written written = output->Close(*scanned);
+  Written written = output.Close(*scanned);
   written.misread_messages = chain.misread();
   return written;
 }
 
 // The salvage file: opened as any output, written through a buffer.
 struct SalvageFile {
+  explicit SalvageFile(std::string salvage_path) : path(std::move(salvage_path)) {}
+
   std::string path;
   std::unique_ptr<platform::File> file;
   platform::FileId id;
@@ -83,12 +82,28 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   if (Failure failure = OpenMailbox(files, src_path, &mailbox); failure.failed()) {
     return WithFailure(result, std::move(failure));
   }
-
-  ReserveScanBuffers();  // before any output is touched
   Protection protection;
   protection.mailbox = mailbox.id;
   protection.others = &options.protected_files.identities();
   protection.LimitsFrom(mailbox.permissions);
+  // What stands at the salvage file's name now is no output either.
+  platform::FileId salvage_before;
+  if (!options.salvage_path.empty() && files.IdentifyPath(options.salvage_path, &salvage_before).ok()) {
+    protection.salvage = &salvage_before;
+  }
+  ExportRun run{files, mailbox, src_path, dst_path, protection, options, {}};
+  run.outside.export_off_grid = options.deep;
+
+  // Every buffer before anything is touched, so that a lack of memory
+  // fails first; then the output, checked and locked; the salvage file
+  // last, so that no refusal empties it. The scan's buffers wait in the
+  // pool after the others are made, which might take one of their size.
+  const FormatParts& parts = PartsOf(options.format);
+  const std::unique_ptr<FormatOutput> output = parts.make(run);
+  std::unique_ptr<SalvageFile> salvage;
+  if (!options.salvage_path.empty()) salvage = std::make_unique<SalvageFile>(options.salvage_path);
+  ReserveScanBuffers();
+  if (salvage) ReserveSalvageBuffer();
   if (options.make_missing_folders) {
     if (const std::string parent = platform::ParentFolder(dst_path); !parent.empty()) {
       if (platform::Error error = files.MakeFolders(parent, protection.folder_limit); !error.ok()) {
@@ -96,22 +111,19 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
       }
     }
   }
-
-  // The salvage file is opened first, and no output may then be it.
-  std::unique_ptr<SalvageFile> salvage;
-  if (!options.salvage_path.empty()) {
-    salvage = std::make_unique<SalvageFile>();
-    salvage->path = options.salvage_path;
-    if (Failure failure = salvage->Open(files, protection); failure.failed())
+  if (Failure failure = output->Open(); failure.failed()) return WithFailure(result, std::move(failure));
+  if (salvage) {
+    if (output->Holds(salvage->path)) return WithFailure(result, {ExportError::kSalvageInOutput, salvage->path, {}});
+    protection.salvage = nullptr;  // what stood there is the salvage file's to replace
+    if (Failure failure = salvage->Open(files, protection); failure.failed()) {
       return WithFailure(result, std::move(failure));
+    }
     protection.salvage = &salvage->id;
+    run.outside.salvage = &salvage->out;
   }
-  ExportRun run{files, mailbox, src_path, dst_path, protection, options, {}};
-  run.outside.export_off_grid = options.deep;
-  if (salvage) run.outside.salvage = &salvage->out;
 
   Scanned scanned;
-  Written written = ExportFormat(run, &scanned);
+  Written written = ExportThrough(run, parts, *output, &scanned);
   static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;
@@ -174,6 +186,7 @@ const char* ExportErrorText(ExportError kind) {
     case ExportError::kOutputIsMailbox: return "the output file is the mailbox itself";
     case ExportError::kOutputIsProtected: return "the output file is one of the mailboxes being exported";
     case ExportError::kOutputIsSalvage: return "the output file is the salvage file";
+    case ExportError::kSalvageInOutput: return "the salvage file is the output, or inside its folder";
     case ExportError::kStopped: return "stopped";
     case ExportError::kOutOfMemory: return "not enough memory";
     case ExportError::kOutputInUse: return "in use: another export is writing to it";

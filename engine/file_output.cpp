@@ -10,13 +10,19 @@ namespace {
 
 class FileOutput final : public FormatOutput {
  public:
-  explicit FileOutput(std::string path) : path_(std::move(path)) {}
+  FileOutput(const ExportRun& run, MakeFileWriter make_writer)
+      : files_(run.files), protection_(run.protection), path_(run.output_path), writer_(make_writer(out_)) {}
 
-  Failure Open(const ExportRun& run, MakeFileWriter make_writer) {
-    writer_ = make_writer(out_);
-    if (Failure failure = OpenOutputFile(run.files, path_, run.protection, &file_); failure.failed()) return failure;
+  Failure Open() override {
+    if (Failure failure = OpenOutputFile(files_, path_, protection_, &file_); failure.failed()) return failure;
     sink_.Attach(file_.get(), path_);
+    if (platform::Error error = file_->Identify(&id_); !error.ok()) return {ExportError::kOutputOpen, path_, error};
     return {};
+  }
+
+  bool Holds(const std::string& path) const override {
+    platform::FileId id;
+    return files_.IdentifyPath(path, &id).ok() && id == id_;
   }
 
   MessageWriter& writer() override { return *writer_; }
@@ -38,20 +44,20 @@ class FileOutput final : public FormatOutput {
   }
 
  private:
+  platform::FileSystem& files_;
+  const Protection& protection_;
   const std::string path_;
   FileSink sink_;
   OutputBuffer out_{sink_};
   std::unique_ptr<MessageWriter> writer_;
   std::unique_ptr<platform::File> file_;
+  platform::FileId id_;
 };
 
 }  // namespace
 
-std::unique_ptr<FormatOutput> OpenFileOutput(const ExportRun& run, MakeFileWriter make_writer, Failure* failure) {
-  // The buffer first: a lack of memory fails before the output is emptied.
-  auto output = std::make_unique<FileOutput>(run.output_path);
-  if ((*failure = output->Open(run, make_writer)).failed()) return nullptr;
-  return output;
+std::unique_ptr<FormatOutput> MakeFileOutput(const ExportRun& run, MakeFileWriter make_writer) {
+  return std::make_unique<FileOutput>(run, make_writer);
 }
 
 }  // namespace velmora

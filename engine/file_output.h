@@ -13,8 +13,8 @@ class OutputBuffer;
 // Makes the format's writer over the output's buffer.
 using MakeFileWriter = std::unique_ptr<MessageWriter> (*)(OutputBuffer& out);
 
-// Opens run's output file (OpenOutputFile) once its buffer and its writer
-// are made; null with *failure set when it cannot be.
-std::unique_ptr<FormatOutput> OpenFileOutput(const ExportRun& run, MakeFileWriter make_writer, Failure* failure);
+// run's output file (opened by OpenOutputFile), with its buffer and the
+// writer make_writer makes over it.
+std::unique_ptr<FormatOutput> MakeFileOutput(const ExportRun& run, MakeFileWriter make_writer);
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "export_run.h"
 #include "failure.h"
@@ -13,12 +14,19 @@
 
 namespace velmora {
 
-// An opened output: a file, or a folder that gets a file per message.
+// An output: a file, or a folder that gets a file per message. Made with
+// every buffer and writer it needs, touching nothing; then opened.
 class FormatOutput {
  public:
   virtual ~FormatOutput() = default;
-  // Where the scan's messages go (on the scan's thread); valid until the
-  // output is destroyed.
+  // Checks, locks, makes or empties the output (as OpenOutputFile and
+  // PrepareOutputFolders say).
+  virtual Failure Open() = 0;
+  // Once open: whether a file at path would be the output, or lie in one
+  // of its folders (the salvage file may be neither).
+  virtual bool Holds(const std::string& path) const = 0;
+  // Once open: where the scan's messages go (on the scan's thread); valid
+  // until the output is destroyed.
   virtual MessageWriter& writer() = 0;
   // After the scan: writes out what it was handed, finishes and closes
   // everything, and says what it came to. May correct scanned's count of
@@ -26,10 +34,9 @@ class FormatOutput {
   virtual Written Close(Scanned& scanned) = 0;
 };
 
-// Opens the output of run (checked, locked, made or emptied, its buffers
-// taken first, so that a lack of memory fails before it is touched).
-// Returns null with *failure set when it cannot.
-using OpenOutput = std::unique_ptr<FormatOutput> (*)(const ExportRun& run, Failure* failure);
+// Makes the output of run, not yet open: what it allocates is taken here,
+// so that a lack of memory fails before anything is touched.
+using MakeOutput = std::unique_ptr<FormatOutput> (*)(const ExportRun& run);
 
 // A format's row: what users see of it, and how its export is assembled.
 struct FormatParts {
@@ -40,7 +47,7 @@ struct FormatParts {
   bool exports_every_start;
   // Whether ExportOptions::count_misread counts what mail readers misread.
   bool counts_misreading;
-  OpenOutput open;
+  MakeOutput make;
 };
 
 // The row of a format (the default's for an unknown value).

@@ -13,25 +13,25 @@ namespace velmora {
 namespace {
 
 // Every format, the default first: a new format is a row here and the
-// output it opens.
+// output it makes.
 constexpr FormatParts kParts[] = {
     {{"classic", Format::kClassic, OutputKind::kFile, ".txt",
       "\"From export\" before each message, lines as stored (default)"},
      /*exports_every_start=*/true,
      /*counts_misreading=*/true,
-     OpenClassicOutput},
+     MakeClassicOutput},
     {{"mboxrd", Format::kMboxrd, OutputKind::kFile, ".mbox", "the standard UNIX mailbox that mail readers open"},
      /*exports_every_start=*/false,
      /*counts_misreading=*/false,
-     OpenMboxrdOutput},
+     MakeMboxrdOutput},
     {{"eml", Format::kEml, OutputKind::kFolder, "", "OUTPUT is a folder, one file per message: 00001.eml, ..."},
      /*exports_every_start=*/false,
      /*counts_misreading=*/false,
-     OpenEmlOutput},
+     MakeEmlOutput},
     {{"maildir", Format::kMaildir, OutputKind::kFolder, "", "OUTPUT is a Maildir; each message is delivered into cur/"},
      /*exports_every_start=*/false,
      /*counts_misreading=*/false,
-     OpenMaildirOutput},
+     MakeMaildirOutput},
 };
 
 // What users see of each row, as one list.

@@ -167,13 +167,14 @@ void MaildirDelivery::Abandon(const std::string& path, const std::string& /*name
   static_cast<void>(tmp_folder_->RemoveFile(path.substr(tmp_.size())));
 }
 
-std::unique_ptr<FormatOutput> OpenMaildirOutput(const ExportRun& run, Failure* failure) {
+std::unique_ptr<FormatOutput> MakeMaildirOutput(const ExportRun& run) {
+  static constexpr const char* kFolders[] = {"", "cur", "new", "tmp"};
   MaildirDeliverer deliverer{platform::Now, platform::ProcessId(), platform::HostName()};
   // Messages off the grid may lie closer together than blocks.
   const std::uint64_t most_messages = run.mailbox.size / (run.options.deep ? kEndLineSize : kBlockSize) + 1;
   auto maildir = std::make_unique<MaildirDelivery>(run.files, run.output_path, run.protection, std::move(deliverer),
                                                    most_messages);
-  return OpenMessageFilesOutput(run, std::move(maildir), {"", "cur", "new", "tmp"}, LineEnds::kLf, failure);
+  return MakeMessageFilesOutput(run, std::move(maildir), kFolders, LineEnds::kLf);
 }
 
 }  // namespace velmora

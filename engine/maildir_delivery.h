@@ -105,6 +105,6 @@ class MaildirDelivery final : public MessageFileDestination {
 
 // The maildir format's output: run's output Maildir, made when missing,
 // each message delivered into cur/ with LF line ends.
-std::unique_ptr<FormatOutput> OpenMaildirOutput(const ExportRun& run, Failure* failure);
+std::unique_ptr<FormatOutput> MakeMaildirOutput(const ExportRun& run);
 
 }  // namespace velmora

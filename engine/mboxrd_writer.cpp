@@ -59,10 +59,9 @@ Status MboxrdWriter::EndMessage(bool /*terminated*/) {
   return out_.Append(ending, std::strlen(ending));
 }
 
-std::unique_ptr<FormatOutput> OpenMboxrdOutput(const ExportRun& run, Failure* failure) {
-  return OpenFileOutput(
-      run, [](OutputBuffer& out) -> std::unique_ptr<MessageWriter> { return std::make_unique<MboxrdWriter>(out); },
-      failure);
+std::unique_ptr<FormatOutput> MakeMboxrdOutput(const ExportRun& run) {
+  return MakeFileOutput(
+      run, [](OutputBuffer& out) -> std::unique_ptr<MessageWriter> { return std::make_unique<MboxrdWriter>(out); });
 }
 
 }  // namespace velmora

@@ -41,6 +41,6 @@ std::string MboxrdSeparator(std::string_view headers);
 void WriteMboxrdSeparator(std::string_view headers, std::string* out);
 
 // The mboxrd format's output: run's output file, written by an MboxrdWriter.
-std::unique_ptr<FormatOutput> OpenMboxrdOutput(const ExportRun& run, Failure* failure);
+std::unique_ptr<FormatOutput> MakeMboxrdOutput(const ExportRun& run);
 
 }  // namespace velmora

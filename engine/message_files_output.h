@@ -5,8 +5,8 @@
 // where the system gives them.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "format_output.h"
 #include "message_files.h"
@@ -17,13 +17,11 @@ namespace velmora {
 // CR LF as LF.
 enum class LineEnds { kAsStored, kLf };
 
-// Makes the folders of run's output (the output itself, "", and those
-// below it), locked while the export writes, and writes each message into
-// destination. The buffers are taken before any folder is made. Null with
-// *failure set when the folders cannot be made.
-std::unique_ptr<FormatOutput> OpenMessageFilesOutput(const ExportRun& run,
+// run's output folder, with the folders below it (names relative to it,
+// "" for the folder itself, which must outlive the output): opening makes them, locked while the export
+// writes, and each message goes into destination.
+std::unique_ptr<FormatOutput> MakeMessageFilesOutput(const ExportRun& run,
                                                      std::unique_ptr<MessageFileDestination> destination,
-                                                     std::initializer_list<const char*> folders, LineEnds line_ends,
-                                                     Failure* failure);
+                                                     std::span<const char* const> folders, LineEnds line_ends);
 
 }  // namespace velmora

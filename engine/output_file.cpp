@@ -46,9 +46,8 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
   return {};
 }
 
-Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path,
-                             std::initializer_list<const char*> below, const Protection& protection,
-                             std::unique_ptr<platform::FolderLock>* lock) {
+Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path, std::span<const char* const> below,
+                             const Protection& protection, std::unique_ptr<platform::FolderLock>* lock) {
   lock->reset();
   if (platform::Error error = files.MakeFolders(path, protection.folder_limit); !error.ok()) {
     return {ExportError::kOutputOpen, path, std::move(error)};

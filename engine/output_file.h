@@ -3,9 +3,9 @@
 // that writes one, or the output folders of one that writes many.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 
 #include "failure.h"
@@ -60,8 +60,7 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
 // narrows it and each folder below it (names relative to it; "" for path
 // itself) to protection.folder_limit. Returns no failure, or one of
 // kOutputOpen, kOutputInUse, kOutputPermissions.
-Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path,
-                             std::initializer_list<const char*> below, const Protection& protection,
-                             std::unique_ptr<platform::FolderLock>* lock);
+Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path, std::span<const char* const> below,
+                             const Protection& protection, std::unique_ptr<platform::FolderLock>* lock);
 
 }  // namespace velmora

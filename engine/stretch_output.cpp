@@ -27,6 +27,8 @@ std::string SalvageHeader(const Stretch& stretch) {
   return line + "\r\n";
 }
 
+void ReserveSalvageBuffer() { const PooledBuffer piece(kPiece); }
+
 Status SalvageWriter::OnStretch(const Stretch& stretch) {
   const std::string header = SalvageHeader(stretch);
   if (Status status = out_.Append(header.data(), header.size()); !status.ok()) return status;

@@ -19,6 +19,10 @@ class Source;
 // message-start prefix" when one does), CR LF.
 std::string SalvageHeader(const Stretch& stretch);
 
+// Takes the buffer a SalvageWriter reads stretches through into the
+// thread's pool (buffer_pool.h), as ReserveScanBuffers does for the scan.
+void ReserveSalvageBuffer();
+
 // Writes each stretch to `out`, behind its header, read again from
 // `mailbox`; a failed read or write is OnStretch's answer.
 class SalvageWriter final : public StretchObserver {

@@ -206,15 +206,20 @@ TEST(Limits, ShortMemoryFailsBeforeTheOutputIsTouched) {
     (testing::RunChild({"--version"}, limited(middle)).exit_status == 0 ? high : low) = middle;
   }
   const std::string kept = "an output to keep\n";
+  // An earlier salvage file is not emptied either.
+  const std::string salvage = dir.File("salvage.bin");
+  WriteFile(salvage, kept);
   for (const char* format : {"classic", "eml"}) {
     SCOPED_TRACE(format);
     const std::string out = dir.File(std::string("out-") + format);
     if (format == std::string("classic")) WriteFile(out, kept);
-    const testing::ChildRun run = testing::RunChild({"--format", format, box, out}, limited(high + 512));
+    const testing::ChildRun run =
+        testing::RunChild({"--format", format, "--salvage", salvage, box, out}, limited(high + 512));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, "velmora-export: not enough memory\n");
+    EXPECT_EQ(ReadFile(salvage), kept);
     if (format == std::string("classic")) {
       EXPECT_EQ(ReadFile(out), kept);
     } else {

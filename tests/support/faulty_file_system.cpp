@@ -85,6 +85,7 @@ const char* OperationName(FileOperation operation) {
 }
 
 platform::Error FaultyFileSystem::Check(FileOperation operation, const std::string& path) {
+  if (watcher_) watcher_(operation, path);
   const std::lock_guard<std::mutex> lock(mutex_);
   for (std::size_t k = 0; k < faults_.size(); ++k) {
     const PlantedFault& fault = faults_[k];

@@ -3,6 +3,7 @@
 // and (but for Close, which still closes) does nothing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,9 @@ class FaultyFileSystem final : public platform::FileSystem {
   explicit FaultyFileSystem(PlantedFault fault) { Plant(std::move(fault)); }
 
   void Plant(PlantedFault fault) { faults_.push_back(std::move(fault)); }
+  // Called with every operation before it runs (on whichever thread makes
+  // it); set before the file system is used.
+  void Watch(std::function<void(FileOperation, const std::string& path)> watcher) { watcher_ = std::move(watcher); }
   // How many planted faults have struck.
   int struck() const {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -78,6 +82,7 @@ class FaultyFileSystem final : public platform::FileSystem {
  private:
   platform::FileSystem& system_ = platform::SystemFileSystem();
   std::vector<PlantedFault> faults_;
+  std::function<void(FileOperation, const std::string& path)> watcher_;
   std::map<std::pair<std::size_t, FileOperation>, int> calls_;  // per fault
   int struck_ = 0;
   // An export writes message files on a thread of its own while it reads.

@@ -44,7 +44,10 @@ namespace velmora {
 // written before a failure stays in the output. What the export creates
 // allows no permission that the mailbox lacks (folders get search where
 // they get read), and an existing output is narrowed to that before it is
-// emptied (kOutputPermissions when it cannot be).
+// emptied (kOutputPermissions when it cannot be). The salvage file is
+// opened last, once the output is checked, made and locked: a refused run
+// leaves it as it was; it may not lie in an output folder (eml, Maildir),
+// which is refused before any message is written (kSalvageInOutput).
 ExportResult Export(const char* src_path, const char* dst_path);
 
 // The same with a choice of format. For Format::kEml, dst_path is a folder,

@@ -56,6 +56,7 @@ enum class ExportError {
   kOutputIsMailbox,    // the output names the mailbox itself, by some spelling: nothing was written
   kOutputIsProtected,  // the output names one of protected_files (another mailbox of a batch)
   kOutputIsSalvage,    // the output (or a message file of it) is the salvage file (salvage_path)
+  kSalvageInOutput,    // the salvage file is the output, or lies in an output folder: nothing was written
   kOutputInUse,        // another export is writing the output (file or folder): nothing was written
   kStopped,            // the progress callback asked the export to stop
   kMailboxChanged,     // the mailbox became shorter while it was read: what was found is written
