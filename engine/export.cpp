@@ -8,7 +8,7 @@
 #include "export_run.h"
 #include "failure.h"
 #include "file_stream.h"
-#include "format_output.h"
+#include "format_parts.h"
 #include "list_writer.h"
 #include "output_buffer.h"
 #include "output_file.h"

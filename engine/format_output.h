@@ -1,7 +1,6 @@
-// How each format's export is put together: its row says how its output
-// opens and what its messages need; the output it opens holds the last
-// writers of the chain and closes itself. Export builds the rest of the
-// chain (the writers asked for by the options) in front of it.
+// A format's output, as the export sees it: made, then opened; it holds
+// the last writers of the chain and closes itself. Export builds the rest
+// of the chain (the writers asked for by the options) in front of it.
 #pragma once
 
 #include <memory>
@@ -10,7 +9,6 @@
 #include "export_run.h"
 #include "failure.h"
 #include "message_writer.h"
-#include "velmora/formats.h"
 
 namespace velmora {
 
@@ -37,20 +35,5 @@ class FormatOutput {
 // Makes the output of run, not yet open: what it allocates is taken here,
 // so that a lack of memory fails before anything is touched.
 using MakeOutput = std::unique_ptr<FormatOutput> (*)(const ExportRun& run);
-
-// A format's row: what users see of it, and how its export is assembled.
-struct FormatParts {
-  FormatInfo info;
-  // A message start at a line start inside the message before it begins a
-  // further message (true), or is taken for a line of that one unless
-  // ExportOptions::every_start asks for every start (docs/formats.md).
-  bool exports_every_start;
-  // Whether ExportOptions::count_misread counts what mail readers misread.
-  bool counts_misreading;
-  MakeOutput make;
-};
-
-// The row of a format (the default's for an unknown value).
-const FormatParts& PartsOf(Format format);
 
 }  // namespace velmora

@@ -1,10 +1,11 @@
+#include "format_parts.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
 
 #include "classic_writer.h"
 #include "eml_folder.h"
-#include "format_output.h"
 #include "maildir_delivery.h"
 #include "mboxrd_writer.h"
 #include "velmora/formats.h"

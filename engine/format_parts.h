@@ -1,0 +1,25 @@
+// How each format's export is put together: one row a format, in
+// format_parts.cpp, beside what users see of it (velmora/formats.h).
+#pragma once
+
+#include "format_output.h"
+#include "velmora/formats.h"
+
+namespace velmora {
+
+// A format's row: what users see of it, and how its export is assembled.
+struct FormatParts {
+  FormatInfo info;
+  // A message start at a line start inside the message before it begins a
+  // further message (true), or is taken for a line of that one unless
+  // ExportOptions::every_start asks for every start (docs/formats.md).
+  bool exports_every_start;
+  // Whether ExportOptions::count_misread counts what mail readers misread.
+  bool counts_misreading;
+  MakeOutput make;
+};
+
+// The row of a format (the default's for an unknown value).
+const FormatParts& PartsOf(Format format);
+
+}  // namespace velmora
