@@ -39,8 +39,7 @@ ExportResult WithFailure(ExportResult result, Failure failure) {
 // Builds the chain in front of the format's open output, scans the
 // mailbox into it and closes the output.
 Written ExportThrough(const ExportRun& run, const FormatParts& parts, FormatOutput& output, Scanned* scanned) {
-  WriterChain chain(output.writer(), {.progress = static_cast<bool>(run.options.progress),
-                                      .misreading = parts.counts_misreading && run.options.count_misread});
+  WriterChain chain(output.writer(), run.options, parts.counts_misreading);
   const InnerStarts inner =
       parts.exports_every_start || run.options.every_start ? InnerStarts::kExportAll : InnerStarts::kSkipLineStarts;
   *scanned =
@@ -155,8 +154,9 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   ListWriter writer(on_message, on_stretch);
   WriteBehind behind(writer, WriteBehind::kForListing);
   const bool describe_behind = behind.Start();
-  WriterChain chain(describe_behind ? static_cast<MessageWriter&>(behind) : writer,
-                    {.progress = static_cast<bool>(progress)});
+  ExportOptions listing;
+  listing.progress = progress;
+  WriterChain chain(describe_behind ? static_cast<MessageWriter&>(behind) : writer, listing, false);
   Outside outside;
   outside.export_off_grid = true;
   if (on_stretch) outside.note_stretches = &chain.head();

@@ -8,20 +8,21 @@
 #include "classic_misreading.h"
 #include "message_writer.h"
 #include "progress_tracking.h"
+#include "velmora/options.h"
 
 namespace velmora {
 
+// A writer asked for by an option is one more member here, made in the
+// constructor: the only place that reads the options for the chain.
 class WriterChain {
  public:
-  struct Asked {
-    bool progress = false;    // count the messages for progress reports
-    bool misreading = false;  // count what mail readers misread
-  };
-
-  // Builds the chain in place in front of last, which must outlive it.
-  WriterChain(MessageWriter& last, Asked asked) : head_(&last) {
-    if (asked.misreading) head_ = &misreading_.emplace(*head_);
-    if (asked.progress) head_ = &counting_.emplace(*head_);
+  // Builds the chain in place in front of last, which must outlive it:
+  // messages counted for the progress reports when options.progress is
+  // set, what mail readers misread when options.count_misread asks and the
+  // format's row counts it.
+  WriterChain(MessageWriter& last, const ExportOptions& options, bool counts_misreading) : head_(&last) {
+    if (options.count_misread && counts_misreading) head_ = &misreading_.emplace(*head_);
+    if (options.progress) head_ = &counting_.emplace(*head_);
   }
   WriterChain(const WriterChain&) = delete;
   WriterChain& operator=(const WriterChain&) = delete;
