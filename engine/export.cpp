@@ -162,11 +162,11 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   if (on_stretch) outside.note_stretches = &chain.head();
   Scanned scanned = Scan(mailbox, src_path, chain.head(), InnerStarts::kExportAll, progress, chain.counter(), outside,
                          kListingWindow);
-  Status described = behind.Finish();
+  Status described = behind.Drain();
   // Only running out of memory stops a description, and it is told as
   // where the description runs on the scan's thread.
   if (!described.ok()) return WithFailure({}, described.TakeFailure());
-  writer.Finish();
+  writer.HandOnLast();
   static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   return WithFailure(result, std::move(scanned.mailbox_ending));
 }

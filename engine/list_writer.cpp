@@ -42,7 +42,7 @@ Status ListWriter::EndMessage(bool terminated) {
   return {};
 }
 
-void ListWriter::Finish() {
+void ListWriter::HandOnLast() {
   HandOn(false);
   HandOnStretchesBefore(~std::uint64_t{0});
 }

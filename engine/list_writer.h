@@ -30,7 +30,7 @@ class ListWriter final : public FinalWriter {
   // Hands on the last message. A message is handed on once the next one
   // begins, or here, since what mail readers misread of it in the classic
   // format depends on whether one follows.
-  void Finish();
+  void HandOnLast();
   void NoteOffGrid() override { next_off_grid_ = true; }
 
  private:

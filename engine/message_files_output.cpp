@@ -56,7 +56,7 @@ class MessageFilesOutput final : public FormatOutput {
   Written Close(Scanned& scanned) override {
     // Whatever the scan handed over before it ended is written out, and
     // every file written is finished.
-    Status written_out = behind_.Finish();
+    Status written_out = behind_.Drain();
     Status finished = finishing_.Finish();
     Written written;
     const bool finishing_failed = !finished.ok();

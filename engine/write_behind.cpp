@@ -29,13 +29,13 @@ WriteBehind::WriteBehind(MessageWriter& inner, Batching batching)
   }
 }
 
-WriteBehind::~WriteBehind() { static_cast<void>(Finish()); }
+WriteBehind::~WriteBehind() { static_cast<void>(Drain()); }
 
 bool WriteBehind::Start() {
   return StartThread(&thread_, [this] { Run(); });
 }
 
-Status WriteBehind::Finish() {
+Status WriteBehind::Drain() {
   if (thread_.joinable()) HandOver();
   EndThread(&thread_, mutex_, &finishing_, handed_over_);
   return Failed();

@@ -50,7 +50,7 @@ class WriteBehind final : public MessageWriter {
   bool Start();
   // Hands over what is gathered and waits until the writer has had every
   // call or has failed. Returns its failure, or OK.
-  Status Finish();
+  Status Drain();
 
   // Each returns the writer's failure once it has failed, else OK: the
   // calls are carried out later, in order.
@@ -64,7 +64,7 @@ class WriteBehind final : public MessageWriter {
   Status Commit(std::size_t n) override;
 
   // The messages the writer began, the one it failed at among them; valid
-  // after Finish().
+  // after Drain().
   std::uint64_t messages_begun() const { return messages_begun_; }
 
  private:

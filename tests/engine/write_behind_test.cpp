@@ -68,7 +68,7 @@ TEST(WriteBehind, TheWriterGetsEveryCallInOrder) {
     WriteBehind behind(behind_it, batching);
     ASSERT_TRUE(behind.Start());
     Script(behind, 5000, batching.size);
-    ASSERT_TRUE(behind.Finish().ok());
+    ASSERT_TRUE(behind.Drain().ok());
     EXPECT_EQ(behind.messages_begun(), 5000u);
     const std::string expected = direct.log();
     ASSERT_EQ(behind_it.log().size(), expected.size());
@@ -92,7 +92,7 @@ TEST(WriteBehind, NothingAfterTheFailureReachesTheWriter) {
   }
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.failure().path, "message 3000");
-  const Status finished = behind.Finish();
+  const Status finished = behind.Drain();
   EXPECT_EQ(finished.failure().kind, ExportError::kOutputOpen);
   EXPECT_EQ(finished.failure().path, "message 3000");
   EXPECT_EQ(behind.messages_begun(), static_cast<std::uint64_t>(kFailAt));
