@@ -23,7 +23,7 @@ std::atomic<bool> watching{false};
 std::atomic<long> order{0};  // the place of each event in the run
 std::atomic<long> last_large_allocation{-1};
 std::atomic<long> first_touch{-1};
-thread_local bool on_export_thread = false;
+[[maybe_unused]] thread_local bool on_export_thread = false;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ namespace {
 using testing::FaultyFileSystem;
 using testing::FileOperation;
 
-bool Touches(FileOperation operation) {
+[[maybe_unused]] bool Touches(FileOperation operation) {
   switch (operation) {
     case FileOperation::kOpen:
     case FileOperation::kWrite:
