@@ -13,16 +13,22 @@ FUZZ_SECONDS ?= 30
 BENCH_RUNS ?= 5
 BENCH_BASELINE ?=
 
-.PHONY: run test deps build release windows test-windows dist package check-package check-reproducible check-format format bench bench-growth fuzz clean
+.PHONY: run test deps deps-run build release windows test-windows dist package check-package check-reproducible check-format format bench bench-growth fuzz clean
 
+# What each goal installs: make run the packages for building and running
+# the programs, make package and make bench those and their own, every
+# other goal all that make test needs (scripts/install-deps.sh --list GOAL).
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+
+deps-run:
+	@scripts/install-deps.sh run
 
 build: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
-release: deps
+release: deps-run
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
@@ -40,10 +46,12 @@ dist: windows
 	scripts/make-dist.sh build/windows
 
 package: release
+	@scripts/install-deps.sh package
 	rm -f build/release/velmora-export_*.deb
 	cd build/release && cpack -G DEB
 
 check-package: package
+	@scripts/install-deps.sh test
 	scripts/check-package.sh build/release
 
 check-reproducible: dist package
@@ -65,6 +73,7 @@ fuzz: deps
 	@scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 bench: release
+	@scripts/install-deps.sh bench
 	bench/run-bench.sh build/release $(BENCH_RUNS) $(BENCH_BASELINE)
 
 # Cost against input size where it once grew faster (size x8, time about x8).
