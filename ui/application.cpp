@@ -76,7 +76,12 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& argum
     Application app(argc, argv);
     // Not the display name: the toolkit would append that to every window
     // caption on some systems.
+    // The window's class (WM_CLASS) on X11 too, named by the desktop
+    // entry's StartupWMClass.
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    // Wayland's application id: the desktop entry, so that the desktop
+    // shows the window with the entry's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora-export"));
     QApplication::setWindowIcon(AppIcon());
     try {
       const std::vector<std::string> after_program(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());

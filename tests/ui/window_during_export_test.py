@@ -11,7 +11,11 @@ ignored. Once released, the caption is "Export from Velmora" again when the
 one result box comes up, centred over the window where it was moved; the
 program ends with exit code 0 after it, and the output is whole.
 
-usage: window_during_export_test.py [--windows-paths] [--alt-f4] WORK_DIR COMMAND...
+With --desktop-entry, the window's class (WM_CLASS) is the one the desktop
+entry names as StartupWMClass, so that the desktop ties the window to the
+entry (its icon, its name in the task bar).
+
+usage: window_during_export_test.py [--windows-paths] [--alt-f4] [--desktop-entry FILE] WORK_DIR COMMAND...
 (on a display: DISPLAY set; COMMAND is started with the mailbox and the
 output as its two arguments)
 """
@@ -90,6 +94,14 @@ class Screen:
         walk(self.root)
         return found
 
+    def window_class(self, window):
+        """The class part of WM_CLASS (instance NUL class NUL), or None."""
+        value = window.get_full_property(Xatom.WM_CLASS, Xatom.STRING)
+        if value is None:
+            return None
+        parts = bytes(value.value).split(b"\0")
+        return parts[1].decode("latin-1") if len(parts) > 1 else None
+
     def geometry(self, window):
         """x, y, width, height on the screen."""
         g = window.get_geometry()
@@ -161,6 +173,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--windows-paths", action="store_true", help="name the files as Z:\\... (Wine)")
     parser.add_argument("--alt-f4", action="store_true", help="the program handles Alt+F4 itself (Win32)")
+    parser.add_argument("--desktop-entry", help="the desktop entry whose StartupWMClass the window must have")
     parser.add_argument("work")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
@@ -189,6 +202,13 @@ def main():
                                  lambda: (screen.windows_named(re.escape(CAPTION)) or [None])[0])
         # Mapped small first under Wine, then given its size.
         wait_until("the window's full size", lambda: screen.geometry(main_window)[2:] == (351, 232))
+        if options.desktop_entry:
+            with open(options.desktop_entry, encoding="utf-8") as f:
+                named_class = [line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass=")]
+            if len(named_class) != 1:
+                fail(f"{options.desktop_entry}: {len(named_class)} StartupWMClass lines, expected 1")
+            if screen.window_class(main_window) != named_class[0]:
+                fail(f"window class {screen.window_class(main_window)!r}, but the desktop entry names {named_class[0]!r}")
         xdotool("key", "--window", str(main_window.id), "Return")
         percent = re.escape(" - " + CAPTION)
         wait_until("a percentage in the caption", lambda: screen.windows_named("[1-9][0-9]?%" + percent))

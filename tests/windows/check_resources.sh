@@ -1,17 +1,18 @@
 #!/bin/sh
 # Checks what Windows shows of each program (its properties, Explorer, the
 # task bar) and how it starts it: the version information naming the
-# program and this version, the manifest, and the icon, the same in every
+# program, this version and the copyright line of LICENSE (with ©), the
+# manifest, and the icon, the same in every
 # program (the dialog's). The console edition's manifest asks for the UTF-8
 # code page where the system offers it and for paths past MAX_PATH, and
 # names the systems it was made for. The resources are read back with
 # windres, on Linux.
-# Usage: check_resources.sh WINDRES VERSION CONSOLE.exe DIALOG.exe
+# Usage: check_resources.sh WINDRES VERSION "YEAR HOLDER" CONSOLE.exe DIALOG.exe
 set -eu
-windres=$1 version=$2 console=$3 dialog=$4
+windres=$1 version=$2 copyright=$3 console=$4 dialog=$5
 status=0
 complain() {
-  echo "$1: $2" >&2
+  printf '%s: %s\n' "$1" "$2" >&2
   status=1
 }
 numbers=$(echo "$version" | sed 's/\./, /g')
@@ -21,6 +22,7 @@ for program in "$console" "$dialog"; do
   name=$(basename "$program")
   for wanted in "FILEVERSION $numbers, 0" "PRODUCTVERSION $numbers, 0" "VALUE \"FileVersion\", \"$version\"" \
     "VALUE \"ProductVersion\", \"$version\"" "VALUE \"OriginalFilename\", \"$name\"" "RT_GROUP_ICON" "RT_MANIFEST" \
+    "VALUE \"LegalCopyright\", L\"Copyright \\251 $copyright\"" \
     "supportedOS Id=\"\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"\""; do
     printf '%s\n' "$rc" | grep -qF -- "$wanted" || complain "$program" "no $wanted"
   done
@@ -35,5 +37,5 @@ for wanted in '<activeCodePage xmlns=""http://schemas.microsoft.com/SMI/2019/Win
   '<longPathAware xmlns=""http://schemas.microsoft.com/SMI/2016/WindowsSettings"">true</longPathAware>'; do
   printf '%s\n' "$rc" | grep -qF -- "$wanted" || complain "$console" "manifest without $wanted"
 done
-[ "$status" -eq 0 ] && echo "check_resources: $console and $dialog: version $version, manifests, one icon"
+[ "$status" -eq 0 ] && echo "check_resources: $console and $dialog: version $version, Copyright © $copyright, manifests, one icon"
 exit "$status"

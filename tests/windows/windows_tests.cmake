@@ -45,11 +45,11 @@ add_test(NAME windows.dist COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_dist.sh ${
                                    ${VELMORA_OBJDUMP} ${CMAKE_OBJCOPY})
 set_tests_properties(windows.dist PROPERTIES LABELS windows)
 
-# What Windows shows of the programs: version, manifest, icon.
+# What Windows shows of the programs: version, copyright, manifest, icon.
 if(TARGET velmora-export-gui)
   add_test(NAME windows.program_resources
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_resources.sh ${CMAKE_RC_COMPILER} ${PROJECT_VERSION}
-                   $<TARGET_FILE:velmora-export> $<TARGET_FILE:velmora-export-gui>)
+                   "${VELMORA_COPYRIGHT_HOLDER}" $<TARGET_FILE:velmora-export> $<TARGET_FILE:velmora-export-gui>)
   set_tests_properties(windows.program_resources PROPERTIES LABELS windows)
 endif()
 
