@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "code_path.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
   velmora::ExportOptions options;
   options.format = format->format;
   const velmora::ExportResult result = velmora::Export(argv[3], argv[4], options);
-  if (!result.ok()) std::fprintf(stderr, "export_on_path: %s\n", result.Diagnostic().c_str());
+  if (!result.ok()) std::fprintf(stderr, "export_on_path: %s\n", velmora::FailureLine(result).c_str());
   return result.status;
 }

@@ -10,6 +10,8 @@
 #include "summary.h"
 #include "velmora/core/export_checks.h"
 #include "velmora/core/extension.h"
+#include "velmora/core/failure_text.h"
+#include "velmora/core/texts.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
 #include "visible_text.h"
@@ -72,9 +74,9 @@ class Planner {
     // Names are compared as the file system compares them: where it ignores
     // case, "one/Box.mbx" and "two/box.mbx" would write one output.
     if (NamesTheMailbox(mailbox, item.output, &files_)) {
-      item.problem = "its output " + item.output + " would be the mailbox itself";
+      item.problem = TextWith(TextId::kBatchOutputIsMailbox, {item.output});
     } else if (!outputs_.insert(platform::NameKey(item.output)).second) {
-      item.problem = "its output " + item.output + " is that of another mailbox of this batch";
+      item.problem = TextWith(TextId::kBatchOutputTaken, {item.output});
     }
     items_.push_back(std::move(item));
   }
@@ -106,6 +108,7 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
 
   std::size_t failed = 0;
   std::size_t exported = 0;
+  std::uint64_t left_out = 0;  // messages found off the grid and not exported, in all
   bool stopped = false;
   for (std::size_t i = 0; i < items.size() && !stopped; ++i) {
     const BatchItem& item = items[i];
@@ -117,17 +120,19 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
       result = ExportShowingProgress(item.mailbox, item.output, export_options, progress,
                                      std::string(position) + item.mailbox, stop);
       stopped = result.stopped() || (stop && stop() != 0);
-      if (!result.ok() && !result.stopped()) problem = result.Diagnostic();
+      if (!result.ok() && !result.stopped()) problem = FailureLine(result);
     }
     if (result.stopped()) {
       ReportLine(err, std::string(position) + item.mailbox + ": " + StoppedSummary(result.stats, item.output));
     } else if (!problem.empty()) {
       ++failed;
-      ReportLine(err, std::string(position) + item.mailbox + ": failed: " + problem);
+      ReportLine(err, std::string(position) + item.mailbox + ": " + TextWith(TextId::kBatchFailed, {problem}));
     } else {
       ++exported;
+      left_out += LeftOut(result.stats, options.deep);
       if (!options.quiet) {
-        ReportLine(err, std::string(position) + item.mailbox + ": " + Summary(result.stats, item.output, options.deep));
+        ReportLine(err, std::string(position) + item.mailbox + ": " +
+                            Summary(result.stats, item.output, options.deep, "", false));
         if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) {
           ReportLine(err, std::string(position) + item.mailbox + ": " + warning);
         }
@@ -135,13 +140,18 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
     }
   }
   if (!options.quiet || failed > 0 || stopped) {
-    err << kProgram << ": " << exported << " of " << items.size() << (items.size() == 1 ? " mailbox" : " mailboxes")
-        << " exported";
-    if (failed > 0) err << ", " << failed << " failed";
-    if (stopped) err << ", stopped";
-    err << "\n";
+    std::string total = TextWith(items.size() == 1 ? TextId::kBatchTotalOne : TextId::kBatchTotalMany,
+                                 {std::to_string(exported), std::to_string(items.size())});
+    if (failed > 0) total += TextWith(TextId::kBatchTotalFailed, {std::to_string(failed)});
+    if (stopped) total += Text(TextId::kBatchTotalStopped);
+    if (left_out > 0) {
+      total += TextWith(left_out == 1 ? TextId::kBatchTotalLeftOutOne : TextId::kBatchTotalLeftOutMany,
+                        {std::to_string(left_out)});
+    }
+    err << kProgram << ": " << total << "\n";
   }
-  return failed == 0 && !stopped ? kExitSuccess : kExitFailure;
+  if (failed > 0 || stopped) return kExitFailure;
+  return left_out > 0 ? kExitLeftOut : kExitSuccess;
 }
 
 }  // namespace velmora::cli

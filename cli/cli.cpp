@@ -13,7 +13,9 @@
 #include "summary.h"
 #include "velmora/core/export_checks.h"
 #include "velmora/core/extension.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/core/messages.h"
+#include "velmora/core/texts.h"
 #include "velmora/export.h"
 #include "velmora/platform/file_system.h"
 #include "visible_text.h"
@@ -21,39 +23,23 @@
 namespace velmora::cli {
 namespace {
 
-constexpr char kUsageTop[] =
-    "Usage: velmora-export [-q] [--progress] [--format FORMAT] [--every-start] [--deep] [--salvage FILE] MAILBOX "
-    "[OUTPUT]\n"
-    "       velmora-export --list MAILBOX\n"
-    "       velmora-export --batch [-q] [--progress] [--format FORMAT] [--every-start] [--deep] [-o OUTDIR] PATH...\n"
-    "       velmora-export --help | --version\n"
-    "Export the mail of a Velmora mailbox file (.mbx) without the mailbox's index file (.idx).\n";
+// The line of --help after a format's name.
+TextId FormatHelp(Format format) {
+  switch (format) {
+    case Format::kClassic: return TextId::kFormatClassicHelp;
+    case Format::kMboxrd: return TextId::kFormatMboxrdHelp;
+    case Format::kEml: return TextId::kFormatEmlHelp;
+    case Format::kMaildir: return TextId::kFormatMaildirHelp;
+  }
+  return TextId::kFormatClassicHelp;
+}
 
-constexpr char kUsageOptions[] =
-    "      --every-start\n"
-    "                   also export each message start found at a line start inside a\n"
-    "                   message, as classic does (the other formats take it for its body)\n"
-    "      --deep       also export the messages found off the 512-byte block grid (in\n"
-    "                   bytes outside every message), in mailbox order\n"
-    "      --salvage FILE\n"
-    "                   write each stretch of data outside every message to FILE, as\n"
-    "                   stored, behind a line naming its offset and size\n"
-    "  --list           list the messages found (offset, size, end, start, date, from,\n"
-    "                   subject, classic) and the stretches of data outside them;\n"
-    "                   write nothing\n"
-    "  --batch          export each PATH: a mailbox, or a folder searched for *.mbx files\n"
-    "  -o, --output-dir OUTDIR\n"
-    "                   with --batch: write the outputs under OUTDIR, keeping the folders\n"
-    "  -q, --quiet      print nothing after a successful export\n"
-    "      --progress   show progress even when standard error is not a terminal\n"
-    "  -h, --help       show this help and exit\n"
-    "      --version    show the version and exit\n"
-    "\n"
-    "Exit status: 0 exported, 1 refused or failed (in a batch: any), 2 usage error;\n"
-    "stopped by SIGINT, SIGTERM or SIGHUP: ended by that signal, once the output is closed.\n";
-
-// text as lines of at most `width` bytes, broken at spaces.
+// text as lines of at most `width` bytes, broken at spaces; its own line
+// breaks are kept (a language without spaces between words has them).
 std::string Wrapped(std::string_view text, std::size_t width) {
+  if (const std::size_t end = text.find('\n'); end != std::string_view::npos) {
+    return Wrapped(text.substr(0, end), width) + Wrapped(text.substr(end + 1), width);
+  }
   std::string lines;
   std::string line;
   while (!text.empty()) {
@@ -76,28 +62,29 @@ std::string Usage() {
   std::string folders;
   for (const FormatInfo& format : Formats()) {
     if (format.output == OutputKind::kFile) {
-      files += std::string("\"") + format.extension + "\" (" + format.name + "), ";
+      files += TextWith(TextId::kUsageFileFormat, {format.extension, format.name});
     } else {
-      folders += std::string(folders.empty() ? "" : ", ") + format.name;
+      folders += std::string(folders.empty() ? "" : Text(TextId::kListComma)) + format.name;
     }
   }
-  std::string usage = kUsageTop;
-  usage += Wrapped("Without OUTPUT, the output is MAILBOX with its extension replaced: " + files +
-                       "or no extension, a folder (" + folders + ").",
-                   88);
-  usage +=
-      "An existing OUTPUT is overwritten (a Maildir is added to); a mailbox, or any existing\n"
-      "file named *.mbx, is never written.\n\n";
+  std::string usage = Text(TextId::kUsageTop);
+  usage += Wrapped(TextWith(TextId::kUsageDerived, {files, folders}), 88);
+  usage += Text(TextId::kUsageOverwrite);
   std::size_t name_width = 0;
   for (const FormatInfo& format : Formats()) name_width = std::max(name_width, std::strlen(format.name) + 2);
   const char* lead = "  --format FORMAT  ";
   for (const FormatInfo& format : Formats()) {
     std::string name = std::string(format.name) + ":";
     name.resize(name_width, ' ');
-    usage += lead + name + format.help + "\n";
+    usage += lead + name + Text(FormatHelp(format.format)) + "\n";
     lead = "                   ";
   }
-  return usage + kUsageOptions;
+  // Windows has no signals to name: a console stops a program with keys.
+#ifdef _WIN32
+  return usage + Text(TextId::kUsageOptions) + Text(TextId::kUsageExitStatusWindows);
+#else
+  return usage + Text(TextId::kUsageOptions) + Text(TextId::kUsageExitStatus);
+#endif
 }
 
 // "standard output" or "standard error" when output is the file that
@@ -106,8 +93,8 @@ const char* StandardStreamNamed(const std::string& output, platform::FileSystem&
                                 const Environment& environment) {
   platform::FileId id;
   if (!files.IdentifyPath(output, &id).ok()) return nullptr;
-  if (environment.output_file == id) return "standard output";
-  if (environment.error_file == id) return "standard error";
+  if (environment.output_file == id) return Text(TextId::kStandardOutput);
+  if (environment.error_file == id) return Text(TextId::kStandardError);
   return nullptr;
 }
 
@@ -127,14 +114,12 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
       refusal.append(MissingSourceReason(source, &files));
     }
     if (check == PathCheck::kSameName && options.paths.size() == 1) {
-      refusal.append(" (").append(source).append(" would be its own output; name the OUTPUT)");
+      refusal.append(" ").append(TextWith(TextId::kOwnOutput, {source}));
     } else if (check == PathCheck::kSameName) {
       refusal.append(" ").append(destination).append(": ").append(SameNameReason(source, destination));
     }
     if (check == PathCheck::kMailboxAsOutput) {
-      refusal.append(" ")
-          .append(destination)
-          .append(": an existing mailbox file (its name ends in .mbx) is never written");
+      refusal.append(" ").append(destination).append(": ").append(Text(TextId::kMailboxNeverWritten));
     }
     ReportLine(err, refusal);
     return kExitFailure;
@@ -143,15 +128,13 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   // would appear instead, and an export reopens its output to empty it,
   // which would empty a file that standard output appends to.
   if (options.paths.size() == 2 && destination == "-") {
-    ReportLine(err, std::string(messages::kEmptyDestination) +
-                        " - (an export is not written to standard output; ./- names a file of that name)");
+    ReportLine(err, Text(TextId::kOutputIsDash));
     return kExitFailure;
   }
   // The same by another name (/dev/stdout, a file that standard output or
   // error was redirected to): emptied, it would lose what the shell appended.
   if (const char* stream = StandardStreamNamed(destination, files, environment)) {
-    ReportLine(err, std::string(messages::kEmptyDestination) + " " + destination + " (the same file as " + stream +
-                        "; an export is not written to standard output or standard error)");
+    ReportLine(err, TextWith(TextId::kOutputIsStream, {destination, stream}));
     return kExitFailure;
   }
   // The salvage file passes the checks an output does, and is no output;
@@ -160,18 +143,15 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   if (!options.salvage.empty()) {
     const PathCheck salvage_check = CheckExportPaths(source, options.salvage, &files);
     if (salvage_check != PathCheck::kOk || options.salvage == destination) {
-      ReportLine(err, std::string(salvage_check == PathCheck::kOk ? "the salvage file is the OUTPUT"
+      ReportLine(err, std::string(salvage_check == PathCheck::kOk ? Text(TextId::kSalvageIsOutput)
                                                                   : messages::ForCheck(salvage_check)) +
                           " (--salvage " + options.salvage + ")");
       return kExitFailure;
     }
     const char* stream = StandardStreamNamed(options.salvage, files, environment);
     if (options.salvage == "-" || stream != nullptr) {
-      ReportLine(err, "the salvage file is not written to standard output or standard error (--salvage " +
-                          options.salvage +
-                          (stream != nullptr ? std::string(": the same file as ") + stream
-                                             : std::string(": ./- names a file of that name")) +
-                          ")");
+      ReportLine(err, stream != nullptr ? TextWith(TextId::kSalvageIsStream, {options.salvage, stream})
+                                        : TextWith(TextId::kSalvageIsDash, {options.salvage}));
       return kExitFailure;
     }
   }
@@ -184,14 +164,14 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     return kExitFailure;
   }
   if (!result.ok()) {
-    ReportLine(err, result.Diagnostic());
+    ReportLine(err, FailureLine(result));
     return kExitFailure;
   }
   if (!options.quiet) {
     ReportLine(err, Summary(result.stats, destination, options.deep, options.salvage));
     if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) ReportLine(err, warning);
   }
-  return kExitSuccess;
+  return LeftOut(result.stats, options.deep) > 0 ? kExitLeftOut : kExitSuccess;
 }
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -199,7 +179,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   Options options;
   if (const std::string problem = ParseOptions(args, &options); !problem.empty()) {
     ReportLine(err, problem);
-    err << "Try '" << kProgram << " --help' for more information.\n";
+    err << TextWith(TextId::kTryHelp, {kProgram}) << "\n";
     return kExitUsage;
   }
   if (options.help) {
@@ -227,13 +207,13 @@ int FinishOutput(int status, std::ostream& out, std::ostream& err, const Environ
   out.flush();
   std::string problem;
   if (!error.ok()) {
-    problem = "standard output: " + error.text();
+    problem = TextWith(TextId::kStandardOutputFailed, {error.text()});
   } else if (!out) {
-    problem = environment.output_was_closed ? "standard output is closed" : "cannot write to standard output";
+    problem = Text(environment.output_was_closed ? TextId::kStandardOutputClosed : TextId::kCannotWriteStandardOutput);
   }
   if (problem.empty()) return status;
   ReportLine(err, problem);
-  return status == kExitSuccess ? kExitFailure : status;
+  return status == kExitSuccess || status == kExitLeftOut ? kExitFailure : status;
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ inline constexpr char kProgram[] = "velmora-export";
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // a check refused the names, or the export failed
 inline constexpr int kExitUsage = 2;
+// Exported, but messages found off the block grid were left out (no
+// --deep): a script learns that the output does not hold all that was found.
+inline constexpr int kExitLeftOut = 3;
 
 // A stream buffer that takes nothing: every write to a stream over it
 // fails, as it would to a closed standard output.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "velmora/core/texts.h"
 #include "velmora/platform/console.h"
 #include "velmora/platform/process.h"
 #include "velmora/platform/signals.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   const velmora::platform::StandardStreams closed = velmora::platform::OpenClosedStandardStreams();
   const std::vector<std::string> args = velmora::platform::ConsoleArguments(argc, argv);
   velmora::platform::PrepareConsole();
+  velmora::UseUserLanguage();
   velmora::platform::IgnoreFileSizeSignal();
   velmora::platform::CatchStopRequests();
   velmora::cli::Environment environment;
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     status = velmora::cli::Run(args, closed.output_was_closed ? nowhere : std::cout, std::cerr, environment);
   } catch (const std::bad_alloc&) {
     // The engine reports its own; this is the console edition's.
-    std::cerr << velmora::cli::kProgram << ": not enough memory\n";
+    std::cerr << velmora::cli::kProgram << ": " << velmora::Text(velmora::TextId::kErrorOutOfMemory) << "\n";
   }
   // Stopped from outside: ended as the request would have, once the output
   // is complete and the line that says so is out.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "cli.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/core/header_text.h"
+#include "velmora/core/texts.h"
 #include "velmora/export.h"
 #include "visible_text.h"
 
@@ -243,25 +245,24 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   // first read failing) lists nothing, not a heading and "0 messages" that
   // a script would take for an empty mailbox.
   if (!result.ok() && result.stats.messages == 0) {
-    ReportLine(err, result.Diagnostic());
+    ReportLine(err, FailureLine(result));
     return kExitFailure;
   }
   rows.Flush();
-  out << result.stats.messages << (result.stats.messages == 1 ? " message" : " messages") << ", " << run_on
-      << " without an end line, ";
-  if (inside > 0) {
-    out << inside << " started inside the message before (" << skipped
-        << " at a line start of it, skipped by every format but classic), ";
+  const auto n = [](std::uint64_t number) { return std::to_string(number); };
+  const ExportStats& stats = result.stats;
+  std::string closing =
+      TextWith(stats.messages == 1 ? TextId::kListedOne : TextId::kListedMany, {n(stats.messages), n(run_on)});
+  if (inside > 0) closing += TextWith(TextId::kListedInside, {n(inside), n(skipped)});
+  if (off_grid > 0) closing += TextWith(TextId::kListedOffGrid, {n(off_grid)});
+  if (misread > 0) closing += TextWith(TextId::kListedMisread, {n(misread)});
+  if (stats.data_stretches > 0) {
+    closing += TextWith(stats.data_stretches == 1 ? TextId::kListedStretchOne : TextId::kListedStretchMany,
+                        {n(stats.data_stretches), n(stats.data_bytes)});
   }
-  if (off_grid > 0) out << off_grid << " of them found off the 512-byte grid, ";
-  if (misread > 0) out << misread << " that mail readers may misread in the classic format, ";
-  if (result.stats.data_stretches > 0) {
-    out << result.stats.data_stretches << (result.stats.data_stretches == 1 ? " stretch (" : " stretches (")
-        << result.stats.data_bytes << " bytes) outside every message holding data, ";
-  }
-  out << result.stats.bytes_read << " bytes scanned\n";
+  out << closing << TextWith(TextId::kListedScanned, {n(stats.bytes_read)}) << "\n";
   if (!result.ok()) {
-    ReportLine(err, result.Diagnostic());
+    ReportLine(err, FailureLine(result));
     return kExitFailure;
   }
   return kExitSuccess;

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "velmora/core/texts.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -8,7 +10,7 @@ std::string FormatNames() {
   std::string names;
   const auto formats = Formats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
-    if (i > 0) names += i + 1 == formats.size() ? " or " : ", ";
+    if (i > 0) names += Text(i + 1 == formats.size() ? TextId::kListOr : TextId::kListComma);
     names += formats[i].name;
   }
   return names;
@@ -61,37 +63,37 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
     } else if (arg == "--deep") {
       options->deep = true;
     } else if ((taken = TakeValue(args, &i, "--format", &value)) != Value::kNotThisOption) {
-      if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
+      if (taken == Value::kMissing) return TextWith(TextId::kNeedsValue, {arg});
       const FormatInfo* format = FindFormat(value);
-      if (format == nullptr) return "unknown format '" + value + "' (" + FormatNames() + ")";
+      if (format == nullptr) return TextWith(TextId::kUnknownFormat, {value, FormatNames()});
       options->format = format->format;
       format_given = true;
     } else if ((taken = TakeValue(args, &i, "--salvage", &value)) != Value::kNotThisOption) {
-      if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
-      if (value.empty()) return "--salvage needs a file";
+      if (taken == Value::kMissing) return TextWith(TextId::kNeedsValue, {arg});
+      if (value.empty()) return Text(TextId::kSalvageNeedsFile);
       options->salvage = value;
     } else if ((taken = TakeValue(args, &i, "-o", &value)) != Value::kNotThisOption ||
                (taken = TakeValue(args, &i, "--output-dir", &value)) != Value::kNotThisOption) {
-      if (taken == Value::kMissing) return "option '" + arg + "' needs a value";
-      if (value.empty()) return "-o needs a folder";
+      if (taken == Value::kMissing) return TextWith(TextId::kNeedsValue, {arg});
+      if (value.empty()) return Text(TextId::kOutputDirNeedsFolder);
       options->output_folder = value;
     } else {
-      return "unknown option '" + arg + "'";
+      return TextWith(TextId::kUnknownOption, {arg});
     }
   }
   // The warning after the summary, which -q silences with it.
   options->warn_misread = !options->quiet;
   if (options->help || options->version) return "";
-  if (options->list && options->batch) return "--list and --batch cannot be combined";
-  if (options->list && format_given) return "--list writes nothing; --format does not apply";
-  if (options->list && options->every_start) return "--list shows every start; --every-start does not apply";
-  if (options->list && options->deep) return "--list shows the messages off the grid; --deep does not apply";
-  if (options->list && !options->salvage.empty()) return "--list writes nothing; --salvage does not apply";
-  if (options->batch && !options->salvage.empty()) return "--salvage takes one mailbox, not --batch";
-  if (!options->output_folder.empty() && !options->batch) return "-o is for --batch; name the OUTPUT instead";
-  if (options->paths.empty()) return "no mailbox named";
-  if (options->list && options->paths.size() > 1) return "--list takes one mailbox";
-  if (!options->batch && options->paths.size() > 2) return "too many arguments";
+  if (options->list && options->batch) return Text(TextId::kListAndBatch);
+  if (options->list && format_given) return Text(TextId::kListNoFormat);
+  if (options->list && options->every_start) return Text(TextId::kListNoEveryStart);
+  if (options->list && options->deep) return Text(TextId::kListNoDeep);
+  if (options->list && !options->salvage.empty()) return Text(TextId::kListNoSalvage);
+  if (options->batch && !options->salvage.empty()) return Text(TextId::kSalvageNotBatch);
+  if (!options->output_folder.empty() && !options->batch) return Text(TextId::kOutputDirOnlyBatch);
+  if (options->paths.empty()) return Text(TextId::kNoMailbox);
+  if (options->list && options->paths.size() > 1) return Text(TextId::kListOneMailbox);
+  if (!options->batch && options->paths.size() > 2) return Text(TextId::kTooManyArguments);
   return "";
 }
 

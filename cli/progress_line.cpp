@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "velmora/core/texts.h"
 #include "visible_text.h"
 
 namespace velmora::cli {
@@ -69,10 +70,11 @@ void ProgressLine::Update(const Progress& progress) {
                                                     : 100.0 * static_cast<double>(progress.bytes_scanned) /
                                                           static_cast<double>(progress.mailbox_size);
   const double mib_per_second = static_cast<double>(progress.bytes_scanned) / (now - started_) / (1 << 20);
-  char numbers[96];
-  std::snprintf(numbers, sizeof numbers, "%3.0f%% %.1f MiB/s %llu messages", percent > 100 ? 100 : percent,
-                mib_per_second, static_cast<unsigned long long>(progress.messages));
-  const std::string tail = std::string(": ") + numbers;
+  char share[8];
+  std::snprintf(share, sizeof share, "%3.0f", percent > 100 ? 100 : percent);
+  char speed[48];
+  std::snprintf(speed, sizeof speed, "%.1f", mib_per_second);
+  const std::string tail = ": " + TextWith(TextId::kProgress, {share, speed, std::to_string(progress.messages)});
   std::string line = label_;
   if (columns_ > 0) {
     // A column short of the row: a line that fills it wraps on some terminals.

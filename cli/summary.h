@@ -11,9 +11,18 @@ namespace velmora::cli {
 // of messages that started inside another one, starts inside messages that
 // were skipped, bytes read again, messages found off the grid and data
 // outside every message, when there are any. deep: the messages off the
-// grid were exported; salvage is the --salvage file, or empty.
+// grid were exported; salvage is the --salvage file, or empty; salvage_hint:
+// data outside every message is said to be what --salvage writes (not in a
+// batch, which takes no --salvage).
 std::string Summary(const ExportStats& stats, const std::string& output, bool deep = false,
-                    const std::string& salvage = "");
+                    const std::string& salvage = "", bool salvage_hint = true);
+
+// The messages found that the export left out: those off the grid, unless
+// deep exported them.
+std::uint64_t LeftOut(const ExportStats& stats, bool deep);
+
+// "1 message", "3 messages".
+std::string MessageCount(std::uint64_t messages);
 
 // The warning after a classic export whose messages mail readers misread
 // (ExportStats::misread_messages): how many, and that mboxrd keeps them.

@@ -1,21 +1,22 @@
 #include "velmora/core/export_checks.h"
 
 #include "velmora/core/extension.h"
+#include "velmora/core/texts.h"
 #include "velmora/platform/file_system.h"
 #include "velmora/platform/paths.h"
 
 namespace velmora {
 
 std::string MissingSourceReason(const std::string& source, platform::FileSystem* files) {
-  if (source.empty()) return "the name is empty";
+  if (source.empty()) return Text(TextId::kNameIsEmpty);
   platform::FileId id;
   if (const platform::Error error = platform::FileSystemOr(files).IdentifyPath(source, &id); !error.ok()) {
     // "-" names no file here: a mailbox is read by blocks, out of order,
     // which standard input cannot do.
-    if (source == "-") return error.text() + " (a mailbox cannot be read from standard input)";
+    if (source == "-") return TextWith(TextId::kNotFromStandardInput, {error.text()});
     return error.text();
   }
-  return platform::FileSystemOr(files).IsFolder(source) ? "a folder, not a mailbox file" : "not a mailbox file";
+  return Text(platform::FileSystemOr(files).IsFolder(source) ? TextId::kFolderNotMailbox : TextId::kNotMailbox);
 }
 
 PathCheck CheckExportPaths(const std::string& source, const std::string& destination, platform::FileSystem* files) {
@@ -33,13 +34,12 @@ bool IsExistingMailboxFile(const std::string& output, platform::FileSystem* file
 }
 
 std::string SameNameReason(const std::string& mailbox, const std::string& output) {
-  std::string reason = "is the mailbox itself";
-  if (platform::NameKey(output) == platform::NameKey(mailbox)) return reason;
+  if (platform::NameKey(output) == platform::NameKey(mailbox)) return Text(TextId::kIsTheMailbox);
   // Two names that meet once "." and ".." are resolved differ only in how
   // they are spelt; any other pair reaches one file through a link.
   const bool spelling =
       platform::NameKey(platform::NormalPath(output)) == platform::NameKey(platform::NormalPath(mailbox));
-  return reason.append(spelling ? " (another spelling of " : " (a link to ").append(mailbox).append(")");
+  return TextWith(spelling ? TextId::kIsTheMailboxSpelling : TextId::kIsTheMailboxLink, {mailbox});
 }
 
 bool NamesTheMailbox(const std::string& mailbox, const std::string& output, platform::FileSystem* files) {

@@ -20,6 +20,7 @@
 #include "velmora/core/messages.h"
 #include "velmora/core/name_filters.h"
 #include "velmora/core/prefill.h"
+#include "velmora/core/texts.h"
 
 namespace velmora::ui {
 namespace {
@@ -201,9 +202,9 @@ void TfrmMain::ExportFinished(int status) {
   setWindowTitle(QString::fromUtf8(form::kCaption));
   QApplication::restoreOverrideCursor();
   if (status == 0) {
-    ShowMessage(this, MessageKind::kInformation, QString::fromUtf8(messages::kExportSucceeded));
+    ShowMessage(this, MessageKind::kInformation, QString::fromUtf8(Text(TextId::kExportSucceeded)));
   } else {
-    ShowMessage(this, MessageKind::kError, QString::fromUtf8(messages::kExportFailed));
+    ShowMessage(this, MessageKind::kError, QString::fromUtf8(Text(TextId::kExportFailed)));
   }
   close();
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "application.h"
+#include "velmora/core/texts.h"
 #include "velmora/platform/process.h"
 #include "velmora/platform/signals.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
   velmora::platform::IgnoreFileSizeSignal();
   // Taken before the toolkit sees them: it would consume options such as -style.
   const std::vector<std::string> arguments = velmora::platform::ProgramArguments(argc, argv);
+  velmora::UseUserLanguage();
   return velmora::ui::RunApplication(argc, argv, arguments);
 }

@@ -10,6 +10,7 @@
 #include "glyphs.h"
 #include "message_box.h"
 #include "velmora/core/error_display.h"
+#include "velmora/core/texts.h"
 
 namespace velmora::ui {
 namespace {
@@ -67,9 +68,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments, const ExportFunction& run) {
   if (NoDisplay()) {
-    Report(
-        std::runtime_error("no display to open the dialog on (DISPLAY is not set); "
-                           "the console edition velmora-export exports without one."));
+    Report(std::runtime_error(Text(TextId::kNoDisplay)));
     return 0;
   }
   try {

@@ -1,6 +1,11 @@
 #include "velmora/platform/error.h"
 
+#include <libintl.h>
+
+#include <clocale>
 #include <cstring>
+
+#include "velmora/platform/user_language.h"
 
 namespace velmora::platform {
 namespace {
@@ -19,5 +24,13 @@ std::string ErrorText(Error::Code code) {
 }
 
 Error Error::FromSystem(Code code) { return Error(code, ErrorText(code)); }
+
+void UseSystemTextsInJapanese(bool japanese) {
+  if (!japanese) return;  // the C locale's texts are the English ones
+  std::setlocale(LC_MESSAGES, "");
+  // The program's character type stays that of the C locale: the C
+  // library's texts are asked for in UTF-8, which is what the program writes.
+  ::bind_textdomain_codeset("libc", "UTF-8");
+}
 
 }  // namespace velmora::platform

@@ -67,8 +67,8 @@ TEST_F(Cli, RefusalsAndFailures) {
       {"standard output",
        {box_, "-"},
        1,
-       "velmora-export: 出力ファイルを指定してください． - (an export is not written to standard output; ./- names a "
-       "file of that name)\n"},
+       "velmora-export: - names standard output, which an export is not written to (./- names a file of that "
+       "name)\n"},
       {"output is the mailbox",
        {box_, box_},
        1,
@@ -471,12 +471,9 @@ TEST_F(Cli, AnOutputThatIsAStandardStreamsFileIsRefused) {
     std::string err;
   } rows[] = {
       {"/dev/stdout", "/dev/stdout", false, 1,
-       "velmora-export: 出力ファイルを指定してください． /dev/stdout (the same file as standard output; an export is "
-       "not "
-       "written to standard output or standard error)\n"},
+       "velmora-export: /dev/stdout is the same file as standard output, which an export is not written to\n"},
       {"the file itself", all, false, 1,
-       "velmora-export: 出力ファイルを指定してください． " + all +
-           " (the same file as standard output; an export is not written to standard output or standard error)\n"},
+       "velmora-export: " + all + " is the same file as standard output, which an export is not written to\n"},
       {"/dev/stderr", "/dev/stderr", true, 1, ""},
       {"the null device", "/dev/null", false, 0, ""},
   };
@@ -498,8 +495,8 @@ TEST_F(Cli, AnOutputThatIsAStandardStreamsFileIsRefused) {
     EXPECT_EQ(run.err, row.err);
     const std::string kept = ReadFile(all);
     if (row.to_error) {
-      EXPECT_EQ(kept.rfind(before + "velmora-export: 出力ファイルを指定してください． /dev/stderr (the same file as "
-                                    "standard error;",
+      EXPECT_EQ(kept.rfind(before + "velmora-export: /dev/stderr is the same file as standard error, which an export "
+                                    "is not written to\n",
                            0),
                 0u)
           << kept;

@@ -257,10 +257,10 @@ TEST(Export, SalvagesTheDataOutsideEveryMessageAndExportsTheShiftedOneWithDeep) 
       << err.str();
   EXPECT_NE(err.str().find("box.rest\n"), std::string::npos) << err.str();
 
-  // Without --deep the shifted message is only counted; the salvage file
-  // may not be the output.
+  // Without --deep the shifted message is only counted, and the status
+  // says that mail was left out; the salvage file may not be the output.
   std::ostringstream err2;
-  ASSERT_EQ(cli::Run({"velmora-export", box}, out, err2), 0) << err2.str();
+  ASSERT_EQ(cli::Run({"velmora-export", box}, out, err2), cli::kExitLeftOut) << err2.str();
   EXPECT_NE(err2.str().find("2 messages; 1 more found off the 512-byte grid (--deep exports them)"), std::string::npos)
       << err2.str();
   std::ostringstream err3;

@@ -5,6 +5,7 @@
 
 #include "form_design.h"
 #include "velmora/core/export_choices.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 
 namespace velmora::ui {
@@ -27,7 +28,7 @@ int ExportWithProgress(const char* source, const char* destination, const Percen
     return ProgressReply::kGoOn;
   };
   const ExportResult result = Export(source, destination, options);
-  if (!result.ok()) std::fprintf(stderr, "%s\n", result.Diagnostic().c_str());
+  if (!result.ok()) std::fprintf(stderr, "%s\n", velmora::FailureLine(result).c_str());
   return result.status;
 }
 

@@ -14,6 +14,7 @@
 #include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
 #include "velmora/core/prefill.h"
+#include "velmora/core/texts.h"
 #include "wide_text.h"
 
 namespace velmora::ui::win32 {
@@ -353,9 +354,9 @@ void TfrmMain::ExportFinished(int status) {
   SetWindowTextW(window_, Wide(form::kCaption).c_str());
   SetCursor(cursor_before_);
   if (status == 0) {
-    ShowMessage(window_, MessageKind::kInformation, messages::kExportSucceeded);
+    ShowMessage(window_, MessageKind::kInformation, Text(TextId::kExportSucceeded));
   } else {
-    ShowMessage(window_, MessageKind::kError, messages::kExportFailed);
+    ShowMessage(window_, MessageKind::kError, Text(TextId::kExportFailed));
   }
   DestroyWindow(window_);
 }
