@@ -27,6 +27,11 @@ const char* KindText(ExportError kind) {
 
 std::string FailureText(const ExportResult& result) {
   if (result.error.empty()) return KindText(result.kind);
+  // "Operation not permitted" alone would not say that narrowing the
+  // output's permissions failed.
+  if (result.kind == ExportError::kOutputPermissions) {
+    return TextWith(TextId::kErrorOutputPermissionsBecause, {result.error});
+  }
   return result.error;
 }
 

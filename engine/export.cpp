@@ -29,10 +29,7 @@ ExportResult WithFailure(ExportResult result, Failure failure) {
   result.kind = failure.kind;
   result.failed_path = std::move(failure.path);
   result.system_error = failure.error.code();
-  result.error = failure.error.ok() ? ExportErrorText(failure.kind)
-                 : ExportErrorTextLeads(failure.kind)
-                     ? std::string(ExportErrorText(failure.kind)) + ": " + failure.error.text()
-                     : failure.error.text();
+  result.error = failure.error.text();
   return result;
 }
 
@@ -173,29 +170,6 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
 
 }  // namespace
 
-const char* ExportErrorText(ExportError kind) {
-  switch (kind) {
-    case ExportError::kNone: return "no error";
-    case ExportError::kMailboxOpen: return "cannot open the mailbox";
-    case ExportError::kMailboxRead: return "cannot read the mailbox";
-    case ExportError::kMailboxChanged: return "changed while it was read (it became shorter)";
-    case ExportError::kOutputOpen: return "cannot open the output";
-    case ExportError::kOutputPermissions: return "cannot make the output as private as the mailbox";
-    case ExportError::kOutputWrite: return "cannot write the output";
-    case ExportError::kOutputClose: return "cannot close the output";
-    case ExportError::kOutputIsMailbox: return "the output file is the mailbox itself";
-    case ExportError::kOutputIsProtected: return "the output file is one of the mailboxes being exported";
-    case ExportError::kOutputIsSalvage: return "the output file is the salvage file";
-    case ExportError::kSalvageInOutput: return "the salvage file is the output, or inside its folder";
-    case ExportError::kStopped: return "stopped";
-    case ExportError::kOutOfMemory: return "not enough memory";
-    case ExportError::kOutputInUse: return "in use: another export is writing to it";
-  }
-  return "unknown error";
-}
-
-bool ExportErrorTextLeads(ExportError kind) { return kind == ExportError::kOutputPermissions; }
-
 ProtectedFiles::ProtectedFiles() : identities_(std::make_shared<Identities>()) {}
 
 void ProtectedFiles::Add(const std::string& path, platform::FileSystem* file_system) {
@@ -206,8 +180,6 @@ void ProtectedFiles::Add(const std::string& path, platform::FileSystem* file_sys
 std::string DiagnosticLine(const std::string& path, const std::string& error) {
   return path.empty() ? error : path + ": " + error;
 }
-
-std::string ExportResult::Diagnostic() const { return DiagnosticLine(failed_path, error); }
 
 ExportResult Export(const char* src_path, const char* dst_path) { return Export(src_path, dst_path, {}); }
 
@@ -240,6 +212,10 @@ ExportResult ListMailbox(const char* src_path, const std::function<void(const Me
 
 int ExportMailbox(const char* srcPath, const char* dstPath) {
   const velmora::ExportResult result = velmora::Export(srcPath, dstPath);
-  if (!result.ok()) std::fprintf(stderr, "%s\n", result.Diagnostic().c_str());
+  if (!result.ok()) {
+    const std::string line =
+        result.error.empty() ? result.failed_path : velmora::DiagnosticLine(result.failed_path, result.error);
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   return result.status;
 }

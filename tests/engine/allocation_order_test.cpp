@@ -12,6 +12,7 @@
 
 #include "faulty_file_system.h"
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST(AllocationOrder, EveryLargeBufferComesBeforeAnyWrittenFileIsTouched) {
       watching = false;
     });
     exporting.join();
-    ASSERT_TRUE(result.ok()) << result.Diagnostic();
+    ASSERT_TRUE(result.ok()) << FailureLine(result);
     ASSERT_GE(first_touch, 0);
     ASSERT_GE(last_large_allocation, 0);
     EXPECT_LT(last_large_allocation, first_touch);

@@ -11,6 +11,7 @@
 
 #include "run_within.h"
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 #include "velmora/platform/error.h"
 
@@ -49,7 +50,7 @@ class ExportFiles : public ::testing::Test {
 
 TEST_F(ExportFiles, WritesTheExportAndCounts) {
   const ExportResult result = Export(src_.c_str(), dst_.c_str());
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
   EXPECT_EQ(ReadFile(dst_), kExported);
   EXPECT_EQ(result.stats.messages, 2u);
   EXPECT_EQ(result.stats.bytes_read, kMailbox.size());
@@ -122,7 +123,7 @@ TEST_F(ExportFiles, RefusesTheMailboxUnderAnotherName) {
     const ExportResult result = Export(src_.c_str(), dst.c_str());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.failed_path, dst);
-    EXPECT_EQ(result.error, "the output file is the mailbox itself");
+    EXPECT_EQ(FailureText(result), "the output file is the mailbox itself");
     EXPECT_EQ(ReadFile(src_), kMailbox);
   }
 }
@@ -143,7 +144,7 @@ TEST_F(ExportFiles, FindsMessagesPastTwoAndFourGibibytes) {
   // never reaching the end: the scan has half a minute.
   const std::optional<std::string> told = testing::RunWithin(std::chrono::seconds(30), "the export past 4 GiB", [&] {
     const ExportResult result = Export(src_.c_str(), dst_.c_str());
-    return result.ok() ? std::string("exported") : result.Diagnostic();
+    return result.ok() ? std::string("exported") : FailureLine(result);
   });
   EXPECT_EQ(told.value_or("hung"), "exported");
   std::string expected;

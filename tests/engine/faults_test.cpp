@@ -9,6 +9,7 @@
 #include "blocks.h"
 #include "faulty_file_system.h"
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 
 namespace velmora {
@@ -90,7 +91,7 @@ TEST_F(Faults, EachFailingOperationFailsTheExport) {
     EXPECT_EQ(files.struck(), 1);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.kind, c.kind);
-    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(FailureLine(result), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
     EXPECT_EQ(result.system_error, FaultyFileSystem::kFaultCode);
     EXPECT_EQ(ReadFile(src_), kMailbox);
     for (const std::string& name : testing::FolderNames(dir_.File("out"))) {
@@ -126,7 +127,7 @@ TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
     const std::vector<std::string> delivered = testing::FolderNames(dir_.File(c.folder));
     ASSERT_EQ(delivered.size(), static_cast<std::size_t>(kFailAt - 1));
     if (c.format == Format::kEml) {
-      EXPECT_EQ(result.Diagnostic(), dir_.File("out/01000.eml") + ": " + FaultyFileSystem::kFaultText);
+      EXPECT_EQ(FailureLine(result), dir_.File("out/01000.eml") + ": " + FaultyFileSystem::kFaultText);
       EXPECT_EQ(delivered.back(), "00999.eml");
     } else {
       EXPECT_TRUE(testing::FolderNames(dir_.File("out/tmp")).empty());
@@ -153,7 +154,7 @@ TEST_F(Faults, ReplacingATakenMessageNameFailsCleanly) {
     const ExportResult result = Run(c, files);
     EXPECT_EQ(files.struck(), 1);
     EXPECT_EQ(result.kind, c.kind);
-    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(FailureLine(result), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
     EXPECT_EQ(testing::FolderNames(dir_.File("out")), (std::vector<std::string>{"00001.eml", "00002.eml"}));
   }
 }
@@ -183,7 +184,7 @@ TEST_F(Faults, EachFailingOperationOfTheSalvageFailsTheExport) {
     const ExportResult result = Export(src_.c_str(), dir_.File("out.txt").c_str(), options);
     EXPECT_EQ(files.struck(), 1);
     EXPECT_EQ(result.kind, c.kind);
-    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(FailureLine(result), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
   }
   // Without a fault the stretch is there, behind its line.
   FaultyFileSystem files({FileOperation::kOpen, "nothing"});
@@ -191,7 +192,7 @@ TEST_F(Faults, EachFailingOperationOfTheSalvageFailsTheExport) {
   options.file_system = &files;
   options.salvage_path = dir_.File("box.rest");
   const ExportResult result = Export(src_.c_str(), dir_.File("out.txt").c_str(), options);
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
   EXPECT_EQ(ReadFile(dir_.File("box.rest")), "Salvaged: offset 512, 512 bytes, unclaimed\r\n" + lost_start);
   EXPECT_EQ(result.stats.data_stretches, 1u);
 
@@ -199,7 +200,7 @@ TEST_F(Faults, EachFailingOperationOfTheSalvageFailsTheExport) {
   std::filesystem::create_hard_link(Utf8Path(dir_.File("box.rest")), Utf8Path(dir_.File("to_rest.txt")));
   const ExportResult refused = Export(src_.c_str(), dir_.File("to_rest.txt").c_str(), options);
   EXPECT_EQ(refused.kind, ExportError::kOutputIsSalvage);
-  EXPECT_EQ(refused.Diagnostic(), dir_.File("to_rest.txt") + ": the output file is the salvage file");
+  EXPECT_EQ(FailureLine(refused), dir_.File("to_rest.txt") + ": the output file is the salvage file");
 }
 
 TEST_F(Faults, AFailingBulkWriteFailsTheExport) {
@@ -264,7 +265,7 @@ TEST_F(Faults, AnOutputThatCannotBeNarrowedSaysSo) {
     const ExportResult result = Run(c, files);
     EXPECT_EQ(files.struck(), 1);
     EXPECT_EQ(result.kind, ExportError::kOutputPermissions);
-    EXPECT_EQ(result.Diagnostic(), dir_.File(c.failed_path) + ": cannot make the output as private as the mailbox: " +
+    EXPECT_EQ(FailureLine(result), dir_.File(c.failed_path) + ": cannot make the output as private as the mailbox: " +
                                        FaultyFileSystem::kFaultText);
     EXPECT_EQ(result.system_error, FaultyFileSystem::kFaultCode);
     EXPECT_EQ(ReadFile(dir_.File(c.failed_path)), "kept");
@@ -279,7 +280,7 @@ TEST_F(Faults, ListingReportsWhatFailed) {
     const ExportResult result = ListMailbox(
         src_.c_str(), [](const MessageInfo&) {}, {}, &files);
     EXPECT_EQ(result.kind, operation == FileOperation::kOpen ? ExportError::kMailboxOpen : ExportError::kMailboxRead);
-    EXPECT_EQ(result.Diagnostic(), src_ + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(FailureLine(result), src_ + ": " + FaultyFileSystem::kFaultText);
   }
 }
 
@@ -300,7 +301,7 @@ TEST_F(Faults, AStopFromTheProgressReportKeepsWhatWasWritten) {
   EXPECT_EQ(reports, 1);
   EXPECT_TRUE(result.stopped());
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.Diagnostic(), src_ + ": stopped");
+  EXPECT_EQ(FailureLine(result), src_ + ": stopped");
   const std::string part = ReadFile(dir_.File("part.txt"));
   EXPECT_GT(part.size(), 0u);
   EXPECT_LT(part.size(), ReadFile(dir_.File("whole.txt")).size());

@@ -8,6 +8,7 @@
 
 #include "blocks.h"
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 
 namespace velmora {
@@ -52,7 +53,7 @@ TEST_F(Formats, ClassicThroughOptionsIsTheClassicExport) {
 TEST_F(Formats, MboxrdFileHasDatedSeparatorsAndQuoting) {
   const std::string dst = dir_.File("box.mbox");
   const ExportResult result = Run(Format::kMboxrd, dst);
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
   const std::string expected =
       "From MAILER-DAEMON Tue Mar  5 00:15:00 2024\n"
       "Date: Tue, 5 Mar 2024 09:15:00 +0900\nSubject: one\n\n.dot\n.\n\n"
@@ -75,7 +76,7 @@ std::int64_t ModificationTime(const std::string& path) {
 TEST_F(Formats, EmlWritesOneDatedFilePerMessage) {
   const std::string folder = dir_.File("out/eml");  // two levels created
   const ExportResult result = Run(Format::kEml, folder);
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
   EXPECT_EQ(testing::FolderNames(folder), (std::vector<std::string>{"00001.eml", "00002.eml", "00003.eml"}));
   EXPECT_EQ(ReadFile(folder + "/00001.eml"), kFirstText);
   EXPECT_EQ(ReadFile(folder + "/00002.eml"), kSecond);
@@ -102,16 +103,16 @@ TEST_F(Formats, EmlReplacesItsOwnNamesAndSparesTheMailbox) {
   options.format = Format::kEml;
   const ExportResult result = Export(inside.c_str(), folder.c_str(), options);
   EXPECT_FALSE(result.ok());
-  EXPECT_EQ(result.Diagnostic(), inside + ": the output file is the mailbox itself");
+  EXPECT_EQ(FailureLine(result), inside + ": the output file is the mailbox itself");
   EXPECT_EQ(ReadFile(inside), kMailbox);
 }
 
 TEST_F(Formats, EmlFailures) {
   WriteFile(dir_.File("file"), "x");
   const ExportResult on_file = Run(Format::kEml, dir_.File("file"));
-  EXPECT_EQ(on_file.Diagnostic(), dir_.File("file") + ": Not a directory");
+  EXPECT_EQ(FailureLine(on_file), dir_.File("file") + ": Not a directory");
   const ExportResult below_file = Run(Format::kEml, dir_.File("file/eml"));
-  EXPECT_EQ(below_file.Diagnostic(), dir_.File("file/eml") + ": Not a directory");
+  EXPECT_EQ(FailureLine(below_file), dir_.File("file/eml") + ": Not a directory");
 }
 
 TEST_F(Formats, ProtectedPathsAreNeverOverwritten) {
@@ -120,7 +121,7 @@ TEST_F(Formats, ProtectedPathsAreNeverOverwritten) {
   ExportOptions options;
   options.protected_files.Add(other);
   const ExportResult result = Export(src_.c_str(), other.c_str(), options);
-  EXPECT_EQ(result.Diagnostic(), other + ": the output file is one of the mailboxes being exported");
+  EXPECT_EQ(FailureLine(result), other + ": the output file is one of the mailboxes being exported");
   EXPECT_EQ(ReadFile(other), kMailbox);
 }
 
@@ -172,7 +173,7 @@ TEST_F(Formats, OnlyTheClassicFormatExportsLineStartsInsideAMessage) {
     options.format = row.format;
     options.every_start = row.every_start;
     const ExportResult result = Export(src_.c_str(), dir_.File("out").c_str(), options);
-    ASSERT_TRUE(result.ok()) << result.Diagnostic();
+    ASSERT_TRUE(result.ok()) << FailureLine(result);
     EXPECT_EQ(result.stats.messages, row.messages);
     EXPECT_EQ(result.stats.inner_exports, row.inner_exports);
     EXPECT_EQ(result.stats.skipped_starts, row.skipped_starts);
@@ -201,7 +202,7 @@ TEST_F(Formats, ListMarksTheStartsInsideAMessage) {
 TEST_F(Formats, ListDescribesEachMessageAndWritesNothing) {
   std::vector<MessageInfo> listed;
   const ExportResult result = ListMailbox(src_.c_str(), [&](const MessageInfo& m) { listed.push_back(m); });
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0].offset, 0u);
   EXPECT_EQ(listed[0].size, kFirstText.size());
@@ -218,7 +219,7 @@ TEST_F(Formats, ListDescribesEachMessageAndWritesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 
   const ExportResult missing = ListMailbox(dir_.File("none.mbx").c_str(), [](const MessageInfo&) {});
-  EXPECT_EQ(missing.Diagnostic(), dir_.File("none.mbx") + ": No such file or directory");
+  EXPECT_EQ(FailureLine(missing), dir_.File("none.mbx") + ": No such file or directory");
 }
 
 }  // namespace

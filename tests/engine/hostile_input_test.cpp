@@ -15,6 +15,7 @@
 #include "faulty_file_system.h"
 #include "run_within.h"
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 
 namespace velmora {
@@ -109,7 +110,7 @@ TEST(Shrinking, AMailboxCutShorterWhileReadIsAFailure) {
       WriteFile(box, mailbox);
       const ExportResult result = c.run();
       EXPECT_EQ(result.kind, ExportError::kMailboxChanged);
-      EXPECT_EQ(result.Diagnostic(), box + ": changed while it was read (it became shorter)");
+      EXPECT_EQ(FailureLine(result), box + ": changed while it was read (it became shorter)");
       EXPECT_EQ(result.stats.messages, messages);
     }
     EXPECT_EQ(std::filesystem::file_size(out), messages * 25);
@@ -145,12 +146,12 @@ TEST(SourceKinds, AnythingButAFileIsRefusedBeforeTheOutput) {
     WriteFile(out, "kept");
     const std::optional<std::string> told = RunWithin(std::chrono::seconds(5), c.name, [&] {
       const ExportResult result = Export(c.source.c_str(), out.c_str());
-      return std::string(ExportErrorText(result.kind)) + "\n" + result.Diagnostic() + "\n" +
-             ListMailbox(c.source.c_str(), {}).Diagnostic();
+      return std::string(KindText(result.kind)) + "\n" + FailureLine(result) + "\n" +
+             FailureLine(ListMailbox(c.source.c_str(), {}));
     });
     const std::string refused = c.source + ": " + c.error;
     EXPECT_EQ(told.value_or("hung"),
-              std::string(ExportErrorText(ExportError::kMailboxOpen)) + "\n" + refused + "\n" + refused);
+              std::string(KindText(ExportError::kMailboxOpen)) + "\n" + refused + "\n" + refused);
     EXPECT_EQ(ReadFile(out), "kept");
   }
   ::close(writer);
@@ -212,7 +213,7 @@ TEST(Permissions, OutputsAllowNoMoreThanTheMailbox) {
     const mode_t before = ::umask(c.umask);
     const ExportResult result = Export(box.c_str(), out.c_str(), options);
     ::umask(before);
-    ASSERT_TRUE(result.ok()) << result.Diagnostic();
+    ASSERT_TRUE(result.ok()) << FailureLine(result);
     if (c.folders == 0) {
       EXPECT_EQ(mode(out), c.files);
       continue;

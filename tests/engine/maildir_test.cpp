@@ -15,6 +15,7 @@
 #include "memory_stream.h"
 #include "scanner.h"
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 #include "velmora/platform/error.h"
 #include "velmora/platform/paths.h"
@@ -79,7 +80,7 @@ class Maildir : public ::testing::Test {
 
 TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
   const ExportResult result = Run(maildir_);
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
   EXPECT_EQ(FolderNames(maildir_), (std::vector<std::string>{"cur", "new", "tmp"}));
   EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
   EXPECT_TRUE(FolderNames(maildir_ + "/new").empty());
@@ -122,8 +123,8 @@ TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
 TEST_F(Maildir, RefusesAFileAsTheMaildirAndSparesTheMailbox) {
   WriteFile(dir_.File("file"), "x");
   const std::string not_a_folder = ": " + platform::ErrorText(kNotAFolder);
-  EXPECT_EQ(Run(dir_.File("file")).Diagnostic(), dir_.File("file") + not_a_folder);
-  EXPECT_EQ(Run(src_).Diagnostic(), src_ + not_a_folder);
+  EXPECT_EQ(FailureLine(Run(dir_.File("file"))), dir_.File("file") + not_a_folder);
+  EXPECT_EQ(FailureLine(Run(src_)), src_ + not_a_folder);
   EXPECT_EQ(ReadFile(src_), kMailbox);
 }
 
@@ -225,8 +226,8 @@ TEST_F(Maildir, AFailedWriteKeepsTheMessagesDeliveredAndLeavesNothingInTmp) {
     const ExportResult result = Run(maildir_, &files);
     EXPECT_EQ(files.struck(), 1);
     EXPECT_EQ(result.kind, ExportError::kOutputWrite);
-    EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, "tmp"), 0), 0u) << result.Diagnostic();
-    EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
+    EXPECT_EQ(FailureLine(result).rfind(Below(maildir_, "tmp"), 0), 0u) << FailureLine(result);
+    EXPECT_NE(FailureLine(result).find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
     const std::vector<std::string> names = FolderNames(maildir_ + "/cur");
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[0]), row.first_text);
@@ -254,8 +255,8 @@ TEST_F(Maildir, AFailedRenameOrFolderLeavesNothingInTmp) {
     const ExportResult result = Run(maildir_, &files);
     EXPECT_EQ(files.struck(), 1);
     EXPECT_EQ(result.kind, row.kind);
-    EXPECT_EQ(result.Diagnostic().rfind(Below(maildir_, row.below), 0), 0u) << result.Diagnostic();
-    EXPECT_NE(result.Diagnostic().find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
+    EXPECT_EQ(FailureLine(result).rfind(Below(maildir_, row.below), 0), 0u) << FailureLine(result);
+    EXPECT_NE(FailureLine(result).find(std::string(": ") + testing::FaultyFileSystem::kFaultText), std::string::npos);
     EXPECT_TRUE(FolderNames(maildir_ + "/cur").empty());
     EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 #include "velmora/platform/file_system.h"
 
@@ -50,7 +51,7 @@ TEST(OutputsInUse, ASecondExportIntoAnOutputBeingWrittenIsRefused) {
     options.format = row.format;
     const ExportResult second = Export(box.c_str(), out.c_str(), options);
     EXPECT_EQ(second.kind, ExportError::kOutputInUse);
-    EXPECT_EQ(second.Diagnostic(), out + ": in use: another export is writing to it");
+    EXPECT_EQ(FailureLine(second), out + ": in use: another export is writing to it");
     if (one_file) {
       ASSERT_TRUE(file->Close().ok());
       EXPECT_EQ(ReadFile(out), "the first export's");
@@ -60,7 +61,7 @@ TEST(OutputsInUse, ASecondExportIntoAnOutputBeingWrittenIsRefused) {
     }
     // Once the first is done, the output is free again.
     const ExportResult later = Export(box.c_str(), out.c_str(), options);
-    EXPECT_TRUE(later.ok()) << later.Diagnostic();
+    EXPECT_TRUE(later.ok()) << FailureLine(later);
   }
 }
 

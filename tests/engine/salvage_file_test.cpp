@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 #include "velmora/platform/file_system.h"
 
@@ -61,7 +62,7 @@ TEST(SalvageFile, ARefusedRunLeavesItAsItWas) {
     options.format = row.format;
     options.salvage_path = salvage;
     const ExportResult result = Export(box.c_str(), out.c_str(), options);
-    EXPECT_EQ(result.kind, row.kind) << result.Diagnostic();
+    EXPECT_EQ(result.kind, row.kind) << FailureLine(result);
     EXPECT_EQ(ReadFile(salvage), kKept);
     EXPECT_EQ(ReadFile(box), kMailbox);
   }
@@ -91,7 +92,7 @@ TEST(SalvageFile, InsideAnOutputFolderItIsRefusedBeforeAnyMessageIsWritten) {
     options.format = row.format;
     options.salvage_path = salvage;
     const ExportResult result = Export(box.c_str(), out.c_str(), options);
-    EXPECT_EQ(result.kind, ExportError::kSalvageInOutput) << result.Diagnostic();
+    EXPECT_EQ(result.kind, ExportError::kSalvageInOutput) << FailureLine(result);
     EXPECT_EQ(result.failed_path, salvage);
     EXPECT_EQ(result.stats.messages, 0u);
     EXPECT_FALSE(std::filesystem::exists(Utf8Path(out) / "00001.eml"));

@@ -75,6 +75,7 @@ ExportResult ListMailbox(const char* src_path, const std::function<void(const Me
 }  // namespace velmora
 
 // The classic entry point: the same export, reporting a failure as one
-// line "path: error" on the standard error stream.
+// line "path: the system's words" on the standard error stream (just the
+// path for a failure the system has no words for).
 // Returns 0 on success, 1 on failure.
 [[nodiscard]] int ExportMailbox(const char* srcPath, const char* dstPath);

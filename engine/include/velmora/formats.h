@@ -26,7 +26,6 @@ struct FormatInfo {
   // What replaces the mailbox's extension in the output's name: ".txt";
   // "" for a folder (see DerivedOutputName).
   const char* extension;
-  const char* help;  // one line of --help, after the name
 };
 
 // Every format, the default (classic) first.

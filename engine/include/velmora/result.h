@@ -63,32 +63,21 @@ enum class ExportError {
   kOutOfMemory,        // memory ran short: before any output was touched when it was for the buffers
 };
 
-// The engine's English words for a kind ("the output file is the mailbox
-// itself"); for kinds the system explains, what the engine was doing.
-const char* ExportErrorText(ExportError kind);
-
-// Whether a failure's words begin with ExportErrorText(kind), since the
-// system's words alone would not say what failed ("Operation not
-// permitted" from narrowing an output's permissions).
-bool ExportErrorTextLeads(ExportError kind);
-
 struct [[nodiscard]] ExportResult {
   int status = 0;  // 0: the whole mailbox was scanned; 1: failure or stopped
   ExportError kind = ExportError::kNone;
   std::string failed_path;        // on failure: the file the failure concerns
-  std::string error;              // on failure: the system's words, else ExportErrorText(kind); both
-                                  // ("cannot ...: the system's words") where ExportErrorTextLeads(kind)
+  std::string error;              // on failure: the system's words; empty where the kind says it all
   std::int64_t system_error = 0;  // the system's code (errno, GetLastError()); 0 for the engine's own kinds
   ExportStats stats;              // what was done, also on failure
 
   bool ok() const { return status == 0; }
   bool stopped() const { return kind == ExportError::kStopped; }
-  // DiagnosticLine(failed_path, error).
-  std::string Diagnostic() const;
 };
 
 // "path: error" (just "error" for an empty path): the line every front end
-// reports for a failure about a file, on the standard error stream.
+// reports for a failure about a file, on the standard error stream, in the
+// words the front end chose for the failure.
 std::string DiagnosticLine(const std::string& path, const std::string& error);
 
 }  // namespace velmora
