@@ -34,6 +34,7 @@ test_set=(
   notmuch                 # indexes the maildir output
   locales tzdata          # non-English locales and a summer-time zone for the date tests
   groff-base man-db       # the manual pages, rendered by their test
+  gettext                 # msgfmt: the check of the translators' file po/ja.po
   lintian desktop-file-utils  # the package check: the package, its desktop entry
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the Windows programs
   googletest              # GoogleTest's sources, built for Windows
