@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "velmora/platform/own_words.h"
 #include "velmora/platform/user_language.h"
 
 namespace velmora {
@@ -23,6 +24,28 @@ static_assert(std::size(kEnglish) == static_cast<std::size_t>(TextId::kCount));
 static_assert(std::size(kJapanese) == std::size(kEnglish));
 
 std::atomic<Language> current{Language::kEnglish};
+
+std::string PlatformWords(platform::OwnWords what, std::string_view detail) {
+  using platform::OwnWords;
+  switch (what) {
+    case OwnWords::kNotRegularFifo: return Text(TextId::kNotRegularFifo);
+    case OwnWords::kNotRegularCharacterDevice: return Text(TextId::kNotRegularCharacterDevice);
+    case OwnWords::kNotRegularBlockDevice: return Text(TextId::kNotRegularBlockDevice);
+    case OwnWords::kNotRegularSocket: return Text(TextId::kNotRegularSocket);
+    case OwnWords::kNotRegularOther: return Text(TextId::kNotRegularOther);
+    case OwnWords::kNotRegularFile: return Text(TextId::kNotRegularFile);
+    case OwnWords::kBrokenLink: return TextWith(TextId::kBrokenLink, {detail});
+    case OwnWords::kIsFolder: return Text(TextId::kIsFolder);
+    case OwnWords::kIsDevice: return Text(TextId::kIsDevice);
+    case OwnWords::kIsDeviceNamed: return TextWith(TextId::kIsDeviceNamed, {detail});
+    case OwnWords::kAlternateStream: return Text(TextId::kAlternateStream);
+  }
+  return Text(TextId::kErrorUnknown);
+}
+
+// The platform layer's words are the catalog's wherever the catalog is in
+// the program: handed over before main() runs.
+[[maybe_unused]] const bool words_handed_over = (platform::SetOwnWords(&PlatformWords), true);
 
 bool IsNameOf(std::string_view name, std::string_view language) {
   if (name.size() < 2) return false;

@@ -13,6 +13,7 @@
 
 #include "make_folders.h"
 #include "rename_no_replace.h"
+#include "velmora/platform/own_words.h"
 #include "velmora/platform/paths.h"
 
 namespace velmora::platform {
@@ -22,12 +23,12 @@ Error LastError() { return Error::FromSystem(errno); }
 
 // What a file of this kind is instead of a regular file or a folder.
 Error NotARegularFile(mode_t mode) {
-  const char* kind = S_ISFIFO(mode)   ? "a FIFO"
-                     : S_ISCHR(mode)  ? "a character device"
-                     : S_ISBLK(mode)  ? "a block device"
-                     : S_ISSOCK(mode) ? "a socket"
-                                      : "of another kind";
-  return Error(EINVAL, std::string("not a regular file (") + kind + ")");
+  const OwnWords kind = S_ISFIFO(mode)   ? OwnWords::kNotRegularFifo
+                        : S_ISCHR(mode)  ? OwnWords::kNotRegularCharacterDevice
+                        : S_ISBLK(mode)  ? OwnWords::kNotRegularBlockDevice
+                        : S_ISSOCK(mode) ? OwnWords::kNotRegularSocket
+                                         : OwnWords::kNotRegularOther;
+  return Error(EINVAL, Words(kind));
 }
 
 // An exclusive flock(), refused at once when another holder has it; a file
@@ -349,7 +350,7 @@ class PosixFileSystem final : public FileSystem {
           item.kind = FolderEntry::Kind::kUnexamined;
           item.error = Error::FromSystem(code);
         } else if (S_ISLNK(own.st_mode)) {
-          item.error = Error(code, "a broken symbolic link (" + ErrorText(code) + ")");
+          item.error = Error(code, Words(OwnWords::kBrokenLink, ErrorText(code)));
         } else {
           item.error = Error::FromSystem(code);  // gone since it was listed
         }

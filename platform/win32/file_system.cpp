@@ -9,6 +9,7 @@
 #include "make_folders.h"
 #include "output_names.h"
 #include "velmora/platform/console.h"
+#include "velmora/platform/own_words.h"
 #include "velmora/platform/paths.h"
 #include "wide_path.h"
 
@@ -171,7 +172,7 @@ class Win32FileSystem final : public FileSystem {
                         FILE_ATTRIBUTE_NORMAL | (create_new ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
       // The system's words for a folder would be "access denied".
       if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED && IsFolder(path)) {
-        return Error(ERROR_ACCESS_DENIED, "is a folder");
+        return Error(ERROR_ACCESS_DENIED, Words(OwnWords::kIsFolder));
       }
     }
     if (handle == INVALID_HANDLE_VALUE) return LastError();
@@ -180,8 +181,8 @@ class Win32FileSystem final : public FileSystem {
     // a file on a disk too: what a device name reached (CONIN$) is left.
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
       ::CloseHandle(handle);
-      return mode == OpenMode::kRead ? Error(ERROR_INVALID_FUNCTION, "not a regular file")
-                                     : Error(ERROR_INVALID_HANDLE, "is a device");
+      return mode == OpenMode::kRead ? Error(ERROR_INVALID_FUNCTION, Words(OwnWords::kNotRegularFile))
+                                     : Error(ERROR_INVALID_HANDLE, Words(OwnWords::kIsDevice));
     }
     *file = std::make_unique<Win32File>(handle);
     return {};
@@ -287,7 +288,8 @@ class Win32FileSystem final : public FileSystem {
     if (!win32::ToSystemPath(from, &wide_from) || !win32::ToSystemPath(to, &wide_to)) return NotUtf8();
     if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
     // The system's words for a folder would be "access denied".
-    if (::GetLastError() == ERROR_ACCESS_DENIED && IsFolder(to)) return Error(ERROR_ACCESS_DENIED, "is a folder");
+    if (::GetLastError() == ERROR_ACCESS_DENIED && IsFolder(to))
+      return Error(ERROR_ACCESS_DENIED, Words(OwnWords::kIsFolder));
     return LastError();
   }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "velmora/platform/own_words.h"
 #include "wide_path.h"
 
 namespace velmora::platform::win32 {
@@ -9,7 +10,7 @@ namespace velmora::platform::win32 {
 Error RefuseForWriting(const std::string& path) {
   // Past the root ("C:", "\\?\C:\") a ":" opens a stream: names cannot hold one.
   if (path.find(':', RootLength(path)) != std::string::npos) {
-    return Error(ERROR_INVALID_NAME, "is an alternate data stream of a file, not a file");
+    return Error(ERROR_INVALID_NAME, Words(OwnWords::kAlternateStream));
   }
   // The system's own reading of the name says where it leads: a device
   // name, whatever stands before or after it, becomes \\.\NAME.
@@ -21,7 +22,7 @@ Error RefuseForWriting(const std::string& path) {
   const DWORD used = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
   if (used == 0 || used >= n) return {};
   full.resize(used);
-  if (full.rfind(L"\\\\.\\", 0) == 0) return Error(ERROR_INVALID_NAME, "is a device (" + ToUtf8(full) + ")");
+  if (full.rfind(L"\\\\.\\", 0) == 0) return Error(ERROR_INVALID_NAME, Words(OwnWords::kIsDeviceNamed, ToUtf8(full)));
   return {};
 }
 
