@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run_cli.h"
 #include "temp_dir.h"
@@ -83,6 +84,37 @@ Finished Start(const std::string& arguments, Output output = Output::kPipe) {
   return finished;
 }
 
+// The tests run twice under Wine: with a Japanese interface language, and
+// with an English one (VELMORA_WINE_MESSAGES); the program inherits it.
+bool JapaneseInterface() { return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+// The language a line of the program is in, once what is the same in
+// every language is taken out (`quoted`, the option names, the dialog's
+// sentences): 'j', 'e', or 0 for neither.
+char LanguageOf(std::string line, const std::vector<std::string>& quoted) {
+  const auto erase = [&line](const std::string& text) {
+    for (std::size_t at; !text.empty() && (at = line.find(text)) != std::string::npos;) line.erase(at, text.size());
+  };
+  for (const std::string& text : quoted) erase(text);
+  erase(".mbxファイルがありません．");
+  erase("velmora-export");
+  for (unsigned char c : line) {
+    if (c >= 0xe3 && c <= 0xef) return 'j';  // kana, kanji and full-width forms in UTF-8
+  }
+  std::size_t letters = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool option = line[i] == '-' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '[' || line[i - 1] == '-');
+    if (option) {
+      while (i < line.size() && line[i] != ' ' && line[i] != ']') ++i;
+      letters = 0;
+      continue;
+    }
+    letters = line[i] >= 'a' && line[i] <= 'z' ? letters + 1 : 0;
+    if (letters == 3) return 'e';
+  }
+  return 0;
+}
+
 class WindowsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,8 +130,10 @@ TEST_F(WindowsProgram, ExportsAndReportsInUtf8) {
   EXPECT_EQ(run.status, 0u) << run.err;
   EXPECT_EQ(run.out, "");
   // UTF-8 bytes and a plain line feed, as on Linux; the path as the console shows names.
-  EXPECT_EQ(run.err, "velmora-export: 1 message, 16 bytes read, 25 bytes written to " +
-                         cli::VisibleText(dir_.File("受信 箱/表.txt")) + "\n");
+  const std::string output = cli::VisibleText(dir_.File("受信 箱/表.txt"));
+  EXPECT_EQ(run.err, JapaneseInterface()
+                         ? "velmora-export: 1通のメッセージ，16バイト読み込み，" + output + " に25バイト書き込み\n"
+                         : "velmora-export: 1 message, 16 bytes read, 25 bytes written to " + output + "\n");
   EXPECT_EQ(ReadFile(dir_.File("受信 箱/表.txt")), testing::kOneMessageExported);
 }
 
@@ -115,9 +149,51 @@ TEST_F(WindowsProgram, ListsToAPipeInUtf8) {
 TEST_F(WindowsProgram, OutputThatDidNotArriveIsAFailure) {
   const Finished gone = Start("--list \"" + box_ + "\"", Output::kReaderGone);
   EXPECT_EQ(gone.status, 1u);
-  EXPECT_EQ(gone.err.rfind("velmora-export: standard output: ", 0), 0u) << gone.err;
+  EXPECT_EQ(gone.err.rfind(JapaneseInterface() ? "velmora-export: 標準出力: " : "velmora-export: standard output: ", 0),
+            0u)
+      << gone.err;
   const Finished exported = Start("-q \"" + box_ + "\"", Output::kReaderGone);  // an export writes nothing there
   EXPECT_EQ(exported.status, 0u) << exported.err;
+}
+
+// Every line in the user's interface language, the system's words for an
+// error too; --help names the keys that stop it, not signals.
+TEST_F(WindowsProgram, SpeaksTheUsersInterfaceLanguage) {
+  const char expected = JapaneseInterface() ? 'j' : 'e';
+  const std::string missing = dir_.File("none.mbx");
+  const std::string output = dir_.File("out.txt");
+  const std::string commands[] = {
+      "--help",
+      "--frobnicate",
+      "\"" + missing + "\"",
+      "\"" + box_ + "\" nul.txt",
+      "\"" + box_ + "\" \"" + output + "\"",
+      "--list \"" + box_ + "\"",
+      "--batch \"" + dir_.File("受信 箱") + "\"",
+      "-- \"" + box_ + "\" -",
+  };
+  // The paths as the program shows them, the longest first.
+  const std::vector<std::string> quoted = {cli::VisibleText(box_), cli::VisibleText(dir_.File("受信 箱/表.txt")),
+                                           cli::VisibleText(dir_.File("受信 箱")), cli::VisibleText(missing),
+                                           cli::VisibleText(output)};
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const Finished run = Start(command);
+    std::string said = command.rfind("--list", 0) == 0 ? run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1)
+                                                       : run.out + run.err;
+    ASSERT_FALSE(said.empty());
+    for (std::size_t start = 0, end; start < said.size(); start = end + 1) {
+      end = said.find('\n', start);
+      if (end == std::string::npos) end = said.size();
+      const std::string line = said.substr(start, end - start);
+      const char language = LanguageOf(line, quoted);
+      EXPECT_TRUE(language == expected || language == 0) << line;
+    }
+    if (command == "--help") {
+      EXPECT_NE(run.out.find("Ctrl+C"), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("SIGINT"), std::string::npos) << run.out;
+    }
+  }
 }
 
 TEST_F(WindowsProgram, ExitCodes) {
