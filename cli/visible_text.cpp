@@ -58,15 +58,18 @@ bool HexDigitsAt(std::string_view text, std::size_t from, std::size_t count) {
 }
 
 // Whether a backslash followed by text[next...] could be read as the start
-// of an escape shown here: before a backslash ("\\"), an "x" and two
-// hexadecimal digits ("\x1b"), a "u" and four ("\u202e"), before a
-// character shown as an escape, or at the end of the text. Only such a
-// backslash is shown doubled, so that Windows paths (C:\users\public,
-// C:\temp\x.txt) stay as they are.
+// of an escape shown here: where the backslashes from it on are followed
+// by an "x" and two hexadecimal digits ("\x1b"), a "u" and four
+// ("\u202e"), a character shown as an escape, or the end of the text.
+// Only such backslashes are shown doubled (every one of their run, so that
+// the run's last cannot pair with the escape), so that Windows paths
+// (C:\users\public, C:\temp\x.txt) and device names (\\.\nul) stay as
+// they are.
 bool CouldReadAsEscape(std::string_view text, std::size_t next) {
+  while (next < text.size() && text[next] == '\\') ++next;
   if (next >= text.size()) return true;
   const char c = text[next];
-  return c == '\\' || (c == 'x' && HexDigitsAt(text, next + 1, 2)) || (c == 'u' && HexDigitsAt(text, next + 1, 4)) ||
+  return (c == 'x' && HexDigitsAt(text, next + 1, 2)) || (c == 'u' && HexDigitsAt(text, next + 1, 4)) ||
          IsShownAsEscape(text, next);
 }
 

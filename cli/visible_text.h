@@ -15,12 +15,13 @@ namespace velmora::cli {
 //   sequence): "\x9b";
 // - the C1 controls U+0080 to U+009F and the bidirectional embeddings,
 //   overrides and isolates U+202A to U+202E and U+2066 to U+2069: "\u202e".
-// - a backslash that could otherwise be read as the start of an escape
-//   (one before a backslash, an "x" and two hexadecimal digits, a "u" and
-//   four, or a character shown as an escape, or at the end of the text),
-//   so that a name holding the four characters "\x1b" is not taken for an
-//   ESC: "\\". Any other backslash is shown as it is, so that Windows paths
-//   (C:\users\public, C:\temp\x.txt) stay readable.
+// - the backslashes that could otherwise be read as the start of an escape
+//   (a run of them before an "x" and two hexadecimal digits, a "u" and
+//   four, a character shown as an escape, or the end of the text), so that
+//   a name holding the four characters "\x1b" is not taken for an ESC:
+//   each doubled, "\\x1b". Any other backslash is shown as it is, so that
+//   Windows paths (C:\users\public, C:\temp\x.txt) and device names
+//   (\\.\nul) stay readable.
 std::string VisibleText(std::string_view text);
 
 // Writes one line of the console edition to err: "velmora-export: ", the

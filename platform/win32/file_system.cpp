@@ -191,6 +191,9 @@ class Win32FileSystem final : public FileSystem {
   Error IdentifyPath(const std::string& path, FileId* id) override {
     std::wstring wide;
     if (!win32::ToSystemPath(path, &wide)) return NotUtf8();
+    // A device is no file: "aux.mbx" is told to be one, not taken for the
+    // same file as "aux.txt".
+    if (Error device = win32::RefuseDevice(path); !device.ok()) return device;
     // No access asked and all sharing allowed, so that a file others hold
     // open can be identified; backup semantics opens a folder too.
     const HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -202,6 +205,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool IsExistingFile(const std::string& path) override {
+    if (!win32::RefuseDevice(path).ok()) return false;
     const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }

@@ -12,6 +12,10 @@ Error RefuseForWriting(const std::string& path) {
   if (path.find(':', RootLength(path)) != std::string::npos) {
     return Error(ERROR_INVALID_NAME, Words(OwnWords::kAlternateStream));
   }
+  return RefuseDevice(path);
+}
+
+Error RefuseDevice(const std::string& path) {
   // The system's own reading of the name says where it leads: a device
   // name, whatever stands before or after it, becomes \\.\NAME.
   std::wstring wide;

@@ -15,4 +15,9 @@ namespace velmora::platform::win32 {
 // for a name of a file or folder on a disk.
 Error RefuseForWriting(const std::string& path);
 
+// The refusal of a path the system reads as a device ("is a device
+// (\\.\AUX)" for "aux.mbx"): no file on a disk, neither to read nor to
+// write; OK for any other.
+Error RefuseDevice(const std::string& path);
+
 }  // namespace velmora::platform::win32

@@ -116,9 +116,24 @@ TEST_F(WindowsCli, RefusesOutputsThatAreNoFileOnADisk) {
     }
     EXPECT_EQ(ReadFile(box), kMailbox);
   }
+  // A device is shown by the name the system gives it, backslashes as they are.
+  EXPECT_EQ(RunCli({box, "nul.txt"}).err, "velmora-export: nul.txt: is a device (\\\\.\\nul)\n");
   // The mailbox has no stream of that name: nothing was created in it.
   EXPECT_EQ(::GetFileAttributesW((Utf8Path(box).wstring() + L":stream").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(std::filesystem::exists(Utf8Path(File("nul.txt"))));
+}
+
+// A device name as the mailbox is said to be a device, in any case and
+// with any extension; it is not taken for the same file as its output.
+TEST_F(WindowsCli, ADeviceAsTheMailboxIsSaidToBeOne) {
+  for (const std::string mailbox : {"aux.mbx", "NUL", "com1.mbx"}) {
+    SCOPED_TRACE(mailbox);
+    const Outcome run = RunCli({mailbox});
+    EXPECT_EQ(run.status, 1);
+    std::string device = mailbox.substr(0, mailbox.find('.'));
+    EXPECT_EQ(run.err,
+              "velmora-export: .mbxファイルがありません． " + mailbox + ": is a device (\\\\.\\" + device + ")\n");
+  }
 }
 
 TEST_F(WindowsCli, BatchRefusesOutputsThatDifferOnlyInCase) {
