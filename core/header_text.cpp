@@ -91,13 +91,51 @@ std::optional<EncodedWord> ReadEncodedWord(std::string_view text) {
   return word;
 }
 
+// Whether text is UTF-8 (RFC 3629: no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      length = 3;
+      low = lead == 0xe0 ? 0xa0 : 0x80;
+      high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      length = 4;
+      low = lead == 0xf0 ? 0x90 : 0x80;
+      high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xbf)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 // Plain text between encoded words. Text with ISO-2022-JP escapes is
-// converted, anything else left alone.
+// converted, and text that is no UTF-8 but Shift_JIS (code page 932, as
+// Japanese mail programs wrote headers unencoded); anything else is left
+// alone.
 std::string PlainText(std::string_view text) {
   std::string utf8;
   if (text.find('\x1b') != std::string_view::npos && platform::ConvertToUtf8("ISO-2022-JP", text, &utf8)) {
     return utf8;
   }
+  if (!IsUtf8(text) && platform::ConvertToUtf8("CP932", text, &utf8)) return utf8;
   return std::string(text);
 }
 

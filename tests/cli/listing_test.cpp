@@ -49,6 +49,22 @@ TEST(List, ShowsEachMessageWithDecodedHeadersAndATotal) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Headers written in raw Shift_JIS, as Japanese mail programs once did, are
+// shown as the encoded words are; bytes that are neither UTF-8 nor
+// Shift_JIS stay escapes.
+TEST(List, DecodesRawShiftJisHeaders) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box,
+            Block("Date: 1\r\nFrom: \x8e\x52\x93\x63 <y@example.jp>\r\nSubject: \x90\xb6\x82\xcc\r\n\r\nx\r\n.\r\n") +
+                Block("Date: 2\r\nSubject: caf\xe9\r\n\r\nx\r\n.\r\n"));
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\t1\t山田 <y@example.jp>\t生の\t-\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\t2\t\tcaf\\xe9\t-\n"), std::string::npos) << out.str();
+}
+
 // Header values from someone else's mail reach the terminal: nothing in
 // them may act on it or turn the line around.
 TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
@@ -92,8 +108,9 @@ TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
        "\\u2066"
        "a"},
       {"pop directional isolate", "a\xe2\x81\xa9", "a\\u2069"},
-      {"sequence cut short", "a\xe6\x97", "a\\xe6\\x97"},
-      {"overlong slash", "a\xc0\xaf", "a\\xc0\\xaf"},
+      // (Bytes that are no Shift_JIS either: that is decoded.)
+      {"sequence cut short", "a\xe6", "a\\xe6"},
+      {"overlong slash", "a\xc0\xaf\xff", "a\\xc0\\xaf\\xff"},
       {"a backslash, doubled so that it starts no escape", "a\\x1b\\", "a\\\\x1b\\\\"},
       {"kept: Japanese, no-break space, narrow no-break space", "日本\xc2\xa0\xe2\x80\xafx",
        "日本\xc2\xa0\xe2\x80\xafx"},
