@@ -16,6 +16,7 @@ deb=${debs[0]}
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 wanted=(usr/bin/velmora-export usr/bin/velmora-export-gui
         usr/share/man/man1/velmora-export.1.gz usr/share/man/man1/velmora-export-gui.1.gz
+        usr/share/man/ja/man1/velmora-export.1.gz usr/share/man/ja/man1/velmora-export-gui.1.gz
         usr/share/applications/velmora-export.desktop usr/share/mime/packages/velmora-export.xml
         usr/share/doc/velmora-export/copyright usr/share/doc/velmora-export/changelog.Debian.gz)
 for size in 16 24 32 48 64 128 256; do
@@ -48,5 +49,5 @@ for wanted in fonts-ipafont-gothic qt6-translations-l10n; do
 done
 
 lintian --fail-on error "$deb"
-echo "check-package: $deb holds both programs, the manual pages, the desktop entry (desktop-file-validate clean), the file type and the icon in 7 sizes;"
+echo "check-package: $deb holds both programs, the manual pages (English and Japanese), the desktop entry (desktop-file-validate clean), the file type and the icon in 7 sizes;"
 echo "check-package: depends on $depends; lintian found no errors"

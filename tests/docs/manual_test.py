@@ -5,6 +5,9 @@ lists, so a new option or format cannot land without its entry. The forms
 of the command in the page's SYNOPSIS, in the usage lines of --help and in
 the README's synopsis are the same, word for word, and the README's table
 of what mail readers make of each format is the one in docs/formats.md.
+The Japanese pages (ja/ beside each page) render as cleanly, and the
+console edition's names the same options, formats, forms and exit
+statuses as the English one and as the Japanese --help.
 
 Usage: manual_test.py VELMORA_EXPORT README.md velmora-export.1 [PAGE...]
 """
@@ -26,28 +29,38 @@ def run(command):
         sys.exit(f"{command[0]} is not installed; scripts/install-deps.sh installs it")
 
 
-def check_renders(page):
-    # groff's own warnings (-ww), then man-db's pipeline as a reader gets it.
-    for command in (["groff", "-man", "-ww", "-z", page], ["man", "--warnings", "-E", "UTF-8", "-l", page]):
+# The sections the checks read, by their names in the Japanese pages.
+JAPANESE_SECTIONS = {"SYNOPSIS": "書式", "OPTIONS": "オプション", "FORMATS": "形式", "EXIT STATUS": "終了ステータス"}
+
+
+def japanese_page(page):
+    return os.path.join(os.path.dirname(page), "ja", os.path.basename(page))
+
+
+def check_renders(page, japanese=False):
+    # groff's own warnings (-ww), then man-db's pipeline as a reader gets it;
+    # a Japanese page through preconv (-k) to a device that has its characters.
+    groff = ["groff", "-k", "-Tutf8"] if japanese else ["groff"]
+    for command in (groff + ["-man", "-ww", "-z", page], ["man", "--warnings", "-E", "UTF-8", "-l", page]):
         result = run(command)
         if result.returncode != 0 or result.stderr:
             sys.exit(f"{' '.join(command)}: exit {result.returncode}\n{result.stderr}")
 
 
-def section_tags(page, section):
+def section_tags(page, section, japanese=False):
     """The tags of the .TP entries of a section, without font changes."""
     lines = open(page, encoding="utf-8").read().splitlines()
-    start = lines.index(".SH " + section)
+    start = lines.index(".SH " + (JAPANESE_SECTIONS[section] if japanese else section))
     end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith(".SH "))
     tags = [re.sub(r"^\.[A-Z]+ +", "", lines[i + 1]) for i in range(start, end) if lines[i] == ".TP"]
     return re.sub(r"\\f[BIRP]", "", " ".join(tags)).replace("\\-", "-")
 
 
-def synopsis_forms(page):
+def synopsis_forms(page, japanese=False):
     """The command's forms in the page's SYNOPSIS, one .SY block each, as
     they read once rendered: "velmora-export [-q] ... MAILBOX [OUTPUT]"."""
     lines = open(page, encoding="utf-8").read().splitlines()
-    start = lines.index(".SH SYNOPSIS")
+    start = lines.index(".SH " + (JAPANESE_SECTIONS["SYNOPSIS"] if japanese else "SYNOPSIS"))
     end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith(".SH "))
     forms, words = [], []
     for line in lines[start + 1:end]:
@@ -69,13 +82,13 @@ def synopsis_forms(page):
     return forms
 
 
-def help_forms(help_text):
+def help_forms(help_text, lead="Usage:"):
     """The usage lines at the top of --help, without "Usage:"."""
     forms = []
     for line in help_text.splitlines():
-        if not (line.startswith("Usage: ") or (forms and line.startswith("       "))):
+        if not (line.startswith(lead + " ") or (forms and line.startswith("       "))):
             break
-        forms.append(line.removeprefix("Usage:").strip())
+        forms.append(line.removeprefix(lead).strip())
     return forms
 
 
@@ -126,9 +139,31 @@ def main():
     formats_md = os.path.join(os.path.dirname(manual), "formats.md")
     if reader_table(readme) != reader_table(formats_md):
         sys.exit(f"the table of mail readers differs between {readme} and {formats_md}")
-    print(f"{len(others) + 1} pages render cleanly; documented: {' '.join(sorted(options))}; "
+    check_japanese(program, manual, others, options, formats)
+    print(f"{len(others) + 1} pages and their Japanese ones render cleanly; documented: {' '.join(sorted(options))}; "
           f"formats {' '.join(sorted(formats))}; the same synopsis in the page, --help and {readme}; "
           f"the same table of mail readers in {readme} and {formats_md}")
+
+
+def check_japanese(program, manual, others, options, formats):
+    """The Japanese pages beside the English ones: each renders cleanly; the
+    console edition's is in step with the English page and the Japanese
+    --help."""
+    for page in [manual] + others:
+        if not os.path.exists(japanese_page(page)):
+            sys.exit(f"{page}: no Japanese page {japanese_page(page)}")
+        check_renders(japanese_page(page), japanese=True)
+    ja = japanese_page(manual)
+    compare(ja, "options", options, set(OPTION.findall(section_tags(ja, "OPTIONS", True))))
+    compare(ja, "formats", formats, set(section_tags(ja, "FORMATS", True).split()))
+    statuses = section_tags(manual, "EXIT STATUS")
+    if section_tags(ja, "EXIT STATUS", True) != statuses:
+        sys.exit(f"{ja}: EXIT STATUS names {section_tags(ja, 'EXIT STATUS', True)!r}, {manual} {statuses!r}")
+    env = dict(os.environ, LC_ALL="ja_JP.UTF-8")
+    env.pop("LANGUAGE", None)
+    japanese_help = subprocess.run([program, "--help"], capture_output=True, text=True, env=env).stdout
+    if synopsis_forms(ja, True) != synopsis_forms(manual) or help_forms(japanese_help, "使い方:") != synopsis_forms(manual):
+        sys.exit(f"{ja}: the command's forms differ from those of {manual} or of the Japanese --help")
 
 
 if __name__ == "__main__":
