@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "velmora/core/texts.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -16,6 +18,25 @@ class ProgressLineTest : public ::testing::Test {
 };
 
 Progress At(std::uint64_t scanned, std::uint64_t messages = 0) { return {scanned, 100u << 20, messages}; }
+
+// In Japanese the words change and the numbers stay; the wide characters
+// count two columns each where the line is fitted to the terminal.
+TEST_F(ProgressLineTest, SpeaksTheLanguageChosen) {
+  // What a line on a terminal of that width shows two seconds into an export.
+  const auto shown = [this](int columns, const std::string& label) {
+    std::ostringstream err;
+    ProgressLine line(
+        err, [this] { return now_; }, columns);
+    SetLanguage(Language::kJapanese);
+    line.Start(label);
+    now_ += 2;
+    line.Update(At(50u << 20, 7));
+    SetLanguage(Language::kEnglish);
+    return err.str();
+  };
+  EXPECT_EQ(shown(0, "[2/5] box.mbx"), "\r[2/5] box.mbx:  50% 25.0 MiB/s 7通");
+  EXPECT_EQ(shown(32, "folder/box.mbx"), "\r...box.mbx:  50% 25.0 MiB/s 7通");
+}
 
 TEST_F(ProgressLineTest, StaysSilentForTheFirstSecond) {
   line_.Start("box.mbx");

@@ -143,7 +143,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, int dpi)
     if (created != nullptr) DestroyWindow(created);
     std::rethrow_exception(create_error_);
   }
-  if (created == nullptr) throw std::runtime_error("The export window could not be created");
+  if (created == nullptr) throw std::runtime_error(Text(TextId::kNoWindow));
 }
 
 TfrmMain::~TfrmMain() {
@@ -208,8 +208,7 @@ void TfrmMain::CreateControls() {
     HWND control = CreateWindowExW(ex_style, window_class, text.c_str(), style, Scale(design.left), Scale(design.top),
                                    width, height, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(design))), instance, nullptr);
-    if (control == nullptr)
-      throw std::runtime_error(std::string("The control ") + design.name + " could not be created");
+    if (control == nullptr) throw std::runtime_error(TextWith(TextId::kNoControl, {design.name}));
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     for (const Member& member : kMembers) {
       if (std::string_view(member.name) == design.name) this->*member.handle = control;

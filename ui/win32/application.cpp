@@ -6,6 +6,7 @@
 
 #include "Main.h"
 #include "error_display.h"
+#include "velmora/core/texts.h"
 
 namespace velmora::ui::win32 {
 
@@ -18,7 +19,7 @@ void DispatchDialogMessage(HWND dialog, MSG& message) {
 int RunApplication(const std::vector<std::string>& arguments, const ExportFunction& run) {
   try {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    if (!InitCommonControlsEx(&controls)) throw std::runtime_error("The common controls could not be initialised");
+    if (!InitCommonControlsEx(&controls)) throw std::runtime_error(Text(TextId::kNoCommonControls));
     // The application title is the caption of the error display; the task
     // bar shows the main window's own caption.
     const std::vector<std::string> after_program(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
