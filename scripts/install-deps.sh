@@ -17,6 +17,7 @@ run_set=(
   qt6-base-dev            # the dialog
   fonts-ipafont-gothic    # Japanese text in the dialog
   qt6-translations-l10n   # the toolkit's own texts (file dialogs) in the user's language
+  python3                 # the build turns po/ja.po into the programs' table of Japanese texts
 )
 package_set=(
   dpkg-dev file           # CPack's Debian package: the dependencies read from the programs
@@ -29,7 +30,7 @@ test_set=(
   libgtest-dev            # unit tests
   clang libclang-rt-14-dev  # the libFuzzer target
   clang-format            # the format check
-  mutt procmail python3   # mail readers that must open the mboxrd output
+  mutt procmail           # mail readers that must open the mboxrd output
   dovecot-core dovecot-imapd  # Dovecot: doveadm and an IMAP server over the outputs
   notmuch                 # indexes the maildir output
   locales tzdata          # non-English locales and a summer-time zone for the date tests
