@@ -12,7 +12,14 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$gui" ]; then
   "$gui" examples/sample.mbx "$out"
 else
   echo "No display: exporting with the console edition instead of the dialog."
-  "$build/cli/velmora-export" examples/sample.mbx "$out"
+  status=0
+  "$build/cli/velmora-export" examples/sample.mbx "$out" || status=$?
+  # 3: exported, with messages found off the block grid left out (the
+  # sample holds one, to show it).
+  if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+    echo "The export of examples/sample.mbx failed (exit status $status)."
+    exit "$status"
+  fi
 fi
 if [ -f "$out" ]; then
   echo "The export of examples/sample.mbx is in $out"

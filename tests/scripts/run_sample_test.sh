@@ -27,3 +27,22 @@ check() {  # name, the stand-in's action, whether the script must name the expor
 
 check "exported" 'echo "From export" >"$2"' yes
 check "cancelled" 'exit 0' no
+
+# Without a display the console edition exports; its status 3 (messages
+# off the grid left out, as the sample has) is an export all the same.
+mkdir -p "$work/cli"
+cli="$work/cli/velmora-export"
+console() {  # name, the stand-in's action, the script's status expected
+  printf '#!/bin/sh\n%s\n' "$2" >"$cli"
+  chmod +x "$cli"
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY "$script" "$work" >/dev/null || status=$?
+  if [ "$status" != "$3" ]; then
+    echo "run-sample, $1: exit status $status, expected $3" >&2
+    exit 1
+  fi
+  echo "run-sample, $1: exit status $status"
+}
+console "console, all exported" 'echo "From export" >"$2"' 0
+console "console, some left out" 'echo "From export" >"$2"; exit 3' 0
+console "console, failed" 'exit 1' 1
