@@ -36,4 +36,6 @@ std::string NormalPath(const std::string& path) {
   return normal;
 }
 
+NameReach ReachOfName(const std::string& /*path*/) { return NameReach::kDiskName; }
+
 }  // namespace velmora::platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "output_names.h"
 #include "wide_path.h"
 
 namespace velmora::platform {
@@ -63,6 +64,13 @@ std::string NormalPath(const std::string& path) {
   if (used == 0 || used >= n) return path;
   full.resize(used);
   return win32::ToUtf8(full);
+}
+
+NameReach ReachOfName(const std::string& path) {
+  if (!win32::RefuseForWriting(path).ok()) {
+    return win32::RefuseDevice(path).ok() ? NameReach::kStream : NameReach::kDevice;
+  }
+  return NameReach::kDiskName;
 }
 
 }  // namespace velmora::platform

@@ -41,4 +41,11 @@ std::string NormalPath(const std::string& path);
 // since it names the drive or share: "C:\x.mbx" -> "C:\", "C:x" -> "C:".
 std::string ParentFolder(const std::string& path);
 
+// What a name written to would reach besides a file or folder on a disk:
+// on Windows a device under any folder and extension ("nul.txt", "COM1",
+// "CON ") or a stream of a file ("box.mbx:stream"); elsewhere, where a
+// device has a name of its own, nothing.
+enum class NameReach { kDiskName, kDevice, kStream };
+NameReach ReachOfName(const std::string& path);
+
 }  // namespace velmora::platform
