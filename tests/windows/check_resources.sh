@@ -4,9 +4,9 @@
 # program, this version and the copyright line of LICENSE (with ©), the
 # manifest, and the icon, the same in every
 # program (the dialog's). The console edition's manifest asks for the UTF-8
-# code page where the system offers it and for paths past MAX_PATH, and
-# names the systems it was made for. The resources are read back with
-# windres, on Linux.
+# code page where the system offers it and for paths past MAX_PATH, the
+# dialog's for such paths too, and both name the systems they were made
+# for. The resources are read back with windres, on Linux.
 # Usage: check_resources.sh WINDRES VERSION "YEAR HOLDER" CONSOLE.exe DIALOG.exe
 set -eu
 windres=$1 version=$2 copyright=$3 console=$4 dialog=$5
@@ -32,10 +32,13 @@ for program in "$console" "$dialog"; do
   [ -n "$these" ] || complain "$program" "no icon"
   if [ -z "$icons" ]; then icons=$these; elif [ "$these" != "$icons" ]; then complain "$program" "another icon"; fi
 done
+long_paths='<longPathAware xmlns=""http://schemas.microsoft.com/SMI/2016/WindowsSettings"">true</longPathAware>'
 rc=$("$windres" -i "$console" -J coff -O rc)
 for wanted in '<activeCodePage xmlns=""http://schemas.microsoft.com/SMI/2019/WindowsSettings"">UTF-8</activeCodePage>' \
-  '<longPathAware xmlns=""http://schemas.microsoft.com/SMI/2016/WindowsSettings"">true</longPathAware>'; do
+  "$long_paths"; do
   printf '%s\n' "$rc" | grep -qF -- "$wanted" || complain "$console" "manifest without $wanted"
 done
+# The dialog takes the same names as the console edition, paths past MAX_PATH too.
+"$windres" -i "$dialog" -J coff -O rc | grep -qF -- "$long_paths" || complain "$dialog" "manifest without $long_paths"
 [ "$status" -eq 0 ] && echo "check_resources: $console and $dialog: version $version, Copyright © $copyright, manifests, one icon"
 exit "$status"
