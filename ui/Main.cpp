@@ -179,6 +179,7 @@ void TfrmMain::btnExecClick() {
   }
   btnExec->setEnabled(false);
   btnCancel->setEnabled(false);
+  LockNames(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ShowPercent(0);
   // The reports come from the export's thread: queued, they reach this
@@ -206,7 +207,16 @@ void TfrmMain::ExportFinished(int status) {
   } else {
     ShowMessage(this, MessageKind::kError, QString::fromUtf8(Text(TextId::kExportFailed)));
   }
+  LockNames(false);
   close();
+}
+
+// The export took the two names as they stood: while it runs, neither
+// field takes typing and neither browse button a click that would change
+// nothing.
+void TfrmMain::LockNames(bool locked) {
+  for (QLineEdit* field : {edtSrcFile, edtDstFile}) field->setReadOnly(locked);
+  for (QPushButton* button : {btnSrcFile, btnDstFile}) button->setEnabled(!locked);
 }
 
 // While the export runs, closing the window (its close box, the window

@@ -47,6 +47,7 @@ class TfrmMain : public QDialog {
   bool ClickMnemonic(QChar letter);
   void ShowPercent(int percent);
   void ExportFinished(int status);
+  void LockNames(bool locked);
 
   // The controls, in the form's declared order.
   QFileDialog* OpenDialog;

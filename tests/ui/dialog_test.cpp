@@ -306,8 +306,10 @@ class DialogTest : public QObject {
   // While the export runs on its own thread the window goes on handling
   // events: both buttons are drawn greyed, the busy cursor is up, the
   // caption shows how far the export is, and closing the window or Esc does
-  // nothing. The result comes once the export returns, with the caption as
-  // designed and without the busy cursor.
+  // nothing. Neither field takes typing and both browse buttons are greyed:
+  // the export has its names. The result comes once the export returns,
+  // with the caption as designed and without the busy cursor; the fields
+  // and browse buttons are given back after it.
   void whileExporting() {
     TempDir dir;
     WriteFile(dir.File("box.mbx"), kMailbox);
@@ -339,6 +341,20 @@ class DialogTest : public QObject {
     QTRY_COMPARE(form.windowTitle(), QString("45% - Export from Velmora"));
     QTRY_COMPARE(exec.last_painted_enabled, std::optional<bool>(false));
     QTRY_COMPARE(cancel.last_painted_enabled, std::optional<bool>(false));
+    for (const char* name : {"edtSrcFile", "edtDstFile"}) {
+      QLineEdit* field = Field(form, name);
+      const QString before = field->text();
+      field->setFocus();
+      QTest::keyClicks(field, "XYZ");
+      QTest::keyClick(field, Qt::Key_Backspace);
+      QCOMPARE(field->text(), before);
+    }
+    QVERIFY(!Button(form, "btnSrcFile")->isEnabled());
+    QVERIFY(!Button(form, "btnDstFile")->isEnabled());
+    Field(form, "edtSrcFile")->setFocus();
+    QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);  // the output's 参照 by its mnemonic
+    QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(QApplication::overrideCursor() != nullptr);
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QVERIFY(!form.close());
@@ -352,6 +368,10 @@ class DialogTest : public QObject {
     QCOMPARE(shown_[0].caption, QString("情報"));
     QCOMPARE(caption_with_result, QString("Export from Velmora"));
     QVERIFY(cursor_gone_with_result);
+    QVERIFY(!Field(form, "edtSrcFile")->isReadOnly());
+    QVERIFY(!Field(form, "edtDstFile")->isReadOnly());
+    QVERIFY(Button(form, "btnSrcFile")->isEnabled());
+    QVERIFY(Button(form, "btnDstFile")->isEnabled());
   }
 
   void enterInEitherFieldExports_data() {

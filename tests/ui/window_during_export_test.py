@@ -7,7 +7,8 @@ While the export is held, the window must answer the window system: a
 _NET_WM_PING is answered, an area uncovered is painted again, a move is
 taken in; its caption shows the percentage; a close request (the close
 box's WM_DELETE_WINDOW, and Alt+F4 where the program handles it itself) is
-ignored. Once released, the caption is "Export from Velmora" again when the
+ignored, and so are both browse buttons, clicked and by their mnemonics:
+no file dialog comes up. Once released, the caption is "Export from Velmora" again when the
 one result box comes up, centred over the window where it was moved; the
 program ends with exit code 0 after it, and the output is whole.
 
@@ -30,6 +31,9 @@ from Xlib import X, Xatom, display
 from Xlib.protocol import event
 
 CAPTION = "Export from Velmora"
+FILE_DIALOGS = "エクスポートするメールボックス|出力するファイル"
+# The centres of the two browse buttons in the window, as designed.
+BROWSE_BUTTONS = ((284 + 57 // 2, 79 + 22 // 2), (284 + 57 // 2, 135 + 22 // 2))
 DEADLINE = 60  # seconds for anything to happen, on a busy machine
 
 
@@ -222,12 +226,18 @@ def main():
         screen.ask_to_close(main_window)
         if options.alt_f4:
             xdotool("key", "--window", str(main_window.id), "alt+F4")
-        # Answered after the move and the close requests: they were handled.
+        for x, y in BROWSE_BUTTONS:
+            xdotool("mousemove", "--window", str(main_window.id), str(x), str(y), "click", "1")
+        xdotool("key", "--window", str(main_window.id), "alt+b", "alt+f")
+        # Answered after the move, the close requests and the clicks: they
+        # were handled, and a file dialog they opened would be up by now.
         answered = screen.pings(main_window)
         if program.poll() is not None or not screen.windows_named("[1-9][0-9]?%" + percent):
             fail("a close request during the export closed the window")
         if not answered:
-            fail("no answer to _NET_WM_PING after the move and the close requests")
+            fail("no answer to _NET_WM_PING after the move, the close requests and the clicks")
+        if screen.windows_named(FILE_DIALOGS):
+            fail("a browse button opened its file dialog during the export")
 
         os.remove(hold)
         box = wait_until("the result box 情報", lambda: screen.windows_named("情報"))

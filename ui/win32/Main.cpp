@@ -330,6 +330,7 @@ void TfrmMain::btnExecClick() {
   }
   EnableWindow(btnExec, FALSE);
   EnableWindow(btnCancel, FALSE);
+  LockNames(true);
   cursor_before_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   taskbar_ = std::make_unique<TaskbarProgress>(window_);
   ShowPercent(0);
@@ -357,7 +358,16 @@ void TfrmMain::ExportFinished(int status) {
   } else {
     ShowMessage(window_, MessageKind::kError, Text(TextId::kExportFailed));
   }
+  LockNames(false);
   DestroyWindow(window_);
+}
+
+// The export took the two names as they stood: while it runs, neither
+// field takes typing and neither browse button a click that would change
+// nothing.
+void TfrmMain::LockNames(bool locked) {
+  for (HWND field : {edtSrcFile, edtDstFile}) SendMessageW(field, EM_SETREADONLY, locked, 0);
+  for (HWND button : {btnSrcFile, btnDstFile}) EnableWindow(button, !locked);
 }
 
 void TfrmMain::btnCancelClick() { DestroyWindow(window_); }

@@ -65,6 +65,7 @@ class TfrmMain {
   void btnDstFileClick();
   void ShowPercent(int percent);
   void ExportFinished(int status);
+  void LockNames(bool locked);
 
   // The controls, in the form's declared order.
   FileDialog OpenDialog;

@@ -312,9 +312,11 @@ TEST_F(DialogTest, AnOutputThatIsNoFileOnADiskFails) {
 // While the export runs on its own thread the window goes on handling its
 // messages: both buttons are greyed, the cursor over it is the busy one,
 // the caption and the task-bar button show how far the export is, and the
-// close box, Alt+F4 (the system menu's Close) and Esc do nothing. The
-// result comes once the export returns, with the caption as designed,
-// without the busy cursor and the task-bar progress.
+// close box, Alt+F4 (the system menu's Close) and Esc do nothing. Neither
+// field takes typing and both browse buttons are greyed: the export has
+// its names. The result comes once the export returns, with the caption as
+// designed, without the busy cursor and the task-bar progress; the fields
+// and browse buttons are given back after it.
 TEST_F(DialogTest, WhileExporting) {
   TfrmMain form({"box.mbx", "box.txt"});
   form.Show();
@@ -356,6 +358,25 @@ TEST_F(DialogTest, WhileExporting) {
   EXPECT_EQ(taskbar, (std::vector<int>{0, 45}));
   EXPECT_FALSE(Enabled(form, "btnExec"));
   EXPECT_FALSE(Enabled(form, "btnCancel"));
+  for (const char* name : {"edtSrcFile", "edtDstFile"}) {
+    SCOPED_TRACE(name);
+    const std::string before = Text(form, name);
+    SetFocus(form.ControlByName(name));
+    for (const wchar_t letter : {L'X', L'Y', L'\b'}) Char(form, form.ControlByName(name), letter, false);
+    SendMessageW(form.ControlByName(name), WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(form, name), before);
+    EXPECT_TRUE(GetWindowLongPtrW(form.ControlByName(name), GWL_STYLE) & ES_READONLY);
+  }
+  EXPECT_FALSE(Enabled(form, "btnSrcFile"));
+  EXPECT_FALSE(Enabled(form, "btnDstFile"));
+  int file_dialogs = 0;
+  SetFileDialogHook([&](OPENFILENAMEW&) {
+    ++file_dialogs;
+    return false;
+  });
+  Char(form, form.ControlByName("edtSrcFile"), L'f', true);  // the browse buttons' mnemonics
+  Char(form, form.ControlByName("edtSrcFile"), L'b', true);
+  EXPECT_EQ(file_dialogs, 0);
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   SendMessageW(form.ControlByName("edtDstFile"), WM_SETCURSOR,
                reinterpret_cast<WPARAM>(form.ControlByName("edtDstFile")), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
