@@ -3,18 +3,23 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
+#include <optional>
 
 #include "form_design.h"
 #include "form_font.h"
 #include "glyphs.h"
 #include "message_box.h"
+#include "velmora/core/drop.h"
 #include "velmora/core/export_checks.h"
 #include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
@@ -49,6 +54,19 @@ void SetPath(QLineEdit* field, const std::string& path) {
 std::string PathOf(const QLineEdit& field) {
   const QByteArray given = field.property(kGivenPath).toByteArray();
   return field.text() == QString::fromUtf8(given) ? given.toStdString() : Native(field.text());
+}
+
+// The files a drag carries, by the very bytes of their names (a file
+// manager sends a name that is not UTF-8 percent-encoded as it stands);
+// nullopt when it carries anything but files on this machine.
+std::optional<std::vector<std::string>> DroppedFiles(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  std::vector<std::string> files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile() || !url.host().isEmpty()) return std::nullopt;
+    files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+  }
+  return files;
 }
 
 template <typename Widget>
@@ -127,6 +145,11 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
   edtDstFile = Make<QLineEdit>(this, form::Find("edtDstFile"));
   btnSrcFile = MakeButton(this, form::Find("btnSrcFile"));
   btnDstFile = MakeButton(this, form::Find("btnDstFile"));
+
+  // Files are dropped on the window, which fills the fields as the command
+  // line does; a field by itself would take a dropped name as typed text.
+  setAcceptDrops(true);
+  for (QLineEdit* field : {edtSrcFile, edtDstFile}) field->setAcceptDrops(false);
 
   lblSrcFile->setBuddy(edtSrcFile);
   lblDstFile->setBuddy(edtDstFile);
@@ -227,6 +250,27 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+// Files on this machine are taken when they would fill a field, unless the
+// export runs: its names are fixed.
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (running_) return;
+  const std::optional<std::vector<std::string>> files = DroppedFiles(event->mimeData());
+  if (!files) return;
+  const DropFill fill = FillFromDrop(*files, DropPlace::kWindow);
+  if (fill.source || fill.destination) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const std::optional<std::vector<std::string>> files = DroppedFiles(event->mimeData());
+  if (running_ || !files) return;
+  event->acceptProposedAction();
+  const QWidget* at = childAt(event->position().toPoint());
+  const bool on_output = at != nullptr && (at == lblDstFile || at == edtDstFile || at == btnDstFile);
+  const DropFill fill = FillFromDrop(*files, on_output ? DropPlace::kOutput : DropPlace::kWindow);
+  if (fill.source) SetPath(edtSrcFile, *fill.source);
+  if (fill.destination) SetPath(edtDstFile, *fill.destination);
 }
 
 void TfrmMain::btnCancelClick() { close(); }

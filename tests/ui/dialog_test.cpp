@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -45,6 +46,34 @@ const QString kMailboxAsOutput = QStringLiteral(".mbxファイルは出力ファ
 // up, list its folder, show suggestions): long enough for a busy machine
 // with two cores. Each wait polls and ends as soon as its condition holds.
 constexpr int kPatienceMs = 60000;
+
+// Lets go of `data` over `at` (a point in the form) as the toolkit delivers
+// a drop from another program: to the widget there or the nearest one
+// around it that takes drops. True when the drop was taken.
+bool Drop(QWidget& form, QPoint at, const QMimeData& data) {
+  QWidget* target = form.childAt(at);
+  if (target == nullptr) target = &form;
+  while (target != &form && !target->acceptDrops()) target = target->parentWidget();
+  if (!target->acceptDrops()) return false;
+  const QPoint there = target->mapFrom(&form, at);
+  QDragEnterEvent enter(there, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(there), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+// Files as a file manager drags them: their URLs, and the same as text
+// for programs that take text.
+std::unique_ptr<QMimeData> Files(const QStringList& urls) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> list;
+  for (const QString& url : urls) list << QUrl::fromEncoded(url.toUtf8());
+  data->setUrls(list);
+  data->setText(urls.join(QLatin1Char('\n')));
+  return data;
+}
 
 // Notes whether a widget was enabled the last time it was painted.
 class PaintWatch : public QObject {
@@ -351,6 +380,9 @@ class DialogTest : public QObject {
     }
     QVERIFY(!Button(form, "btnSrcFile")->isEnabled());
     QVERIFY(!Button(form, "btnDstFile")->isEnabled());
+    const QString output_before = Field(form, "edtDstFile")->text();
+    QVERIFY(!Drop(form, Field(form, "edtDstFile")->geometry().center(), *Files({"file:///out/other.txt"})));
+    QCOMPARE(Field(form, "edtDstFile")->text(), output_before);
     Field(form, "edtSrcFile")->setFocus();
     QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);  // the output's 参照 by its mnemonic
     QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
@@ -397,23 +429,34 @@ class DialogTest : public QObject {
 
   // A Shift_JIS name unpacked from a Windows archive is not UTF-8: the
   // field shows it with replacement characters, and the export still gets
-  // its very bytes, the output's too, until a field is edited.
+  // its very bytes, the output's too, until a field is edited. A file
+  // manager drags such a name percent-encoded as it stands.
   void aNameThatIsNotUtf8ReachesTheExportAsGiven_data() {
+    QTest::addColumn<bool>("dropped");
     QTest::addColumn<QString>("typed_destination");
     QTest::addColumn<QString>("destination");
-    QTest::newRow("as given") << ""
+    QTest::newRow("as given") << false << ""
                               << "";
-    QTest::newRow("destination typed") << "typed.txt"
+    QTest::newRow("destination typed") << false << "typed.txt"
                                        << "typed.txt";
+    QTest::newRow("dropped on the window") << true << ""
+                                           << "";
   }
   void aNameThatIsNotUtf8ReachesTheExportAsGiven() {
+    QFETCH(bool, dropped);
     QFETCH(QString, typed_destination);
     QFETCH(QString, destination);
     TempDir dir;
     const std::string folder = dir.path().string() + "/";
     const std::string stem = "\x8e\xf3\x90\x4d\x94\xa0";  // 受信箱 in Shift_JIS
     WriteFile(folder + stem + ".mbx", kMailbox);
-    TfrmMain form({folder + stem + ".mbx"});
+    TfrmMain form(dropped ? std::vector<std::string>{} : std::vector<std::string>{folder + stem + ".mbx"});
+    if (dropped) {
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      const QByteArray url = "file://" + QByteArray::fromStdString(folder + stem + ".mbx").toPercentEncoding("/");
+      QVERIFY(Drop(form, Field(form, "edtSrcFile")->geometry().center(), *Files({QString::fromLatin1(url)})));
+    }
     if (!typed_destination.isEmpty())
       Field(form, "edtDstFile")->setText(QString::fromStdString(folder) + typed_destination);
     std::string exported_source, exported_destination;
@@ -427,6 +470,58 @@ class DialogTest : public QObject {
     QCOMPARE(shown_[0].caption, QString("情報"));
     QCOMPARE(exported_source, folder + stem + ".mbx");
     QCOMPARE(exported_destination, folder + (destination.isEmpty() ? stem + ".txt" : destination.toStdString()));
+  }
+
+  // Files dropped on the open window fill the fields as the command line
+  // does, wherever they are let go, a field too; one file let go on the
+  // output's row names the output alone. Anything that would fill no field
+  // is not taken.
+  void dropOnTheWindow_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("one mailbox on the source field")
+        << "edtSrcFile" << QStringList{"file:///mail/box.mbx"} << true << "/mail/box.mbx"
+        << "/mail/box.txt";
+    QTest::newRow("one mailbox on the text above")
+        << "Label1" << QStringList{"file:///mail/in%20box.mbx"} << true << "/mail/in box.mbx"
+        << "/mail/in box.txt";
+    QTest::newRow("one file on the output field")
+        << "edtDstFile" << QStringList{"file:///out/old.txt"} << true << "typed.mbx"
+        << "/out/old.txt";
+    QTest::newRow("one file on the output's browse button")
+        << "btnDstFile" << QStringList{"file:///out/old.txt"} << true << "typed.mbx"
+        << "/out/old.txt";
+    QTest::newRow("two files on the output field")
+        << "edtDstFile" << QStringList{"file:///mail/box.mbx", "file:///out/o.mbox"} << true << "/mail/box.mbx"
+        << "/out/o.mbox";
+    QTest::newRow("three files") << "edtSrcFile" << QStringList{"file:///a", "file:///b", "file:///c"} << false
+                                 << "typed.mbx"
+                                 << "typed.txt";
+    QTest::newRow("a file elsewhere") << "edtSrcFile" << QStringList{"https://example.org/box.mbx"} << false
+                                      << "typed.mbx"
+                                      << "typed.txt";
+    QTest::newRow("a file on another machine")
+        << "edtSrcFile" << QStringList{"file://server/share/box.mbx"} << false << "typed.mbx"
+        << "typed.txt";
+  }
+  void dropOnTheWindow() {
+    QFETCH(QString, control);
+    QFETCH(QStringList, urls);
+    QFETCH(bool, taken);
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    TfrmMain form({"typed.mbx"});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto* at = form.findChild<QWidget*>(control);
+    QVERIFY(at != nullptr);
+    QCOMPARE(Drop(form, at->geometry().center(), *Files(urls)), taken);
+    QCOMPARE(Field(form, "edtSrcFile")->text(), source);
+    QCOMPARE(Field(form, "edtDstFile")->text(), destination);
+    QVERIFY(shown_.isEmpty());
   }
 
   void escapeCloses() {

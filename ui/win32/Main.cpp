@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "glyphs.h"
 #include "message_box.h"
 #include "resource_ids.h"
+#include "velmora/core/drop.h"
 #include "velmora/core/export_checks.h"
 #include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
@@ -20,9 +22,10 @@
 namespace velmora::ui::win32 {
 namespace {
 
-// A fixed dialog frame with a close box only.
+// A fixed dialog frame with a close box only, that takes files dropped on
+// it (from Explorer) as a whole.
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_ACCEPTFILES;
 constexpr int kFirstControlId = 100;
 
 // The export's reports, posted from its thread to the window.
@@ -290,6 +293,7 @@ INT_PTR TfrmMain::OnMessage(UINT message, WPARAM wparam, LPARAM) {
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
       return TRUE;
+    case WM_DROPFILES: FilesDropped(reinterpret_cast<HDROP>(wparam)); return TRUE;
     case kExportProgress: ShowPercent(static_cast<int>(wparam)); return TRUE;
     case kExportFinished: ExportFinished(static_cast<int>(wparam)); return TRUE;
     case WM_NCDESTROY:
@@ -368,6 +372,26 @@ void TfrmMain::ExportFinished(int status) {
 void TfrmMain::LockNames(bool locked) {
   for (HWND field : {edtSrcFile, edtDstFile}) SendMessageW(field, EM_SETREADONLY, locked, 0);
   for (HWND button : {btnSrcFile, btnDstFile}) EnableWindow(button, !locked);
+}
+
+// Files dropped on the window fill the fields as the command line does;
+// while the export runs its names are fixed, and a drop changes nothing.
+void TfrmMain::FilesDropped(HDROP drop) {
+  std::vector<std::string> files(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
+  for (UINT i = 0; i < files.size(); ++i) {
+    std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+    DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
+    files[i] = Utf8(name);
+  }
+  POINT at{};
+  DragQueryPoint(drop, &at);  // in the client area
+  DragFinish(drop);
+  if (running_) return;
+  HWND under = ChildWindowFromPointEx(window_, at, CWP_SKIPINVISIBLE);
+  const bool on_output = under == lblDstFile || under == edtDstFile || under == btnDstFile;
+  const DropFill fill = FillFromDrop(files, on_output ? DropPlace::kOutput : DropPlace::kWindow);
+  if (fill.source) SetText(edtSrcFile, *fill.source);
+  if (fill.destination) SetText(edtDstFile, *fill.destination);
 }
 
 void TfrmMain::btnCancelClick() { DestroyWindow(window_); }

@@ -66,6 +66,7 @@ class TfrmMain {
   void ShowPercent(int percent);
   void ExportFinished(int status);
   void LockNames(bool locked);
+  void FilesDropped(HDROP drop);
 
   // The controls, in the form's declared order.
   FileDialog OpenDialog;

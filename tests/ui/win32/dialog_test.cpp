@@ -5,6 +5,7 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,24 @@ constexpr char kMailboxAsOutput[] = ".mbxファイルは出力ファイルに指
 
 class DialogTest : public HookedTest {
  protected:
+  // Lets go of `files` over the middle of the control `at`, as Explorer
+  // does: WM_DROPFILES with the names and the point in the client area.
+  static void Drop(const TfrmMain& form, const char* at, const std::vector<std::string>& files) {
+    RECT box;
+    GetWindowRect(form.ControlByName(at), &box);
+    MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
+    std::wstring names;
+    for (const std::string& file : files) names += Wide(file) + L'\0';
+    names += L'\0';
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    ASSERT_NE(drop, nullptr);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    *header = {sizeof(DROPFILES), {(box.left + box.right) / 2, (box.top + box.bottom) / 2}, FALSE, TRUE};
+    std::copy(names.begin(), names.end(), reinterpret_cast<wchar_t*>(header + 1));
+    GlobalUnlock(drop);
+    SendMessageW(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);  // the window frees it
+    Pump(form);
+  }
   // Every pending message, through the dialog's navigation first.
   static void Pump(const TfrmMain& form) {
     MSG message;
@@ -377,6 +396,8 @@ TEST_F(DialogTest, WhileExporting) {
   Char(form, form.ControlByName("edtSrcFile"), L'f', true);  // the browse buttons' mnemonics
   Char(form, form.ControlByName("edtSrcFile"), L'b', true);
   EXPECT_EQ(file_dialogs, 0);
+  Drop(form, "edtDstFile", {"D:\\other.txt"});
+  EXPECT_EQ(Text(form, "edtDstFile"), "box.txt");
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   SendMessageW(form.ControlByName("edtDstFile"), WM_SETCURSOR,
                reinterpret_cast<WPARAM>(form.ControlByName("edtDstFile")), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -408,6 +429,42 @@ TEST_F(DialogTest, ExportsUnderAnyName) {
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].caption, "情報");
   EXPECT_EQ(ReadFile(dir.File("出力 表Ελ.txt")), "From export\r\nDate: 1\r\n.x\r\n");
+}
+
+// Files dropped on the open window fill the fields as the command line
+// does, wherever they are let go, a field too; one file let go on the
+// output's row names the output alone.
+TEST_F(DialogTest, FilesDroppedOnTheWindow) {
+  struct Row {
+    const char* name;
+    const char* at;
+    std::vector<std::string> files;
+    const char* source;
+    const char* destination;
+  };
+  const Row rows[] = {
+      {"one mailbox on the source field",
+       "edtSrcFile",
+       {"C:\\メール\\受信 表.mbx"},
+       "C:\\メール\\受信 表.mbx",
+       "C:\\メール\\受信 表.txt"},
+      {"one mailbox on the text above", "Label1", {"C:\\Ελ.mbx"}, "C:\\Ελ.mbx", "C:\\Ελ.txt"},
+      {"one file on the output field", "edtDstFile", {"D:\\old.txt"}, "typed.mbx", "D:\\old.txt"},
+      {"one file on the output's label", "lblDstFile", {"D:\\old.txt"}, "typed.mbx", "D:\\old.txt"},
+      {"one file on the output's browse button", "btnDstFile", {"D:\\old.txt"}, "typed.mbx", "D:\\old.txt"},
+      {"two files on the output field", "edtDstFile", {"C:\\box.mbx", "D:\\o.mbox"}, "C:\\box.mbx", "D:\\o.mbox"},
+      {"three files", "edtSrcFile", {"C:\\a", "C:\\b", "C:\\c"}, "typed.mbx", "typed.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TfrmMain form({"typed.mbx"});
+    form.Show();
+    EXPECT_TRUE(GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    Drop(form, row.at, row.files);
+    EXPECT_EQ(Text(form, "edtSrcFile"), row.source);
+    EXPECT_EQ(Text(form, "edtDstFile"), row.destination);
+    EXPECT_TRUE(shown_.empty());
+  }
 }
 
 TEST_F(DialogTest, EnterInEitherFieldExports) {
