@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 #include <cstdio>
 #include <stdexcept>
@@ -32,6 +33,18 @@ void InstallToolkitTranslations(QApplication& app) {
     QCoreApplication::installTranslator(translator);
   } else {
     delete translator;
+  }
+}
+
+// The program keeps no settings: the toolkit's file dialogs would read
+// their history from the user's QtProject.conf and write it back there,
+// and the system's defaults from /etc/xdg. Both scopes are pointed under a
+// device, where no settings file can ever be read or made.
+void KeepNoSettings() {
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+      QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+    }
   }
 }
 
@@ -72,6 +85,7 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& argum
     return 0;
   }
   try {
+    KeepNoSettings();
     Application app(argc, argv);
     // Not the display name: the toolkit would append that to every window
     // caption on some systems.

@@ -3,20 +3,25 @@
 program (the Qt one, or the Win32 one under Wine) on a display of its own,
 its export held half-way (DESTINATION.hold, tests/ui/shared/held_export.cpp).
 
+With --browse-first, the mailbox's file dialog is opened by a click on
+its 参照 and cancelled before the export, so that what a run leaves behind
+(no settings file) includes what a file dialog would keep.
+
 While the export is held, the window must answer the window system: a
 _NET_WM_PING is answered, an area uncovered is painted again, a move is
 taken in; its caption shows the percentage; a close request (the close
 box's WM_DELETE_WINDOW, and Alt+F4 where the program handles it itself) is
 ignored, and so are both browse buttons, clicked and by their mnemonics:
-no file dialog comes up. Once released, the caption is "Export from Velmora" again when the
-one result box comes up, centred over the window where it was moved; the
-program ends with exit code 0 after it, and the output is whole.
+no file dialog comes up. Once released, the caption is "Export from
+Velmora" again when the one result box comes up, centred over the window
+where it was moved; the program ends with exit code 0 after it, and the
+output is whole.
 
 With --desktop-entry, the window's class (WM_CLASS) is the one the desktop
 entry names as StartupWMClass, so that the desktop ties the window to the
 entry (its icon, its name in the task bar).
 
-usage: window_during_export_test.py [--windows-paths] [--alt-f4] [--desktop-entry FILE] WORK_DIR COMMAND...
+usage: window_during_export_test.py [--windows-paths] [--alt-f4] [--desktop-entry FILE] [--browse-first] WORK_DIR COMMAND...
 (on a display: DISPLAY set; COMMAND is started with the mailbox and the
 output as its two arguments)
 """
@@ -34,6 +39,7 @@ CAPTION = "Export from Velmora"
 FILE_DIALOGS = "エクスポートするメールボックス|出力するファイル"
 # The centres of the two browse buttons in the window, as designed.
 BROWSE_BUTTONS = ((284 + 57 // 2, 79 + 22 // 2), (284 + 57 // 2, 135 + 22 // 2))
+SOURCE_FIELD = (12 + 261 // 2, 80 + 20 // 2)
 DEADLINE = 60  # seconds for anything to happen, on a busy machine
 
 
@@ -173,11 +179,30 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True)
 
 
+def browse_and_cancel(screen, main_window):
+    """Opens the mailbox's file dialog by a click on its 参照, cancels it and
+    puts the focus back in the source field."""
+    xdotool("mousemove", "--window", str(main_window.id), *map(str, BROWSE_BUTTONS[0]), "click", "1")
+    wait_until("the mailbox's file dialog", lambda: screen.windows_named(FILE_DIALOGS))
+
+    # Esc on the dialog, found again each time: a toolkit may give it a new
+    # window as it comes up.
+    def cancelled():
+        for shown in screen.windows_named(FILE_DIALOGS):
+            subprocess.run(["xdotool", "key", "--window", str(shown.id), "Escape"], stderr=subprocess.DEVNULL)
+        return wait_until("", lambda: not screen.windows_named(FILE_DIALOGS), 1, quiet=True)
+
+    wait_until("the file dialog cancelled", cancelled)
+    # Where Enter executes: on the focused 参照 it would browse again.
+    xdotool("mousemove", "--window", str(main_window.id), *map(str, SOURCE_FIELD), "click", "1")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--windows-paths", action="store_true", help="name the files as Z:\\... (Wine)")
     parser.add_argument("--alt-f4", action="store_true", help="the program handles Alt+F4 itself (Win32)")
     parser.add_argument("--desktop-entry", help="the desktop entry whose StartupWMClass the window must have")
+    parser.add_argument("--browse-first", action="store_true", help="open and cancel a file dialog first")
     parser.add_argument("work")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
@@ -213,6 +238,8 @@ def main():
                 fail(f"{options.desktop_entry}: {len(named_class)} StartupWMClass lines, expected 1")
             if screen.window_class(main_window) != named_class[0]:
                 fail(f"window class {screen.window_class(main_window)!r}, but the desktop entry names {named_class[0]!r}")
+        if options.browse_first:
+            browse_and_cancel(screen, main_window)
         xdotool("key", "--window", str(main_window.id), "Return")
         percent = re.escape(" - " + CAPTION)
         wait_until("a percentage in the caption", lambda: screen.windows_named("[1-9][0-9]?%" + percent))
