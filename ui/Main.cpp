@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+#include <array>
 #include <optional>
 
 #include "form_design.h"
 #include "form_font.h"
+#include "form_layout.h"
 #include "glyphs.h"
 #include "message_box.h"
 #include "velmora/core/drop.h"
@@ -77,13 +79,30 @@ Widget* Make(QWidget* parent, const form::Control& design) {
   return widget;
 }
 
-// The widths are those of the texts in the form's own font; where the font
-// that stands in for it draws a text wider, the label grows to show it whole.
 QLabel* MakeLabel(QWidget* parent, const form::Control& design) {
   auto* label = Make<QLabel>(parent, design);
   label->setText(QString::fromUtf8(design.text));
-  if (const int needed = label->sizeHint().width(); needed > design.width) label->resize(needed, design.height);
   return label;
+}
+
+// The widths are those of the texts in the form's own font; where the font
+// that stands in for it draws a text wider, the label grows to show it
+// whole, and the window too where it would be cut (form_layout.h).
+void LayOutForTheFont(QDialog& form) {
+  std::array<form::Box, form::kControlCount> text_sizes{};
+  for (int i = 0; i < form::kControlCount; ++i) {
+    if (form::kControls[i].kind != form::Kind::kLabel) continue;
+    const auto* label = form.findChild<QLabel*>(QString::fromLatin1(form::kControls[i].name));
+    const QSize size = label->fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, label->text());
+    text_sizes[i] = {0, 0, size.width(), size.height()};
+  }
+  const form::Layout layout = form::LayOut(text_sizes);
+  for (int i = 0; i < form::kControlCount; ++i) {
+    const form::Box& box = layout.controls[i];
+    form.findChild<QWidget*>(QString::fromLatin1(form::kControls[i].name))
+        ->setGeometry(box.left, box.top, box.width, box.height);
+  }
+  form.setFixedSize(layout.client_width, layout.client_height);
 }
 
 QPushButton* MakeButton(QWidget* parent, const form::Control& design) {
@@ -119,7 +138,6 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
       export_(ExportWithProgress) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(form::kCaption));
-  setFixedSize(form::kClientWidth, form::kClientHeight);
   setSizeGripEnabled(false);
 
   setFont(FormFont());
@@ -153,6 +171,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
 
   lblSrcFile->setBuddy(edtSrcFile);
   lblDstFile->setBuddy(edtDstFile);
+  LayOutForTheFont(*this);
   btnExec->setIcon(OkGlyph());
   btnCancel->setIcon(CancelGlyph());
   for (QPushButton* button : {btnExec, btnCancel}) button->setIconSize({form::kGlyphPixels, form::kGlyphPixels});

@@ -75,6 +75,17 @@ std::unique_ptr<QMimeData> Files(const QStringList& urls) {
   return data;
 }
 
+// Where the form puts a control, in pixels.
+QRect DesignedGeometry(const char* name) {
+  static const QHash<QString, QRect> kDesign = {
+      {"Label1", {8, 16, 327, 12}},       {"Label2", {8, 32, 237, 12}},       {"lblSrcFile", {8, 64, 174, 12}},
+      {"edtSrcFile", {12, 80, 261, 20}},  {"btnSrcFile", {284, 79, 57, 22}},  {"lblDstFile", {8, 120, 179, 12}},
+      {"edtDstFile", {12, 136, 261, 20}}, {"btnDstFile", {284, 135, 57, 22}}, {"btnExec", {140, 198, 97, 25}},
+      {"btnCancel", {244, 198, 97, 25}},
+  };
+  return kDesign.value(QString::fromLatin1(name));
+}
+
 // Notes whether a widget was enabled the last time it was painted.
 class PaintWatch : public QObject {
  public:
@@ -199,6 +210,51 @@ class DialogTest : public QObject {
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(QApplication::focusWidget(), Field(form, "edtSrcFile"));
     QVERIFY(Button(form, "btnExec")->isDefault());
+  }
+
+  // Each label shows its text whole in the font the window got: as wide as
+  // the text measures in it, inside the window, which grows only where a
+  // text would come nearer its edge than the labels are to the other one,
+  // the fields stretching and the buttons moving with that edge; where
+  // every text fits its designed width, every control is where the form
+  // puts it. Run once more (ui.dialog_test.monospaced) where the
+  // proportional stand-in for the form's face is missing and a monospaced
+  // one draws the texts wider, as VELMORA_TEST_WIDER_FACE says.
+  void layoutFitsTheFont() {
+    TfrmMain form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    bool every_text_fits = true;
+    int wider = 0;
+    for (const char* name : {"Label1", "Label2", "lblSrcFile", "lblDstFile"}) {
+      const auto* label = form.findChild<QLabel*>(name);
+      const QSize text = label->fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, label->text());
+      const QString family = QFontInfo(label->font()).family();
+      qInfo("%s: %d x %d in %s, designed %d", name, text.width(), text.height(), qPrintable(family),
+            DesignedGeometry(name).width());
+      if (qEnvironmentVariableIsSet("VELMORA_TEST_WIDER_FACE"))
+        QCOMPARE(family, qEnvironmentVariable("VELMORA_TEST_WIDER_FACE"));
+      QVERIFY2(label->width() >= text.width() && label->height() >= text.height(), name);
+      QVERIFY2(label->width() == DesignedGeometry(name).width() || label->width() == text.width(), name);
+      QVERIFY2(label->geometry().right() + 1 + 8 <= form.width(), name);  // as far from the edge as from the other
+      every_text_fits = every_text_fits && text.width() <= DesignedGeometry(name).width() &&
+                        text.height() <= DesignedGeometry(name).height();
+      wider = std::max(wider, label->geometry().right() + 1 + 8 - 351);
+    }
+    if (qEnvironmentVariableIsSet("VELMORA_TEST_WIDER_FACE")) QVERIFY(wider > 0);
+    QCOMPARE(form.size(), QSize(351 + wider, 232));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    for (const char* name : {"edtSrcFile", "edtDstFile"}) {
+      QCOMPARE(form.findChild<QWidget*>(name)->geometry(), DesignedGeometry(name).adjusted(0, 0, wider, 0));
+    }
+    for (const char* name : {"btnSrcFile", "btnDstFile", "btnExec", "btnCancel"}) {
+      QCOMPARE(form.findChild<QWidget*>(name)->geometry(), DesignedGeometry(name).translated(wider, 0));
+    }
+    if (every_text_fits) {
+      for (const char* name : {"Label1", "Label2", "lblSrcFile", "lblDstFile"}) {
+        QCOMPARE(form.findChild<QWidget*>(name)->geometry(), DesignedGeometry(name));
+      }
+    }
   }
 
   // A fixed dialog frame: title, system menu and close box, nothing to

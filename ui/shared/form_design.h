@@ -5,6 +5,7 @@
 // UTF-8; an "&" marks the mnemonic letter that follows it.
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 namespace velmora::ui::form {
@@ -24,6 +25,10 @@ inline constexpr int kGlyphPixels = 18;  // the OK and Cancel glyphs
 
 enum class Kind { kLabel, kEdit, kButton };
 
+// The edges of the window a control keeps its distance to when the window
+// is made wider than designed (form_layout.h).
+enum class Anchors { kLeftTop, kLeftTopRight, kTopRight, kRightBottom };
+
 struct Control {
   const char* name;
   Kind kind;
@@ -32,21 +37,24 @@ struct Control {
   int width;
   int height;
   const char* text;
+  Anchors anchors;
 };
 
 // In tab order, each label before the field its mnemonic names.
 inline constexpr Control kControls[] = {
-    {"Label1", Kind::kLabel, 8, 16, 327, 12, ".mbxからUNIX Mailbox形式でエクスポートファイルを出力します。"},
-    {"Label2", Kind::kLabel, 8, 32, 237, 12, ".idxが失われてしまったときの復旧に使います。"},
-    {"lblSrcFile", Kind::kLabel, 8, 64, 174, 12, "エクスポートする .mbx ファイル(&S):"},
-    {"edtSrcFile", Kind::kEdit, 12, 80, 261, 20, ""},
-    {"btnSrcFile", Kind::kButton, 284, 79, 57, 22, "参照(&B)"},
-    {"lblDstFile", Kind::kLabel, 8, 120, 179, 12, "出力する Unix Mailbox ファイル(&D):"},
-    {"edtDstFile", Kind::kEdit, 12, 136, 261, 20, ""},
-    {"btnDstFile", Kind::kButton, 284, 135, 57, 22, "参照(&F)"},
-    {"btnExec", Kind::kButton, 140, 198, 97, 25, "実行"},
-    {"btnCancel", Kind::kButton, 244, 198, 97, 25, "キャンセル"},
+    {"Label1", Kind::kLabel, 8, 16, 327, 12, ".mbxからUNIX Mailbox形式でエクスポートファイルを出力します。",
+     Anchors::kLeftTop},
+    {"Label2", Kind::kLabel, 8, 32, 237, 12, ".idxが失われてしまったときの復旧に使います。", Anchors::kLeftTop},
+    {"lblSrcFile", Kind::kLabel, 8, 64, 174, 12, "エクスポートする .mbx ファイル(&S):", Anchors::kLeftTop},
+    {"edtSrcFile", Kind::kEdit, 12, 80, 261, 20, "", Anchors::kLeftTopRight},
+    {"btnSrcFile", Kind::kButton, 284, 79, 57, 22, "参照(&B)", Anchors::kTopRight},
+    {"lblDstFile", Kind::kLabel, 8, 120, 179, 12, "出力する Unix Mailbox ファイル(&D):", Anchors::kLeftTop},
+    {"edtDstFile", Kind::kEdit, 12, 136, 261, 20, "", Anchors::kLeftTopRight},
+    {"btnDstFile", Kind::kButton, 284, 135, 57, 22, "参照(&F)", Anchors::kTopRight},
+    {"btnExec", Kind::kButton, 140, 198, 97, 25, "実行", Anchors::kRightBottom},
+    {"btnCancel", Kind::kButton, 244, 198, 97, 25, "キャンセル", Anchors::kRightBottom},
 };
+inline constexpr int kControlCount = static_cast<int>(std::size(kControls));
 
 // The control of that name, or nullptr.
 constexpr const Control* Lookup(std::string_view name) {

@@ -3,11 +3,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "error_display.h"
 #include "form_design.h"
+#include "form_layout.h"
 #include "glyphs.h"
 #include "message_box.h"
 #include "resource_ids.h"
@@ -76,12 +77,13 @@ bool FaceAvailable(const wchar_t* face) {
 // The form's font (by its Japanese or its English name) where the system
 // has it; otherwise the system's own UI font, which on a Japanese desktop
 // is its Japanese one.
-HFONT MakeFormFont(int pixels) {
+HFONT MakeFormFont(int pixels, std::string_view wanted) {
   LOGFONTW font{};
-  const std::wstring form_face = Wide(form::kFontFace);
-  const wchar_t* face = FaceAvailable(form_face.c_str()) ? form_face.c_str()
-                        : FaceAvailable(L"MS PGothic")   ? L"MS PGothic"
-                                                         : nullptr;
+  const std::wstring form_face = Wide(wanted);
+  const bool the_forms = wanted == form::kFontFace;
+  const wchar_t* face = FaceAvailable(form_face.c_str())            ? form_face.c_str()
+                        : the_forms && FaceAvailable(L"MS PGothic") ? L"MS PGothic"
+                                                                    : nullptr;
   if (face != nullptr) {
     lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
     font.lfCharSet = SHIFTJIS_CHARSET;
@@ -126,10 +128,11 @@ void TrimSystemMenu(HWND window) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(const std::vector<std::string>& arguments, int dpi)
+TfrmMain::TfrmMain(const std::vector<std::string>& arguments, int dpi, std::string_view face)
     : OpenDialog(FileDialog::Purpose::kOpen, form::kOpenDialog),
       SaveDialog(FileDialog::Purpose::kSave, form::kSaveDialog),
       export_(ExportWithProgress),
+      face_(face),
       arguments_(&arguments) {
   if (dpi <= 0) {
     HDC screen = GetDC(nullptr);
@@ -158,7 +161,7 @@ TfrmMain::~TfrmMain() {
   if (cancel_glyph_ != nullptr) ImageList_Destroy(cancel_glyph_);
 }
 
-int TfrmMain::Scale(int pixels) const { return MulDiv(pixels, dpi_, form::kDesignDpi); }
+int TfrmMain::Scale(int pixels) const { return form::Scaled(pixels, dpi_); }
 
 HWND TfrmMain::ControlByName(std::string_view name) const {
   const form::Control* control = form::Lookup(name);
@@ -177,28 +180,31 @@ void TfrmMain::CreateControls() {
       {"lblDstFile", &TfrmMain::lblDstFile}, {"edtDstFile", &TfrmMain::edtDstFile},
       {"btnSrcFile", &TfrmMain::btnSrcFile}, {"btnDstFile", &TfrmMain::btnDstFile},
   };
-  font_ = MakeFormFont(Scale(form::kFontPixels));
+  font_ = MakeFormFont(Scale(form::kFontPixels), face_);
+  // Where the font that stands in draws a text wider or taller, its label
+  // grows to show it whole, and the window too where it would be cut.
+  std::array<form::Box, form::kControlCount> text_sizes{};
+  for (int i = 0; i < form::kControlCount; ++i) {
+    if (form::kControls[i].kind != form::Kind::kLabel) continue;
+    const SIZE needed = TextExtent(window_, font_, Wide(form::kControls[i].text));
+    text_sizes[i] = {0, 0, static_cast<int>(needed.cx), static_cast<int>(needed.cy)};
+  }
+  const form::Layout layout = form::LayOut(text_sizes, dpi_);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   // Created in tab order, each label just before the field its mnemonic
   // names: the dialog navigation follows this order.
-  for (const form::Control& design : form::kControls) {
+  for (int i = 0; i < form::kControlCount; ++i) {
+    const form::Control& design = form::kControls[i];
+    const form::Box& box = layout.controls[i];
     const std::wstring text = Wide(design.text);
     const wchar_t* window_class = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex_style = 0;
-    int width = Scale(design.width);
-    int height = Scale(design.height);
     switch (design.kind) {
-      case form::Kind::kLabel: {
+      case form::Kind::kLabel:
         window_class = L"STATIC";
         style |= SS_LEFTNOWORDWRAP;
-        // Where the font that stands in draws the text wider or taller, the
-        // label grows to show it whole.
-        const SIZE needed = TextExtent(window_, font_, text);
-        width = std::max(width, static_cast<int>(needed.cx));
-        height = std::max(height, static_cast<int>(needed.cy));
         break;
-      }
       case form::Kind::kEdit:
         window_class = L"EDIT";
         style |= WS_TABSTOP | ES_AUTOHSCROLL;
@@ -208,9 +214,9 @@ void TfrmMain::CreateControls() {
         style |= WS_TABSTOP | (ControlId(design) == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
     }
-    HWND control = CreateWindowExW(ex_style, window_class, text.c_str(), style, Scale(design.left), Scale(design.top),
-                                   width, height, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(design))), instance, nullptr);
+    HWND control =
+        CreateWindowExW(ex_style, window_class, text.c_str(), style, box.left, box.top, box.width, box.height, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(design))), instance, nullptr);
     if (control == nullptr) throw std::runtime_error(TextWith(TextId::kNoControl, {design.name}));
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     for (const Member& member : kMembers) {
@@ -228,7 +234,7 @@ void TfrmMain::CreateControls() {
   }
 
   // The client area at the chosen resolution, centred on the screen.
-  RECT frame{0, 0, Scale(form::kClientWidth), Scale(form::kClientHeight)};
+  RECT frame{0, 0, layout.client_width, layout.client_height};
   AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
   const int outer_width = frame.right - frame.left;
   const int outer_height = frame.bottom - frame.top;

@@ -21,6 +21,7 @@
 
 #include "background_export.h"
 #include "file_dialog.h"
+#include "form_design.h"
 #include "taskbar_progress.h"
 
 namespace velmora::ui::win32 {
@@ -31,9 +32,10 @@ class TfrmMain {
  public:
   // Creates the window, not yet shown; FormCreate reads `arguments` (those
   // after the program's own path). `dpi` is the resolution to lay out for,
-  // 0 for the screen's. An error in FormCreate is thrown from here, and the
-  // window is then gone.
-  explicit TfrmMain(const std::vector<std::string>& arguments, int dpi = 0);
+  // 0 for the screen's; `face` the font face asked for first (tests name
+  // one the system lacks). An error in FormCreate is thrown from here, and
+  // the window is then gone.
+  explicit TfrmMain(const std::vector<std::string>& arguments, int dpi = 0, std::string_view face = form::kFontFace);
   ~TfrmMain();
   TfrmMain(const TfrmMain&) = delete;
   TfrmMain& operator=(const TfrmMain&) = delete;
@@ -91,6 +93,7 @@ class TfrmMain {
   std::unique_ptr<TaskbarProgress> taskbar_;
   bool shown_ = false;  // only a window that was shown ends the event loop when it closes
   int dpi_ = 96;
+  std::string face_;
   HFONT font_ = nullptr;
   HIMAGELIST ok_glyph_ = nullptr;
   HIMAGELIST cancel_glyph_ = nullptr;

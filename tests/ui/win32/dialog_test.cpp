@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -127,17 +129,32 @@ TEST_F(DialogTest, PrefillFromTheArguments) {
   }
 }
 
-// The window and each control where the form puts them, at 96 pixels per
-// inch and scaled as a whole at 144; labels may grow to show their text.
-TEST_F(DialogTest, LayoutAtEachResolution) {
-  for (const int dpi : {96, 144}) {
-    SCOPED_TRACE(dpi);
-    TfrmMain form({}, dpi);
-    const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+// Each label shows its text whole in the font the window got: as wide and
+// tall as the text measures in it, inside the window, which grows only
+// where a text would come nearer its edge than the labels are to the other
+// one, the fields stretching and the buttons moving with that edge; where
+// a text fits, its label is as designed. With the form's face (here
+// through the prefix's font substitutes), at 96 pixels per inch and scaled
+// as a whole at 144, the window and every other control are where the form
+// puts them; with a face the system lacks, the system's own UI font stands
+// in and the window grows.
+TEST_F(DialogTest, LayoutForTheFontItGot) {
+  struct Row {
+    int dpi;
+    const char* face;
+  };
+  for (const Row row : {Row{96, form::kFontFace}, Row{144, form::kFontFace}, Row{96, "No Such Face"}}) {
+    SCOPED_TRACE(std::to_string(row.dpi) + " dpi, " + row.face);
+    TfrmMain form({}, row.dpi, row.face);
+    const auto scale = [&row](int pixels) { return MulDiv(pixels, row.dpi, 96); };
     RECT client;
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(client.right, scale(form::kClientWidth));
     EXPECT_EQ(client.bottom, scale(form::kClientHeight));
+    const int wider = client.right - scale(form::kClientWidth);
+    EXPECT_GE(wider, 0);
+    bool every_text_fits = true;
+    int widest = 0;
+    std::string face_got;
     for (const form::Control& design : form::kControls) {
       SCOPED_TRACE(design.name);
       HWND control = form.ControlByName(design.name);
@@ -145,20 +162,47 @@ TEST_F(DialogTest, LayoutAtEachResolution) {
       RECT box;
       GetWindowRect(control, &box);
       MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
-      EXPECT_EQ(box.left, scale(design.left));
+      const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+      LOGFONTW face{};
+      GetObjectW(font, sizeof face, &face);
+      EXPECT_EQ(face.lfHeight, -scale(form::kFontPixels));
+      face_got = Utf8(face.lfFaceName);
+      if (row.face == std::string_view(form::kFontFace)) {
+        EXPECT_EQ(Utf8(face.lfFaceName), form::kFontFace);
+      }
       EXPECT_EQ(box.top, scale(design.top));
       if (design.kind == form::Kind::kLabel) {
-        EXPECT_GE(box.right - box.left, scale(design.width));
-        EXPECT_LE(box.right, client.right);  // never cut by the window's edge
-      } else {
-        EXPECT_EQ(box.right - box.left, scale(design.width));
-        EXPECT_EQ(box.bottom - box.top, scale(design.height));
+        // The text as the control draws it, in the control's font.
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT text{0, 0, 0, 0};
+        DrawTextW(dc, Wide(design.text).c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        EXPECT_EQ(box.left, scale(design.left));
+        EXPECT_EQ(box.right - box.left, std::max(scale(design.width), static_cast<int>(text.right)));
+        EXPECT_EQ(box.bottom - box.top, std::max(scale(design.height), static_cast<int>(text.bottom)));
+        EXPECT_LE(box.right + scale(8), client.right);  // never cut by the window's edge
+        every_text_fits = every_text_fits && text.right <= scale(design.width) && text.bottom <= scale(design.height);
+        widest = std::max(widest, static_cast<int>(box.right) + scale(8));
+        continue;
       }
-      LOGFONTW font{};
-      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-      EXPECT_EQ(font.lfHeight, -scale(form::kFontPixels));
-      EXPECT_EQ(Utf8(font.lfFaceName), form::kFontFace);
+      const bool moves = design.kind == form::Kind::kButton;
+      EXPECT_EQ(box.left, scale(design.left) + (moves ? wider : 0));
+      EXPECT_EQ(box.right - box.left, scale(design.width) + (moves ? 0 : wider));
+      EXPECT_EQ(box.bottom - box.top, scale(design.height));
     }
+    EXPECT_EQ(client.right, std::max(scale(form::kClientWidth), widest));
+    // The substitute draws Label1 a few pixels wider than the form's face,
+    // still well inside the window; the fallback, with kana of full width,
+    // needs a wider window.
+    if (row.face == std::string_view(form::kFontFace)) {
+      EXPECT_EQ(wider, 0);
+    } else {
+      EXPECT_GT(wider, 0);
+    }
+    std::printf("%d dpi, %s: %s, client %ld x %ld, every text fits its designed size: %s\n", row.dpi, row.face,
+                face_got.c_str(), client.right, client.bottom, every_text_fits ? "yes" : "no");
   }
 }
 

@@ -5,8 +5,9 @@
 # stays; Esc ends the program with exit code 0; Enter with a real mailbox
 # exports it, shows 情報, and the program ends with exit code 0; with
 # --held, the program whose export is held half-way shows that the window
-# answers during an export (tests/ui/window_during_export_test.py); at 144
-# pixels per inch the window is one and a half times as large.
+# answers during an export (tests/ui/window_during_export_test.py); without
+# the form's face the window is wider than designed; at 144 pixels per inch
+# it is one and a half times as large.
 #
 # usage: real_window_test.sh GUI_EXE WINE WINESERVER WORK_DIR [--held HELD_GUI_EXE | SCREENSHOT.png]
 # With SCREENSHOT, Wine draws the window frame itself (as it does when there
@@ -61,14 +62,15 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 has_no_window() { [ -z "$(window_named "$1")" ]; }
 gui_ended() { ! kill -0 "$gui_pid" 2>/dev/null; }
 
-# The prefix, made once: the form's fonts mapped to an installed Japanese one.
+# The prefix, made once; the form's fonts mapped to an installed Japanese
+# one at every run (a run that failed without them may have left them out).
 "$wineserver" -p 2>/dev/null </dev/null >/dev/null
 server_started=yes
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i </dev/null >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot failed"; }
-  iconv -f UTF-8 -t UTF-16 "$(dirname "$0")/../../windows/japanese_fonts.reg" >"$work/fonts.reg"
-  "$wine" regedit "$work/fonts.reg" </dev/null >/dev/null 2>&1 || fail "regedit failed"
 fi
+iconv -f UTF-8 -t UTF-16 "$(dirname "$0")/../../windows/japanese_fonts.reg" >"$work/fonts.reg"
+"$wine" regedit "$work/fonts.reg" </dev/null >/dev/null 2>&1 || fail "regedit failed"
 # The screen's resolution: 96 pixels per inch (another part below sets 144).
 set_dpi() {
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
@@ -161,6 +163,19 @@ if [ -n "$held" ]; then
   "$(dirname "$0")/../window_during_export_test.py" --windows-paths --alt-f4 "$work/during_export" "$wine" "$held" ||
     fail "the window during the export"
 fi
+# Without the form's face (a Windows without the Japanese supplemental
+# fonts, a fresh Wine prefix) the system's UI font stands in: the texts come
+# out wider, and the window grows to show them whole.
+substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+for face in 'ＭＳ Ｐゴシック' 'MS PGothic'; do
+  "$wine" reg delete "$substitutes" /v "$face" /f </dev/null >/dev/null 2>&1 || fail "the substitute for $face stayed"
+done
+start_gui "$(windows_path "$work/box.mbx")"
+wider() { local size; size=$(client_size); [ "${size%x*}" -gt 351 ] && [ "${size#*x}" -eq 232 ]; }
+wait_until 30 wider || fail "client area without the form's face $(client_size), expected wider than 351x232"
+press "$main" Escape
+ended_with_zero "after Esc without the form's face"
+"$wine" regedit "$work/fonts.reg" </dev/null >/dev/null 2>&1 || fail "regedit failed"
 # At 144 pixels per inch the window is scaled as a whole.
 set_dpi 144
 start_gui "$(windows_path "$work/box.mbx")"
