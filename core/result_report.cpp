@@ -33,4 +33,10 @@ std::vector<std::string> ResultDetails(const ExportResult& result, const std::st
   return lines;
 }
 
+std::string ResultMessage(const ExportResult& result, const std::string& output, bool deep) {
+  std::string text = Text(result.ok() ? TextId::kExportSucceeded : TextId::kExportFailed);
+  for (const std::string& line : ResultDetails(result, output, deep)) text += "\n" + line;
+  return text;
+}
+
 }  // namespace velmora

@@ -26,7 +26,9 @@
 #include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
 #include "velmora/core/name_filters.h"
+#include "velmora/core/output_check.h"
 #include "velmora/core/prefill.h"
+#include "velmora/core/result_report.h"
 #include "velmora/core/texts.h"
 
 namespace velmora::ui {
@@ -219,36 +221,58 @@ void TfrmMain::btnExecClick() {
     ShowMessage(this, MessageKind::kError, QString::fromUtf8(refusal));
     return;
   }
+  // An output the export could only fail at is refused as the names are:
+  // the window and both names stay.
+  if (const OutputRefusal refusal = RefuseUnwritableOutput(destination); refusal != OutputRefusal::kNone) {
+    ShowMessage(this, MessageKind::kError, QString::fromUtf8(Text(RefusalText(refusal))));
+    return;
+  }
   btnExec->setEnabled(false);
   btnCancel->setEnabled(false);
   LockNames(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  StartExport(source, destination, false);
+}
+
+void TfrmMain::StartExport(const std::string& source, const std::string& destination, bool deep) {
+  source_ = source;
+  destination_ = destination;
+  deep_ = deep;
   ShowPercent(0);
   // The reports come from the export's thread: queued, they reach this
   // window on its own thread, in the order they were made.
   running_ = std::make_unique<BackgroundExport>(
-      export_, source, destination,
+      export_, source, destination, deep,
       [this](int percent) {
         QMetaObject::invokeMethod(
             this, [this, percent] { ShowPercent(percent); }, Qt::QueuedConnection);
       },
-      [this](int status) {
+      [this] {
         QMetaObject::invokeMethod(
-            this, [this, status] { ExportFinished(status); }, Qt::QueuedConnection);
+            this, [this] { ExportFinished(); }, Qt::QueuedConnection);
       });
 }
 
 void TfrmMain::ShowPercent(int percent) { setWindowTitle(QString::fromStdString(CaptionWithPercent(percent))); }
 
-void TfrmMain::ExportFinished(int status) {
-  running_.reset();  // its thread has nothing left to do but end
+void TfrmMain::ExportFinished() {
+  const ExportResult result = running_->Result();
+  running_.reset();
   setWindowTitle(QString::fromUtf8(form::kCaption));
-  QApplication::restoreOverrideCursor();
-  if (status == 0) {
-    ShowMessage(this, MessageKind::kInformation, QString::fromUtf8(Text(TextId::kExportSucceeded)));
-  } else {
-    ShowMessage(this, MessageKind::kError, QString::fromUtf8(Text(TextId::kExportFailed)));
+  // Messages found off the block grid were left out: one Enter exports
+  // them too, into the same output, as the console's --deep does.
+  if (LeftOffGridMessages(result, deep_)) {
+    QApplication::restoreOverrideCursor();
+    const bool again = AskYesNo(this, QString::fromStdString(OffGridQuestion(result)));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (again) {
+      StartExport(source_, destination_, true);
+      return;
+    }
   }
+  QApplication::restoreOverrideCursor();
+  ShowMessage(this, result.ok() ? MessageKind::kInformation : MessageKind::kError,
+              QString::fromStdString(ResultMessage(result, destination_, deep_)));
   LockNames(false);
   close();
 }

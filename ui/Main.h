@@ -48,7 +48,8 @@ class TfrmMain : public QDialog {
   void FormCreate(const std::vector<std::string>& arguments);
   bool ClickMnemonic(QChar letter);
   void ShowPercent(int percent);
-  void ExportFinished(int status);
+  void StartExport(const std::string& source, const std::string& destination, bool deep);
+  void ExportFinished();
   void LockNames(bool locked);
 
   // The controls, in the form's declared order.
@@ -67,7 +68,12 @@ class TfrmMain : public QDialog {
 
   ExportFunction export_;
   std::unique_ptr<BackgroundExport> running_;  // while the export runs
-  QString last_opened_;                        // what OpenDialog last confirmed
+  // What the export runs on: the names as they stood at 実行, and whether
+  // it exports the messages off the grid too (the second one, when asked).
+  std::string source_;
+  std::string destination_;
+  bool deep_ = false;
+  QString last_opened_;  // what OpenDialog last confirmed
   bool centred_ = false;
 };
 

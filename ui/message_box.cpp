@@ -53,6 +53,23 @@ void ShowMessage(QWidget* window, MessageKind kind, const QString& text) {
       kind == MessageKind::kError ? QMessageBox::Critical : QMessageBox::Information, text);
 }
 
+bool AskYesNo(QWidget* window, const QString& text) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(form::kQuestionCaption), text, QMessageBox::NoButton,
+                  window);
+  box.setFont(FormFont());
+  KeepOnOneLine(box);
+  QPushButton* yes = box.addButton(QString::fromUtf8(form::kYes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QString::fromUtf8(form::kNo), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  if (Hook()) {
+    Hook()(box);
+  } else {
+    box.exec();
+  }
+  return box.clickedButton() == yes;
+}
+
 void ShowErrorBox(const QString& caption, const QString& text) { Run(nullptr, caption, QMessageBox::Critical, text); }
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }

@@ -70,6 +70,10 @@ TEST(ResultReport, TheLinesUnderTheSentence) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(ResultDetails(row.result, "out.txt", row.deep), row.expected);
   }
+  // The specified sentence stays the box's first line.
+  EXPECT_EQ(ResultMessage(Succeeded(10, 0), "out.txt", false),
+            "エクスポートに成功しました．\n10通のメッセージを out.txt に書き込みました．");
+  EXPECT_EQ(ResultMessage(failed, "out.txt", false).rfind("エクスポートに失敗しました．\nout.txt: ", 0), 0u);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "Main.h"
 #include "dialog_home.h"
 #include "message_box.h"
+#include "off_grid_mailbox.h"
 #include "temp_dir.h"
+#include "velmora/platform/file_system.h"
 
 using velmora::testing::ReadFile;
 using velmora::testing::TempDir;
@@ -370,7 +372,13 @@ class DialogTest : public QObject {
     QFETCH(bool, succeeds);
     TempDir dir;
     WriteFile(dir.File("box.mbx"), kMailbox);
-    const std::string out = succeeds ? dir.File("box.txt") : dir.File("no/such/folder/box.txt");
+    const std::string out = dir.File("box.txt");
+    // The failure: another export is writing the output.
+    std::unique_ptr<velmora::platform::File> held;
+    if (!succeeds) {
+      QVERIFY(velmora::platform::SystemFileSystem().Open(out, velmora::platform::OpenMode::kWriteCreate, &held).ok());
+      QVERIFY(held->LockForWriting().ok());
+    }
     TfrmMain form({dir.File("box.mbx"), out});
     form.show();
     QPushButton* exec = Button(form, "btnExec");
@@ -382,10 +390,91 @@ class DialogTest : public QObject {
     QTRY_COMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].caption, succeeds ? QString("情報") : QString("エラー"));
     QCOMPARE(shown_[0].icon, succeeds ? QMessageBox::Information : QMessageBox::Critical);
-    QCOMPARE(shown_[0].text,
-             succeeds ? QString("エクスポートに成功しました．") : QString("エクスポートに失敗しました．"));
+    // The sentence first, what was done or why it failed under it.
+    if (succeeds) {
+      QCOMPARE(shown_[0].text, QString::fromStdString("エクスポートに成功しました．\n1通のメッセージを " + out +
+                                                      " に書き込みました．"));
+    } else {
+      QVERIFY2(shown_[0].text.startsWith(QString::fromStdString("エクスポートに失敗しました．\n" + out + ": ")),
+               qPrintable(shown_[0].text));
+    }
     QVERIFY(!form.isVisible());
     if (succeeds) QCOMPARE(ReadFile(out), std::string("From export\r\nDate: 1\r\n.x\r\n"));
+  }
+
+  // Messages found off the block grid are one Enter away: the question
+  // comes after the export, はい its default; はい exports again with them
+  // into the same output, いいえ keeps the export as it was, and the result
+  // box says which.
+  void offGridMessagesOneEnterAway_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Enter: はい") << true;
+    QTest::newRow("いいえ") << false;
+  }
+  void offGridMessagesOneEnterAway() {
+    namespace fixture = velmora::testing;
+    QFETCH(bool, yes);
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), fixture::OffGridMailbox());
+    const std::string out = dir.File("box.txt");
+    TfrmMain form({dir.File("box.mbx"), out});
+    form.show();
+    QStringList questions;
+    velmora::ui::SetMessageBoxHook([&](QMessageBox& box) {
+      if (box.icon() == QMessageBox::Question) {
+        questions.append(box.text());
+        QCOMPARE(box.windowTitle(), QString("確認"));
+        QCOMPARE(box.defaultButton()->text(), QString("はい"));
+        (yes ? box.defaultButton() : static_cast<QPushButton*>(box.escapeButton()))->click();
+        return;
+      }
+      shown_.append({box.windowTitle(), box.text(), box.icon(), true});
+    });
+    Button(form, "btnExec")->click();
+    QTRY_COMPARE(shown_.size(), 1);
+    QCOMPARE(questions, QStringList{fixture::kOffGridQuestion});
+    QCOMPARE(shown_[0].caption, QString("情報"));
+    const std::string first = fixture::kFirstExported;
+    QCOMPARE(ReadFile(out), yes ? first + fixture::kSecondExported : first);
+    QCOMPARE(shown_[0].text, QString::fromStdString(yes ? fixture::ResultWithBoth(out) : fixture::ResultWithout(out)));
+    QVERIFY(!form.isVisible());
+  }
+
+  // An output the export could only fail at is refused before it, as the
+  // names are: the window and both names stay.
+  void anUnwritableOutputIsRefusedBeforeTheExport_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("an existing folder") << "folder"
+                                        << "出力ファイルに既存のフォルダーは指定できません．";
+    QTest::newRow("a folder that does not exist") << "none/box.txt"
+                                                  << "出力ファイルのフォルダーがありません．";
+  }
+  void anUnwritableOutputIsRefusedBeforeTheExport() {
+    QFETCH(QString, output);
+    QFETCH(QString, text);
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), kMailbox);
+    std::filesystem::create_directory(velmora::testing::Utf8Path(dir.File("folder")));
+    const std::string out = dir.File(output.toStdString());
+    TfrmMain form({dir.File("box.mbx"), out});
+    form.show();
+    bool exported = false;
+    form.SetExportFunction([&](const char*, const char*, bool, const velmora::ui::PercentReport&) {
+      exported = true;
+      return velmora::ExportResult{};
+    });
+    velmora::ui::SetMessageBoxHook([&](QMessageBox& box) {
+      shown_.append({box.windowTitle(), box.text(), box.icon(), true});
+    });
+    Button(form, "btnExec")->click();
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].caption, QString("エラー"));
+    QCOMPARE(shown_[0].text, text);
+    QVERIFY(!exported);
+    QVERIFY(form.isVisible());
+    QVERIFY(Button(form, "btnExec")->isEnabled());
+    QCOMPARE(Field(form, "edtDstFile")->text(), QString::fromStdString(out));
   }
 
   // While the export runs on its own thread the window goes on handling
@@ -406,11 +495,11 @@ class DialogTest : public QObject {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> returned = false;
-    form.SetExportFunction([&](const char*, const char*, const velmora::ui::PercentReport& progress) {
+    form.SetExportFunction([&](const char*, const char*, bool, const velmora::ui::PercentReport& progress) {
       progress(45);
       released.wait();
       returned = true;
-      return 0;
+      return velmora::ExportResult{};
     });
     auto release_anyway = qScopeGuard([&] {
       if (!returned) release.set_value();
@@ -516,10 +605,10 @@ class DialogTest : public QObject {
     if (!typed_destination.isEmpty())
       Field(form, "edtDstFile")->setText(QString::fromStdString(folder) + typed_destination);
     std::string exported_source, exported_destination;
-    form.SetExportFunction([&](const char* from, const char* to, const velmora::ui::PercentReport&) {
+    form.SetExportFunction([&](const char* from, const char* to, bool, const velmora::ui::PercentReport&) {
       exported_source = from;
       exported_destination = to;
-      return 0;
+      return velmora::ExportResult{};
     });
     Button(form, "btnExec")->click();
     QTRY_COMPARE(shown_.size(), 1);

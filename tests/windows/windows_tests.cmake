@@ -22,6 +22,7 @@ if(TARGET velmora-export-gui)
   velmora_add_gtest(win32_dialog_tests ui
     SOURCES ui/win32/dialog_test.cpp ui/win32/shell_test.cpp $<TARGET_OBJECTS:velmora_ui_win32_resources>
     LIBS velmora::ui_win32)
+  target_include_directories(win32_dialog_tests PRIVATE ui/shared)
   # The real program with its export held half-way while DESTINATION.hold
   # exists, for a look at the window during an export.
   add_executable(velmora-export-gui-held WIN32 ui/win32/held_export_main.cpp ui/shared/held_export.cpp

@@ -16,9 +16,12 @@ int PercentScanned(std::uint64_t scanned, std::uint64_t size) {
   return percent > 99 ? 99 : percent;
 }
 
-int ExportWithProgress(const char* source, const char* destination, const PercentReport& progress) {
-  // What the dialog exports is fixed: the classic format, nothing more.
-  ExportOptions options = ExportOptionsFor({});
+ExportResult ExportWithProgress(const char* source, const char* destination, bool deep, const PercentReport& progress) {
+  // The dialog exports the classic format; the messages off the grid too
+  // when its user asked for them.
+  ExportChoices choices;
+  choices.deep = deep;
+  ExportOptions options = ExportOptionsFor(choices);
   int shown = -1;
   options.progress = [&](const Progress& now) {
     if (const int percent = PercentScanned(now.bytes_scanned, now.mailbox_size); percent != shown) {
@@ -27,18 +30,28 @@ int ExportWithProgress(const char* source, const char* destination, const Percen
     }
     return ProgressReply::kGoOn;
   };
-  const ExportResult result = Export(source, destination, options);
+  ExportResult result = Export(source, destination, options);
   if (!result.ok()) std::fprintf(stderr, "%s\n", velmora::FailureLine(result).c_str());
-  return result.status;
+  return result;
 }
 
 std::string CaptionWithPercent(int percent) { return std::to_string(percent) + "% - " + form::kCaption; }
 
-BackgroundExport::BackgroundExport(const ExportFunction& run, std::string source, std::string destination,
-                                   PercentReport progress, std::function<void(int status)> finished)
-    : thread_([run, source = std::move(source), destination = std::move(destination), progress = std::move(progress),
-               finished = std::move(finished)] { finished(run(source.c_str(), destination.c_str(), progress)); }) {}
+BackgroundExport::BackgroundExport(const ExportFunction& run, std::string source, std::string destination, bool deep,
+                                   PercentReport progress, std::function<void()> finished)
+    : thread_([this, run, source = std::move(source), destination = std::move(destination), deep,
+               progress = std::move(progress), finished = std::move(finished)] {
+        result_ = run(source.c_str(), destination.c_str(), deep, progress);
+        finished();
+      }) {}
 
-BackgroundExport::~BackgroundExport() { thread_.join(); }
+BackgroundExport::~BackgroundExport() {
+  if (thread_.joinable()) thread_.join();
+}
+
+ExportResult BackgroundExport::Result() {
+  if (thread_.joinable()) thread_.join();
+  return std::move(result_);
+}
 
 }  // namespace velmora::ui

@@ -9,21 +9,25 @@
 #include <string>
 #include <thread>
 
+#include "velmora/export.h"
+
 namespace velmora::ui {
 
 // Receives the share of the mailbox scanned so far, in whole per cent.
 using PercentReport = std::function<void(int percent)>;
 
-// The export the execute button runs: source and destination path in, 0 for
-// success, anything else for failure. It reports its progress through
-// `progress` on the thread it runs on.
-using ExportFunction = std::function<int(const char* source, const char* destination, const PercentReport& progress)>;
+// The export the execute button runs: source and destination path, and
+// whether the messages found off the block grid are exported too (when the
+// user asked for them after a first export), in; what it did out. It
+// reports its progress through `progress` on the thread it runs on.
+using ExportFunction =
+    std::function<ExportResult(const char* source, const char* destination, bool deep, const PercentReport& progress)>;
 
-// The engine's export (ExportMailbox with progress reports): a failure is
-// also written as its "path: error" line to the standard error stream. Each
-// report carries a new percentage, rounded down, so that 100 comes only
-// when the whole mailbox has been scanned.
-int ExportWithProgress(const char* source, const char* destination, const PercentReport& progress);
+// The engine's export of the classic format, with progress reports: a
+// failure is also written as its "path: error" line to the standard error
+// stream. Each report carries a new percentage, rounded down, so that 100
+// comes only when the whole mailbox has been scanned.
+ExportResult ExportWithProgress(const char* source, const char* destination, bool deep, const PercentReport& progress);
 
 // 0 to 100, rounded down; an empty mailbox is 100 once it has been scanned.
 int PercentScanned(std::uint64_t scanned, std::uint64_t size);
@@ -31,19 +35,24 @@ int PercentScanned(std::uint64_t scanned, std::uint64_t size);
 // The window's caption while the export runs: "45% - Export from Velmora".
 std::string CaptionWithPercent(int percent);
 
-// One export on a thread of its own. `progress` and `finished` (with the
-// export's status) are called on that thread, `finished` last: each edition
-// posts them to its user-interface thread. The destructor waits for the
-// thread, so whatever the callbacks use must outlive this object.
+// One export on a thread of its own. `progress` and `finished` are called
+// on that thread, `finished` last, once the result is there: each edition
+// posts them to its user-interface thread, which then takes the result
+// (Result). The destructor waits for the thread, so whatever the callbacks
+// use must outlive this object.
 class BackgroundExport {
  public:
-  BackgroundExport(const ExportFunction& run, std::string source, std::string destination, PercentReport progress,
-                   std::function<void(int status)> finished);
+  BackgroundExport(const ExportFunction& run, std::string source, std::string destination, bool deep,
+                   PercentReport progress, std::function<void()> finished);
   ~BackgroundExport();
   BackgroundExport(const BackgroundExport&) = delete;
   BackgroundExport& operator=(const BackgroundExport&) = delete;
 
+  // Waits for the thread to end and hands over what the export did. Once.
+  ExportResult Result();
+
  private:
+  ExportResult result_;  // the thread's until it ends
   std::thread thread_;
 };
 

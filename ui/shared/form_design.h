@@ -85,4 +85,10 @@ enum class MessageKind { kError, kInformation };
 
 constexpr const char* CaptionFor(MessageKind kind) { return kind == MessageKind::kError ? "エラー" : "情報"; }
 
+// The question after an export that left messages out: "確認" with the
+// question icon, はい (the default, Enter) and いいえ.
+inline constexpr char kQuestionCaption[] = "確認";
+inline constexpr char kYes[] = "はい";
+inline constexpr char kNo[] = "いいえ";
+
 }  // namespace velmora::ui::form

@@ -16,7 +16,9 @@
 #include "velmora/core/export_checks.h"
 #include "velmora/core/extension.h"
 #include "velmora/core/messages.h"
+#include "velmora/core/output_check.h"
 #include "velmora/core/prefill.h"
+#include "velmora/core/result_report.h"
 #include "velmora/core/texts.h"
 #include "wide_text.h"
 
@@ -31,7 +33,7 @@ constexpr int kFirstControlId = 100;
 
 // The export's reports, posted from its thread to the window.
 constexpr UINT kExportProgress = WM_APP + 1;  // wparam: the percentage
-constexpr UINT kExportFinished = WM_APP + 2;  // wparam: the status
+constexpr UINT kExportFinished = WM_APP + 2;  // the result waits in running_
 
 // The two command buttons carry the ids the dialog navigation gives Enter
 // and Esc.
@@ -301,7 +303,7 @@ INT_PTR TfrmMain::OnMessage(UINT message, WPARAM wparam, LPARAM) {
       return TRUE;
     case WM_DROPFILES: FilesDropped(reinterpret_cast<HDROP>(wparam)); return TRUE;
     case kExportProgress: ShowPercent(static_cast<int>(wparam)); return TRUE;
-    case kExportFinished: ExportFinished(static_cast<int>(wparam)); return TRUE;
+    case kExportFinished: ExportFinished(); return TRUE;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window_, DWLP_USER, 0);
       window_ = nullptr;
@@ -338,19 +340,32 @@ void TfrmMain::btnExecClick() {
     ShowMessage(window_, MessageKind::kError, refusal);
     return;
   }
+  // An output the export could only fail at (a device, a stream of a file,
+  // a folder) is refused as the names are: the window and both names stay.
+  if (const OutputRefusal refusal = RefuseUnwritableOutput(destination); refusal != OutputRefusal::kNone) {
+    ShowMessage(window_, MessageKind::kError, Text(RefusalText(refusal)));
+    return;
+  }
   EnableWindow(btnExec, FALSE);
   EnableWindow(btnCancel, FALSE);
   LockNames(true);
   cursor_before_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   taskbar_ = std::make_unique<TaskbarProgress>(window_);
+  StartExport(source, destination, false);
+}
+
+void TfrmMain::StartExport(const std::string& source, const std::string& destination, bool deep) {
+  source_ = source;
+  destination_ = destination;
+  deep_ = deep;
   ShowPercent(0);
   // The window keeps its own thread; the reports reach it as posted
   // messages, in the order they were made.
   HWND window = window_;
   running_ = std::make_unique<BackgroundExport>(
-      export_, source, destination,
+      export_, source, destination, deep,
       [window](int percent) { PostMessageW(window, kExportProgress, static_cast<WPARAM>(percent), 0); },
-      [window](int status) { PostMessageW(window, kExportFinished, static_cast<WPARAM>(status), 0); });
+      [window] { PostMessageW(window, kExportFinished, 0, 0); });
 }
 
 void TfrmMain::ShowPercent(int percent) {
@@ -358,16 +373,20 @@ void TfrmMain::ShowPercent(int percent) {
   if (taskbar_ != nullptr) taskbar_->Show(percent);
 }
 
-void TfrmMain::ExportFinished(int status) {
-  running_.reset();  // its thread has nothing left to do but end
-  taskbar_.reset();
+void TfrmMain::ExportFinished() {
+  const ExportResult result = running_->Result();
+  running_.reset();
   SetWindowTextW(window_, Wide(form::kCaption).c_str());
-  SetCursor(cursor_before_);
-  if (status == 0) {
-    ShowMessage(window_, MessageKind::kInformation, Text(TextId::kExportSucceeded));
-  } else {
-    ShowMessage(window_, MessageKind::kError, Text(TextId::kExportFailed));
+  // Messages found off the block grid were left out: one Enter exports
+  // them too, into the same output, as the console's --deep does.
+  if (LeftOffGridMessages(result, deep_) && AskYesNo(window_, OffGridQuestion(result))) {
+    StartExport(source_, destination_, true);
+    return;
   }
+  taskbar_.reset();
+  SetCursor(cursor_before_);
+  ShowMessage(window_, result.ok() ? MessageKind::kInformation : MessageKind::kError,
+              ResultMessage(result, destination_, deep_));
   LockNames(false);
   DestroyWindow(window_);
 }

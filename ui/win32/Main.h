@@ -66,7 +66,8 @@ class TfrmMain {
   void btnSrcFileClick();
   void btnDstFileClick();
   void ShowPercent(int percent);
-  void ExportFinished(int status);
+  void StartExport(const std::string& source, const std::string& destination, bool deep);
+  void ExportFinished();
   void LockNames(bool locked);
   void FilesDropped(HDROP drop);
 
@@ -89,6 +90,11 @@ class TfrmMain {
   // While the export runs: its thread, the busy cursor it replaced, its bar
   // on the task-bar button.
   std::unique_ptr<BackgroundExport> running_;
+  // What the export runs on: the names as they stood at 実行, and whether
+  // it exports the messages off the grid too (the second one, when asked).
+  std::string source_;
+  std::string destination_;
+  bool deep_ = false;
   HCURSOR cursor_before_ = nullptr;
   std::unique_ptr<TaskbarProgress> taskbar_;
   bool shown_ = false;  // only a window that was shown ends the event loop when it closes

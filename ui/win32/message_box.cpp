@@ -44,30 +44,35 @@ LRESULT CALLBACK CentreWhenActivated(int code, WPARAM wparam, LPARAM lparam) {
 
 // Without an owner the box is task-modal: it still disables every window
 // of the program while it is up.
-void Run(HWND owner, const std::string& caption, UINT icon, const std::string& text) {
+// Returns the button pressed.
+int Run(HWND owner, const std::string& caption, UINT buttons, const std::string& text) {
   const BoxShown box{owner, caption, text,
-                     MB_OK | icon | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND};
-  if (Hook()) {
-    Hook()(box);
-    return;
-  }
+                     buttons | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND};
+  if (Hook()) return Hook()(box);
   HHOOK centring = nullptr;
   if (box.owner != nullptr) {
     centre_over = box.owner;
     centring = SetWindowsHookExW(WH_CBT, CentreWhenActivated, nullptr, GetCurrentThreadId());
   }
-  MessageBoxW(box.owner, Wide(box.text).c_str(), Wide(box.caption).c_str(), box.style);
+  const int answer = MessageBoxW(box.owner, Wide(box.text).c_str(), Wide(box.caption).c_str(), box.style);
   if (centring != nullptr) UnhookWindowsHookEx(centring);
   centre_over = nullptr;
+  return answer;
 }
 
 }  // namespace
 
 void ShowMessage(HWND owner, MessageKind kind, const std::string& text) {
-  Run(owner, form::CaptionFor(kind), kind == MessageKind::kError ? MB_ICONERROR : MB_ICONINFORMATION, text);
+  Run(owner, form::CaptionFor(kind), MB_OK | (kind == MessageKind::kError ? MB_ICONERROR : MB_ICONINFORMATION), text);
 }
 
-void ShowErrorBox(const std::string& caption, const std::string& text) { Run(nullptr, caption, MB_ICONERROR, text); }
+bool AskYesNo(HWND owner, const std::string& text) {
+  return Run(owner, form::kQuestionCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1, text) == IDYES;
+}
+
+void ShowErrorBox(const std::string& caption, const std::string& text) {
+  Run(nullptr, caption, MB_OK | MB_ICONERROR, text);
+}
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 

@@ -20,6 +20,10 @@ using form::MessageKind;
 // nullptr) is disabled while the box is up and active again afterwards.
 void ShowMessage(HWND owner, MessageKind kind, const std::string& text);
 
+// Asks a question with the system's Yes and No buttons (form::
+// kQuestionCaption, the question icon); true for Yes, the default.
+bool AskYesNo(HWND owner, const std::string& text);
+
 // A box with the given caption and the stop icon.
 void ShowErrorBox(const std::string& caption, const std::string& text);
 
@@ -32,8 +36,9 @@ struct BoxShown {
 };
 
 // For tests: while set, the box is handed to the hook instead of being
-// shown, and the call returns at once.
-using MessageBoxHook = std::function<void(const BoxShown&)>;
+// shown, and the call returns at once, with the button the hook returns
+// (IDOK, IDYES, IDNO) as the box's answer.
+using MessageBoxHook = std::function<int(const BoxShown&)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
 }  // namespace velmora::ui::win32

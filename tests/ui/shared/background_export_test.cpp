@@ -39,12 +39,39 @@ TEST(ExportWithProgress, ReportsEachPercentageOnceUpTo100) {
   mailbox.resize(std::size_t{17} << 20, '\0');
   WriteFile(dir.File("box.mbx"), mailbox);
   std::vector<int> reported;
-  EXPECT_EQ(ExportWithProgress(dir.File("box.mbx").c_str(), dir.File("box.txt").c_str(),
-                               [&](int percent) { reported.push_back(percent); }),
+  EXPECT_EQ(ExportWithProgress(dir.File("box.mbx").c_str(), dir.File("box.txt").c_str(), false,
+                               [&](int percent) { reported.push_back(percent); })
+                .status,
             0);
   ASSERT_GE(reported.size(), 3u);
   for (std::size_t i = 1; i < reported.size(); ++i) EXPECT_LT(reported[i - 1], reported[i]);
   EXPECT_EQ(reported.back(), 100);
+}
+
+// The dialog's second export, when its user asks for the messages found off
+// the grid: the same output again, with them; the result comes over to
+// the thread that asks for it.
+TEST(BackgroundExport, TheSecondExportTakesTheMessagesOffTheGrid) {
+  TempDir dir;
+  const std::string first = "Date: 1\r\n\r\none\r\n.\r\n";
+  const std::string off_grid = "Date: 2\r\n\r\ntwo\r\n.\r\n";
+  std::string mailbox = first + off_grid;  // the second right behind the first, inside its block
+  mailbox.resize(512, '\0');
+  WriteFile(dir.File("box.mbx"), mailbox);
+  for (const bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "deep" : "block scan");
+    bool finished = false;
+    BackgroundExport running(ExportWithProgress, dir.File("box.mbx"), dir.File("box.txt"), deep, {},
+                             [&] { finished = true; });
+    const ExportResult result = running.Result();
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.stats.off_grid, 1u);
+    EXPECT_EQ(result.stats.messages, deep ? 2u : 1u);
+    EXPECT_EQ(testing::ReadFile(dir.File("box.txt")),
+              deep ? "From export\r\nDate: 1\r\n\r\none\r\nFrom export\r\nDate: 2\r\n\r\ntwo\r\n"
+                   : "From export\r\nDate: 1\r\n\r\none\r\n");
+  }
 }
 
 }  // namespace

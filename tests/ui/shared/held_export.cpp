@@ -7,9 +7,9 @@
 
 namespace velmora::ui {
 
-int HeldExport(const char* source, const char* destination, const PercentReport& progress) {
+ExportResult HeldExport(const char* source, const char* destination, bool deep, const PercentReport& progress) {
   const std::filesystem::path hold = std::u8string(reinterpret_cast<const char8_t*>(destination)) + u8".hold";
-  return ExportWithProgress(source, destination, [&](int percent) {
+  return ExportWithProgress(source, destination, deep, [&](int percent) {
     progress(percent);
     if (percent == 0 || percent == 100) return;
     std::error_code error;

@@ -8,6 +8,6 @@
 
 namespace velmora::ui {
 
-int HeldExport(const char* source, const char* destination, const PercentReport& progress);
+ExportResult HeldExport(const char* source, const char* destination, bool deep, const PercentReport& progress);
 
 }  // namespace velmora::ui

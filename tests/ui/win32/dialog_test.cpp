@@ -23,8 +23,10 @@
 #include "glyphs.h"
 #include "hooked_test.h"
 #include "message_box.h"
+#include "off_grid_mailbox.h"
 #include "taskbar_progress.h"
 #include "temp_dir.h"
+#include "velmora/platform/file_system.h"
 #include "wide_text.h"
 
 namespace velmora::ui::win32 {
@@ -32,6 +34,7 @@ namespace {
 
 using testing::ReadFile;
 using testing::TempDir;
+using testing::Utf8Path;
 using testing::Utf8String;
 using testing::WriteFile;
 
@@ -332,13 +335,20 @@ TEST_F(DialogTest, ExportThenClose) {
     shown_.clear();
     TempDir dir;
     WriteFile(dir.File("box.mbx"), kMailbox);
-    const std::string out = succeeds ? dir.File("box.txt") : dir.File("no/such/folder/box.txt");
+    const std::string out = dir.File("box.txt");
+    // The failure: another export is writing the output.
+    std::unique_ptr<platform::File> held;
+    if (!succeeds) {
+      ASSERT_TRUE(platform::SystemFileSystem().Open(out, platform::OpenMode::kWriteCreate, &held).ok());
+      ASSERT_TRUE(held->LockForWriting().ok());
+    }
     TfrmMain form({dir.File("box.mbx"), out});
     form.Show();
     bool buttons_disabled = false;
     SetMessageBoxHook([&](const BoxShown& box) {
       buttons_disabled = !Enabled(form, "btnExec") && !Enabled(form, "btnCancel");
       shown_.push_back(box);
+      return DefaultAnswer(box);
     });
     Click(form, "btnExec");
     PumpUntilClosed(form);
@@ -346,7 +356,12 @@ TEST_F(DialogTest, ExportThenClose) {
     EXPECT_TRUE(buttons_disabled);
     EXPECT_EQ(shown_[0].caption, succeeds ? "情報" : "エラー");
     EXPECT_EQ(shown_[0].style & MB_ICONMASK, static_cast<UINT>(succeeds ? MB_ICONINFORMATION : MB_ICONERROR));
-    EXPECT_EQ(shown_[0].text, succeeds ? "エクスポートに成功しました．" : "エクスポートに失敗しました．");
+    // The sentence first, what was done or why it failed under it.
+    if (succeeds) {
+      EXPECT_EQ(shown_[0].text, "エクスポートに成功しました．\n1通のメッセージを " + out + " に書き込みました．");
+    } else {
+      EXPECT_EQ(shown_[0].text.rfind("エクスポートに失敗しました．\n" + out + ": ", 0), 0u) << shown_[0].text;
+    }
     EXPECT_EQ(form.Handle(), nullptr);
     if (succeeds) {
       EXPECT_EQ(ReadFile(out), "From export\r\nDate: 1\r\n.x\r\n");
@@ -354,21 +369,68 @@ TEST_F(DialogTest, ExportThenClose) {
   }
 }
 
-// A device name or a stream of the mailbox as the output writes no file:
-// the export fails, never reporting success, and the mailbox is as it was.
-TEST_F(DialogTest, AnOutputThatIsNoFileOnADiskFails) {
+// An output the export could only fail at (a device name, a stream of the
+// mailbox, a folder) is refused before the export, as the names are: the
+// window and both names stay, and the mailbox is as it was.
+TEST_F(DialogTest, AnOutputThatIsNoFileOnADiskIsRefusedBeforeTheExport) {
   TempDir dir;
   WriteFile(dir.File("box.mbx"), kMailbox);
-  for (const std::string& out : {dir.File("nul.txt"), std::string("CON"), dir.File("box.mbx") + ":stream"}) {
-    SCOPED_TRACE(out);
+  std::filesystem::create_directory(Utf8Path(dir.File("folder")));
+  const struct {
+    std::string output;
+    const char* text;
+  } rows[] = {
+      {dir.File("nul.txt"), "出力ファイルにデバイスは指定できません．"},
+      {"CON", "出力ファイルにデバイスは指定できません．"},
+      {dir.File("box.mbx") + ":stream", "出力ファイルにファイルのストリーム（“:” のある名前）は指定できません．"},
+      {dir.File("folder"), "出力ファイルに既存のフォルダーは指定できません．"},
+      {dir.File("none\\box.txt"), "出力ファイルのフォルダーがありません．"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.output);
     shown_.clear();
-    TfrmMain form({dir.File("box.mbx"), out});
+    TfrmMain form({dir.File("box.mbx"), row.output});
     form.Show();
     Click(form, "btnExec");
-    PumpUntilClosed(form);
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].text, "エクスポートに失敗しました．");
+    EXPECT_EQ(shown_[0].text, row.text);
+    EXPECT_EQ(shown_[0].caption, "エラー");
+    EXPECT_NE(form.Handle(), nullptr);
+    EXPECT_TRUE(Enabled(form, "btnExec"));
+    EXPECT_EQ(Text(form, "edtDstFile"), row.output);
     EXPECT_EQ(ReadFile(dir.File("box.mbx")), kMailbox);
+  }
+}
+
+// Messages found off the block grid are one Enter away: the question comes
+// after the export, Yes its default; Yes exports again with them into the
+// same output, No keeps the export as it was, and the result box says
+// which.
+TEST_F(DialogTest, OffGridMessagesOneEnterAway) {
+  namespace fixture = velmora::testing;
+  for (const int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "Enter: Yes" : "No");
+    shown_.clear();
+    TempDir dir;
+    WriteFile(dir.File("box.mbx"), fixture::OffGridMailbox());
+    const std::string out = dir.File("box.txt");
+    TfrmMain form({dir.File("box.mbx"), out});
+    form.Show();
+    SetMessageBoxHook([&](const BoxShown& box) {
+      shown_.push_back(box);
+      return (box.style & MB_TYPEMASK) == MB_YESNO ? answer : IDOK;
+    });
+    Click(form, "btnExec");
+    PumpUntilClosed(form);
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(shown_[0].caption, "確認");
+    EXPECT_EQ(shown_[0].style & (MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK),
+              static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1));
+    EXPECT_EQ(shown_[0].text, fixture::kOffGridQuestion);
+    EXPECT_EQ(shown_[1].caption, "情報");
+    const std::string first = fixture::kFirstExported;
+    EXPECT_EQ(ReadFile(out), answer == IDYES ? first + fixture::kSecondExported : first);
+    EXPECT_EQ(shown_[1].text, answer == IDYES ? fixture::ResultWithBoth(out) : fixture::ResultWithout(out));
   }
 }
 
@@ -397,11 +459,11 @@ TEST_F(DialogTest, WhileExporting) {
                                                                                       if (p != nullptr) p->set_value();
                                                                                     });
   std::string exported;
-  form.SetExportFunction([&](const char* source, const char* destination, const PercentReport& progress) {
+  form.SetExportFunction([&](const char* source, const char* destination, bool, const PercentReport& progress) {
     exported = std::string(source) + " > " + destination;
     progress(45);
     released.wait();
-    return 0;
+    return ExportResult{};
   });
   std::string caption_with_result;
   bool busy_with_result = true;
@@ -411,6 +473,7 @@ TEST_F(DialogTest, WhileExporting) {
     busy_with_result = GetCursor() == wait;
     taskbar_with_result = taskbar;
     shown_.push_back(box);
+    return DefaultAnswer(box);
   });
   // The checks pass for any existing source; the export itself is the test's.
   TempDir dir;

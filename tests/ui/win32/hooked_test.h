@@ -14,10 +14,16 @@
 
 namespace velmora::ui::win32 {
 
+// What Enter answers a box with: its default button.
+inline int DefaultAnswer(const BoxShown& box) { return (box.style & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK; }
+
 class HookedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetMessageBoxHook([this](const BoxShown& box) { shown_.push_back(box); });
+    SetMessageBoxHook([this](const BoxShown& box) {
+      shown_.push_back(box);
+      return DefaultAnswer(box);
+    });
     SetFileDialogHook([](OPENFILENAMEW&) { return false; });
     SetTaskbarHook([](HWND, int) {});
   }

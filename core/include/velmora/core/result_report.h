@@ -23,4 +23,8 @@ std::string OffGridQuestion(const ExportResult& result);
 // messages were written before it.
 std::vector<std::string> ResultDetails(const ExportResult& result, const std::string& output, bool deep);
 
+// The result box's whole text: "エクスポートに成功しました．" (or the failure's
+// sentence) on the first line, the details each on a line under it.
+std::string ResultMessage(const ExportResult& result, const std::string& output, bool deep);
+
 }  // namespace velmora
