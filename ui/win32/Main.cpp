@@ -20,7 +20,8 @@
 #include "velmora/core/prefill.h"
 #include "velmora/core/result_report.h"
 #include "velmora/core/texts.h"
-#include "wide_text.h"
+#include "velmora/platform/wide_text.h"
+#include "window_text.h"
 
 namespace velmora::ui::win32 {
 namespace {
@@ -52,7 +53,7 @@ std::vector<WORD> EmptyTemplate() {
   header->dwExtendedStyle = kWindowExStyle;
   words.push_back(0);  // no menu
   words.push_back(0);  // the dialog class
-  const std::wstring caption = Wide(form::kCaption);
+  const std::wstring caption = platform::win32::ToWideOrAnsi(form::kCaption);
   words.insert(words.end(), caption.begin(), caption.end());
   words.push_back(0);
   return words;
@@ -81,7 +82,7 @@ bool FaceAvailable(const wchar_t* face) {
 // is its Japanese one.
 HFONT MakeFormFont(int pixels, std::string_view wanted) {
   LOGFONTW font{};
-  const std::wstring form_face = Wide(wanted);
+  const std::wstring form_face = platform::win32::ToWideOrAnsi(wanted);
   const bool the_forms = wanted == form::kFontFace;
   const wchar_t* face = FaceAvailable(form_face.c_str())            ? form_face.c_str()
                         : the_forms && FaceAvailable(L"MS PGothic") ? L"MS PGothic"
@@ -188,7 +189,7 @@ void TfrmMain::CreateControls() {
   std::array<form::Box, form::kControlCount> text_sizes{};
   for (int i = 0; i < form::kControlCount; ++i) {
     if (form::kControls[i].kind != form::Kind::kLabel) continue;
-    const SIZE needed = TextExtent(window_, font_, Wide(form::kControls[i].text));
+    const SIZE needed = TextExtent(window_, font_, platform::win32::ToWideOrAnsi(form::kControls[i].text));
     text_sizes[i] = {0, 0, static_cast<int>(needed.cx), static_cast<int>(needed.cy)};
   }
   const form::Layout layout = form::LayOut(text_sizes, dpi_);
@@ -198,7 +199,7 @@ void TfrmMain::CreateControls() {
   for (int i = 0; i < form::kControlCount; ++i) {
     const form::Control& design = form::kControls[i];
     const form::Box& box = layout.controls[i];
-    const std::wstring text = Wide(design.text);
+    const std::wstring text = platform::win32::ToWideOrAnsi(design.text);
     const wchar_t* window_class = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex_style = 0;
@@ -369,14 +370,14 @@ void TfrmMain::StartExport(const std::string& source, const std::string& destina
 }
 
 void TfrmMain::ShowPercent(int percent) {
-  SetWindowTextW(window_, Wide(CaptionWithPercent(percent)).c_str());
+  SetWindowTextW(window_, platform::win32::ToWideOrAnsi(CaptionWithPercent(percent)).c_str());
   if (taskbar_ != nullptr) taskbar_->Show(percent);
 }
 
 void TfrmMain::ExportFinished() {
   const ExportResult result = running_->Result();
   running_.reset();
-  SetWindowTextW(window_, Wide(form::kCaption).c_str());
+  SetWindowTextW(window_, platform::win32::ToWideOrAnsi(form::kCaption).c_str());
   // Messages found off the block grid were left out: one Enter exports
   // them too, into the same output, as the console's --deep does.
   if (LeftOffGridMessages(result, deep_) && AskYesNo(window_, OffGridQuestion(result))) {
@@ -406,7 +407,7 @@ void TfrmMain::FilesDropped(HDROP drop) {
   for (UINT i = 0; i < files.size(); ++i) {
     std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
     DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
-    files[i] = Utf8(name);
+    files[i] = platform::win32::ToUtf8(name);
   }
   POINT at{};
   DragQueryPoint(drop, &at);  // in the client area

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "velmora/core/name_filters.h"
-#include "wide_text.h"
+#include "velmora/platform/wide_text.h"
+#include "window_text.h"
 
 namespace velmora::ui::win32 {
 namespace {
@@ -19,7 +20,8 @@ constexpr DWORD kNameRoom = 32768;
 std::wstring SystemFilter(const char* filter) {
   std::wstring text;
   for (const FilterPair& pair : FilterPairs(filter)) {
-    text += Wide(pair.description) + L'\0' + Wide(pair.patterns) + L'\0';
+    text +=
+        platform::win32::ToWideOrAnsi(pair.description) + L'\0' + platform::win32::ToWideOrAnsi(pair.patterns) + L'\0';
   }
   return text + L'\0';
 }
@@ -46,13 +48,13 @@ class KeepCurrentFolder {
 
 FileDialog::FileDialog(Purpose purpose, const form::FileDialogDesign& design)
     : purpose_(purpose),
-      title_(Wide(design.title)),
+      title_(platform::win32::ToWideOrAnsi(design.title)),
       filter_(SystemFilter(design.filter)),
-      suffix_(Wide(design.default_suffix)) {}
+      suffix_(platform::win32::ToWideOrAnsi(design.default_suffix)) {}
 
 bool FileDialog::Execute(HWND owner, const std::string* preset, std::string* chosen) {
   std::vector<wchar_t> name(kNameRoom, L'\0');
-  const std::wstring start = preset != nullptr ? Wide(*preset) : last_file_;
+  const std::wstring start = preset != nullptr ? platform::win32::ToWideOrAnsi(*preset) : last_file_;
   start.copy(name.data(), name.size() - 1);
 
   OPENFILENAMEW request{};
@@ -80,7 +82,7 @@ bool FileDialog::Execute(HWND owner, const std::string* preset, std::string* cho
   if (!confirmed) return false;
   last_file_.assign(name.data());
   last_filter_ = request.nFilterIndex;
-  *chosen = Utf8(last_file_);
+  *chosen = platform::win32::ToUtf8(last_file_);
   return true;
 }
 

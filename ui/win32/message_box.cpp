@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "wide_text.h"
+#include "velmora/platform/wide_text.h"
+#include "window_text.h"
 
 namespace velmora::ui::win32 {
 namespace {
@@ -54,7 +55,8 @@ int Run(HWND owner, const std::string& caption, UINT buttons, const std::string&
     centre_over = box.owner;
     centring = SetWindowsHookExW(WH_CBT, CentreWhenActivated, nullptr, GetCurrentThreadId());
   }
-  const int answer = MessageBoxW(box.owner, Wide(box.text).c_str(), Wide(box.caption).c_str(), box.style);
+  const int answer = MessageBoxW(box.owner, platform::win32::ToWideOrAnsi(box.text).c_str(),
+                                 platform::win32::ToWideOrAnsi(box.caption).c_str(), box.style);
   if (centring != nullptr) UnhookWindowsHookEx(centring);
   centre_over = nullptr;
   return answer;

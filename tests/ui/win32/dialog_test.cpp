@@ -27,7 +27,8 @@
 #include "taskbar_progress.h"
 #include "temp_dir.h"
 #include "velmora/platform/file_system.h"
-#include "wide_text.h"
+#include "velmora/platform/wide_text.h"
+#include "window_text.h"
 
 namespace velmora::ui::win32 {
 namespace {
@@ -53,7 +54,7 @@ class DialogTest : public HookedTest {
     GetWindowRect(form.ControlByName(at), &box);
     MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
     std::wstring names;
-    for (const std::string& file : files) names += Wide(file) + L'\0';
+    for (const std::string& file : files) names += platform::win32::ToWideOrAnsi(file) + L'\0';
     names += L'\0';
     HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
     ASSERT_NE(drop, nullptr);
@@ -169,9 +170,9 @@ TEST_F(DialogTest, LayoutForTheFontItGot) {
       LOGFONTW face{};
       GetObjectW(font, sizeof face, &face);
       EXPECT_EQ(face.lfHeight, -scale(form::kFontPixels));
-      face_got = Utf8(face.lfFaceName);
+      face_got = platform::win32::ToUtf8(face.lfFaceName);
       if (row.face == std::string_view(form::kFontFace)) {
-        EXPECT_EQ(Utf8(face.lfFaceName), form::kFontFace);
+        EXPECT_EQ(platform::win32::ToUtf8(face.lfFaceName), form::kFontFace);
       }
       EXPECT_EQ(box.top, scale(design.top));
       if (design.kind == form::Kind::kLabel) {
@@ -179,7 +180,7 @@ TEST_F(DialogTest, LayoutForTheFontItGot) {
         HDC dc = GetDC(control);
         HGDIOBJ old = SelectObject(dc, font);
         RECT text{0, 0, 0, 0};
-        DrawTextW(dc, Wide(design.text).c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+        DrawTextW(dc, platform::win32::ToWideOrAnsi(design.text).c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
         SelectObject(dc, old);
         ReleaseDC(control, dc);
         EXPECT_EQ(box.left, scale(design.left));
@@ -657,7 +658,7 @@ TEST_F(DialogTest, Mnemonics) {
   EXPECT_EQ(GetFocus(), form.ControlByName("edtDstFile"));
   std::vector<std::string> titles;
   SetFileDialogHook([&](OPENFILENAMEW& request) {
-    titles.push_back(Utf8(request.lpstrTitle));
+    titles.push_back(platform::win32::ToUtf8(request.lpstrTitle));
     return false;
   });
   Char(form, GetFocus(), L'b', true);
@@ -699,7 +700,7 @@ TEST_F(DialogTest, BrowseForTheSource) {
   Click(form, "btnSrcFile");
 
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(Utf8(seen[0].lpstrTitle), "エクスポートするメールボックス");
+  EXPECT_EQ(platform::win32::ToUtf8(seen[0].lpstrTitle), "エクスポートするメールボックス");
   EXPECT_EQ(FilterOf(seen[0]), Literal(L"Velmoraメールボックス (*.mbx)\0*.mbx\0すべてのファイル (*.*)\0*.*\0"));
   EXPECT_EQ(std::wstring(seen[0].lpstrDefExt), L"mbx");
   const DWORD must_exist = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING;
@@ -742,7 +743,7 @@ TEST_F(DialogTest, BrowseForTheOutputProposesTheSourceName) {
     ASSERT_EQ(proposed.size(), 2u);
     EXPECT_EQ(proposed[0], row.proposed);
     EXPECT_EQ(proposed[1], row.proposed);
-    EXPECT_EQ(Utf8(title), "出力するファイル");
+    EXPECT_EQ(platform::win32::ToUtf8(title), "出力するファイル");
     EXPECT_EQ(suffix, L"txt");
     EXPECT_EQ(filter, Literal(L"UNIXメールボックス形式 (*.txt)\0*.txt\0すべてのファイル (*.*)\0*.*\0"));
     const DWORD overwrite = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN | OFN_HIDEREADONLY | OFN_ENABLESIZING;

@@ -16,7 +16,8 @@
 #include "hooked_test.h"
 #include "message_box.h"
 #include "silent_abort.h"
-#include "wide_text.h"
+#include "velmora/platform/wide_text.h"
+#include "window_text.h"
 
 namespace velmora::ui::win32 {
 namespace {
