@@ -63,7 +63,14 @@ Status EmlFolder::Place(const std::string& path, const std::string& name) {
   return Failure{ExportError::kOutputOpen, name, std::move(error)};
 }
 
-void EmlFolder::Abandon(const std::string& path, const std::string& name) { static_cast<void>(Place(path, name)); }
+Status EmlFolder::PlaceCut(const std::string& path, const std::string& name) {
+  if (path == name) return {};  // made at its own name: it replaces nothing
+  static_cast<void>(open_->RemoveFile(path.substr(prefix_.size())));
+  kept_name_ = name;
+  return {};
+}
+
+void EmlFolder::Abandon(const std::string& path, const std::string& name) { static_cast<void>(PlaceCut(path, name)); }
 
 // The file was made new by the export, at its name or a temporary one.
 void EmlFolder::Discard(const std::string& path, const std::string& /*name*/) {

@@ -17,7 +17,9 @@ namespace velmora {
 // temporary name in the folder (".00001.eml.tmp") and then renamed to its
 // own, replacing what stood there: a file, a link (never followed), a FIFO
 // (never opened). A name that cannot be replaced (a folder), or that is the
-// mailbox or another protected file, is a failure naming it.
+// mailbox or another protected file, is a failure naming it. A file cut
+// short, by a failure or a stop, replaces nothing: made under a temporary
+// name, it is removed, and what stood at its name stays as it was.
 class EmlFolder final : public MessageFileDestination {
  public:
   // The folder must exist. files and protection must outlive the destination.
@@ -25,9 +27,17 @@ class EmlFolder final : public MessageFileDestination {
 
   Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
   Status Place(const std::string& path, const std::string& name) override;
-  // The file keeps what was written of it, at its own name.
+  // Made at its own name, the file keeps it; made under a temporary one, it
+  // is removed (kept_name()).
+  Status PlaceCut(const std::string& path, const std::string& name) override;
+  // As PlaceCut: a file made at its own name keeps what was written of it.
   void Abandon(const std::string& path, const std::string& name) override;
   void Discard(const std::string& path, const std::string& name) override;
+
+  // The name of the last message file that a file cut short did not
+  // replace, left as it was before the export; empty when there is none.
+  // Valid once the files are finished.
+  const std::string& kept_name() const { return kept_name_; }
 
   static std::string FileName(std::uint64_t number);
 
@@ -41,6 +51,7 @@ class EmlFolder final : public MessageFileDestination {
   std::uint64_t count_ = 0;
   std::string own_;   // the name of the message being made in the folder
   std::string name_;  // its path, where it goes
+  std::string kept_name_;
 };
 
 // The eml format's output: run's output folder, made when missing, with a

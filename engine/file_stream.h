@@ -25,9 +25,8 @@ class FileSource final : public Source {
     if (r.bytes < n && offset + r.bytes < size_) shrank_ = true;
     return {};
   }
-  // True when a read found the end of the file before its size at the start:
-  // the file was cut shorter while it was read (a mail client compacting it).
-  bool shrank() const { return shrank_; }
+  // A mail client compacting the file cuts it shorter.
+  bool shrank() const override { return shrank_; }
 
  private:
   platform::File& file_;

@@ -21,7 +21,7 @@ Status FinishBehind::Finish() {
 Status FinishBehind::Failed() const { return failure_.Get(); }
 
 Status FinishBehind::HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
-                              std::string_view tail, std::optional<std::int64_t> date) {
+                              std::string_view tail, std::optional<std::int64_t> date, bool cut_short) {
   std::unique_lock<std::mutex> lock(mutex_);
   taken_.wait(lock, [this] { return count_ < kWaiting || failure_.published(); });
   if (failure_.published()) {
@@ -37,6 +37,7 @@ Status FinishBehind::HandOver(std::unique_ptr<platform::File> file, const std::s
   waiting.name.assign(name);
   waiting.tail.assign(tail);
   waiting.date = date;
+  waiting.cut_short = cut_short;
   const bool was_idle = count_++ == 0;
   lock.unlock();
   if (was_idle) handed_over_.notify_one();
@@ -106,7 +107,7 @@ Status FinishBehind::FinishOne(Waiting& waiting) {
     }
   }
   return FinishMessageFile(destination_, std::move(waiting.file), waiting.path, waiting.name, waiting.date,
-                           std::move(failure));
+                           waiting.cut_short, std::move(failure));
 }
 
 void FinishBehind::Close(Waiting& waiting) {

@@ -57,7 +57,7 @@ class FinishBehind final : public FileFinisher {
   // Returns the failure to finish an earlier file once there was one, and
   // then closes and discards this file.
   Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
-                  std::string_view tail, std::optional<std::int64_t> date) override;
+                  std::string_view tail, std::optional<std::int64_t> date, bool cut_short) override;
   Status Failed() const override;
 
  private:
@@ -67,6 +67,7 @@ class FinishBehind final : public FileFinisher {
     std::string name;
     std::string tail;
     std::optional<std::int64_t> date;
+    bool cut_short = false;
   };
 
   void Run();

@@ -16,7 +16,7 @@ static_assert(kScratchSlack <= OutputBuffer::kSlack);
 
 Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
                          const std::string& path, const std::string& name, std::optional<std::int64_t> date,
-                         Failure failure) {
+                         bool cut_short, Failure failure) {
   if (!failure.failed() && date) {
     if (platform::Error error = file->SetModificationTime(*date); !error.ok()) {
       failure = {ExportError::kOutputWrite, name, std::move(error)};
@@ -29,7 +29,7 @@ Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<pl
     destination.Abandon(path, name);
     return failure;
   }
-  return destination.Place(path, name);
+  return cut_short ? destination.PlaceCut(path, name) : destination.Place(path, name);
 }
 
 // The digits and the zeros before them are set from the right in a buffer
@@ -61,6 +61,7 @@ Status MessageFileWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
     if (Status failed = finisher_->Failed(); !failed.ok()) return failed;
   }
   headers_.Reset();
+  cut_short_ = false;
   if (Status status = destination_.Create(&file_, &path_, &name_); !status.ok()) return status;
   sink_.Attach(file_.get(), name_);
   return {};
@@ -85,11 +86,12 @@ Status MessageFileWriter::EndMessage(bool /*terminated*/) {
   Status written;
   if (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail()) written = out_.Flush();
   if (finisher_ != nullptr && written.ok()) {
-    Status handed = finisher_->HandOver(std::move(file_), path_, name_, out_.held(), MessageDate(headers_.text()));
+    Status handed =
+        finisher_->HandOver(std::move(file_), path_, name_, out_.held(), MessageDate(headers_.text()), cut_short_);
     out_.Drop();
     return handed;
   }
-  return FinishMessageFile(destination_, std::move(file_), path_, name_, MessageDate(headers_.text()),
+  return FinishMessageFile(destination_, std::move(file_), path_, name_, MessageDate(headers_.text()), cut_short_,
                            written.TakeFailure());
 }
 

@@ -44,8 +44,13 @@ class MessageFileDestination {
   // messages; name is the one Create gave it. Called in the order of the
   // messages, on the thread that calls Create or on one other.
   virtual Status Place(const std::string& path, const std::string& name) = 0;
+  // Gives the file at path, written and closed, of a message cut short
+  // (reading it failed or was stopped) its place as Place does, but
+  // replaces nothing with it: a file cut short never takes the place of
+  // one that stood at its name before. Called as Place is.
+  virtual Status PlaceCut(const std::string& path, const std::string& name) { return Place(path, name); }
   // Deals with the file at path, closed, after writing it failed; called
-  // on either of those threads.
+  // on either of those threads. What stood at its name stays.
   virtual void Abandon(const std::string& path, const std::string& name) = 0;
   // Removes the file at path, closed, that was made after one that failed:
   // it is no message of the export. Called on either of those threads.
@@ -59,12 +64,12 @@ class MessageFileDestination {
 // Ends the file at path that holds one message once its text is written,
 // or once writing it failed (failure): unless failure is set, gives the
 // file the message's date when it has one; closes it in every case; then
-// places it in destination, or abandons it after a failure. Returns the
-// first failure, about name: the one given, kOutputWrite for the date,
-// kOutputClose, or the destination's.
+// places it in destination (PlaceCut for a message cut short), or abandons
+// it after a failure. Returns the first failure, about name: the one
+// given, kOutputWrite for the date, kOutputClose, or the destination's.
 Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
                          const std::string& path, const std::string& name, std::optional<std::int64_t> date,
-                         Failure failure);
+                         bool cut_short, Failure failure);
 
 // Where a writer may hand each file, with the last of its bytes, to be
 // finished: written, dated, closed and placed in its destination.
@@ -74,8 +79,9 @@ class FileFinisher {
   // The most bytes a file handed over may have left to write.
   virtual std::size_t largest_tail() const = 0;
   // Returns OK, or a failure to finish a file handed over before.
+  // cut_short: the file holds a message cut short (PlaceCut).
   virtual Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
-                          std::string_view tail, std::optional<std::int64_t> date) = 0;
+                          std::string_view tail, std::optional<std::int64_t> date, bool cut_short) = 0;
   // The failure to finish a file handed over, once there was one.
   virtual Status Failed() const = 0;
 };
@@ -92,6 +98,8 @@ class MessageFileWriter final : public FinalWriter {
   // Dates the file with the message's date when it has one, closes it and
   // puts it in place.
   Status EndMessage(bool terminated) override;
+  // The file of the message is placed without replacing anything.
+  void NoteCutShort() override { cut_short_ = true; }
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
 
@@ -114,7 +122,8 @@ class MessageFileWriter final : public FinalWriter {
   FileSink sink_;
   OutputBuffer out_;
   HeaderCollector headers_;
-  char* space_ = nullptr;  // what Space() last offered
+  char* space_ = nullptr;   // what Space() last offered
+  bool cut_short_ = false;  // the message being written
   FileFinisher* finisher_ = nullptr;
 };
 

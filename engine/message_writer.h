@@ -36,6 +36,10 @@ class MessageWriter {
   // Called just before BeginMessage when the message was found off the
   // block grid, in bytes outside every message.
   virtual void NoteOffGrid() = 0;
+  // Called just before EndMessage(false) when the message was cut short:
+  // reading it failed or was stopped, or the mailbox became shorter while
+  // it was read. Its end is not the message's.
+  virtual void NoteCutShort() = 0;
   // A stretch outside every message that holds data, handed on in mailbox
   // order with the messages: after the message before it has ended, before
   // the next begins. Only a listing looks at them.
@@ -55,6 +59,7 @@ class FinalWriter : public MessageWriter {
  public:
   void NoteInnerStart(bool /*at_line_start*/) override {}
   void NoteOffGrid() override {}
+  void NoteCutShort() override {}
   void NoteStretch(const StretchInfo& /*stretch*/) override {}
   char* Space(std::size_t* room) override {
     *room = 0;
@@ -76,6 +81,7 @@ class ForwardingWriter : public MessageWriter {
   Status EndMessage(bool terminated) override { return inner_.EndMessage(terminated); }
   void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
   void NoteOffGrid() override { inner_.NoteOffGrid(); }
+  void NoteCutShort() override { inner_.NoteCutShort(); }
   void NoteStretch(const StretchInfo& stretch) override { inner_.NoteStretch(stretch); }
   char* Space(std::size_t* room) override { return inner_.Space(room); }
   Status Commit(std::size_t n) override { return inner_.Commit(n); }

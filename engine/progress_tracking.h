@@ -55,6 +55,8 @@ class ProgressSource final : public Source {
     return status;
   }
 
+  bool shrank() const override { return inner_.shrank(); }
+
   // The last report, once the scan is over, unless a report stopped it.
   void ReportLast() {
     if (!stopped_) static_cast<void>(Report());

@@ -30,4 +30,6 @@ Status ReadWindow::FillFrom(std::uint64_t from) {
   return status;
 }
 
+bool ReadWindow::shrank() const { return source_.shrank(); }
+
 }  // namespace velmora

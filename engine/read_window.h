@@ -30,6 +30,8 @@ class ReadWindow {
   std::uint64_t end() const { return begin_ + size_; }
   // True when end() is the end of the source.
   bool at_eof() const { return at_eof_; }
+  // True when that end came before the source's size at the start.
+  bool shrank() const;
   // Valid for offsets in [begin(), end()].
   const char* at(std::uint64_t offset) const { return buffer_.data() + (offset - begin_); }
   // How far into the source the reads came, and the bytes read again after

@@ -87,8 +87,20 @@ class Scan {
   // over).
   bool EndCutShort() {
     outcome_.last_cut_short = true;
+    writer_.NoteCutShort();
     WriteFailed(writer_.EndMessage(false));
     return false;
+  }
+
+  // The end of the mailbox inside a message: the message ends there, cut
+  // short when the mailbox became shorter while it was read. Returns false
+  // when ending it failed.
+  bool EndAtEndOfMailbox() {
+    if (window_.shrank()) {
+      outcome_.last_cut_short = true;
+      writer_.NoteCutShort();
+    }
+    return !WriteFailed(writer_.EndMessage(false));
   }
 
   bool Write(const char* data, std::size_t n) { return n == 0 || !WriteFailed(writer_.Append(data, n)); }
@@ -150,7 +162,7 @@ class Scan {
       if (ReadEnded(window_.Need(pos, kLookahead + 1))) return EndCutShort();
       const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
       if (pos >= limit) {
-        WriteFailed(writer_.EndMessage(false));
+        EndAtEndOfMailbox();
         return false;
       }
 
@@ -376,7 +388,7 @@ class Scan {
       if (pos >= limit) {  // the end of the mailbox
         *done = pos;
         outcome_.off_grid_bytes += std::min(pos, grid_) - start;
-        if (!discard && WriteFailed(writer_.EndMessage(false))) return false;
+        if (!discard && !EndAtEndOfMailbox()) return false;
         return grid_ != kNone;
       }
       const char* chunk = window_.at(pos);

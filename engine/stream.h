@@ -18,6 +18,9 @@ class Source {
   // OK, a failure (kMailboxRead) or a stop; *got is set in every case (on
   // a failure, to what was read before it; on a stop, to 0).
   virtual Status ReadAt(std::uint64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
+  // True once a read found the end before the size the source had at the
+  // start: it was cut shorter while it was read.
+  virtual bool shrank() const { return false; }
 };
 
 // Sequential output.

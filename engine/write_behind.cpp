@@ -75,6 +75,8 @@ void WriteBehind::NoteInnerStart(bool at_line_start) { Put(Call::kInnerStart, at
 
 void WriteBehind::NoteOffGrid() { Put(Call::kOffGrid); }
 
+void WriteBehind::NoteCutShort() { Put(Call::kCutShort); }
+
 void WriteBehind::NoteStretch(const StretchInfo& stretch) {
   if (Room(0) == nullptr) return;
   {
@@ -210,6 +212,11 @@ const WriteBehind::Replayer WriteBehind::kReplay[] = {
     // kOffGrid
     [](WriteBehind& self, const Record&, const char*, std::size_t*) {
       self.inner_.NoteOffGrid();
+      return Status();
+    },
+    // kCutShort
+    [](WriteBehind& self, const Record&, const char*, std::size_t*) {
+      self.inner_.NoteCutShort();
       return Status();
     },
     // kStretch: the stretch itself waits in stretches_.

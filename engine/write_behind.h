@@ -59,6 +59,7 @@ class WriteBehind final : public MessageWriter {
   Status EndMessage(bool terminated) override;
   void NoteInnerStart(bool at_line_start) override;
   void NoteOffGrid() override;
+  void NoteCutShort() override;
   void NoteStretch(const StretchInfo& stretch) override;
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
@@ -68,7 +69,7 @@ class WriteBehind final : public MessageWriter {
   std::uint64_t messages_begun() const { return messages_begun_; }
 
  private:
-  enum class Call : std::uint8_t { kBegin, kBeginFar, kData, kEnd, kInnerStart, kOffGrid, kStretch, kCount };
+  enum class Call : std::uint8_t { kBegin, kBeginFar, kData, kEnd, kInnerStart, kOffGrid, kCutShort, kStretch, kCount };
   // Each call in a batch is kRecordSize bytes: the call, its flag (kEnd:
   // terminated; kInnerStart: at_line_start) and a 48-bit value (kData: the
   // size of the data after it; kBegin: the offset), so that a tiny message

@@ -98,7 +98,7 @@ int HandOver(FinishBehind& finishing, std::vector<FileLog>* logs) {
     if (!finishing.Failed().ok()) return i - 1;
     const std::string path = std::to_string(i);
     const Status handed =
-        finishing.HandOver(std::make_unique<LoggedFile>(&(*logs)[i - 1]), path, "name " + path, path, i);
+        finishing.HandOver(std::make_unique<LoggedFile>(&(*logs)[i - 1]), path, "name " + path, path, i, false);
     if (!handed.ok()) return i;
   }
   return kFiles;
