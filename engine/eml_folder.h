@@ -36,8 +36,7 @@ class EmlFolder final : public MessageFileDestination {
 
   // The name of the last message file that a file cut short did not
   // replace, left as it was before the export; empty when there is none.
-  // Valid once the files are finished.
-  const std::string& kept_name() const { return kept_name_; }
+  std::string kept_name() const override { return kept_name_; }
 
   static std::string FileName(std::uint64_t number);
 

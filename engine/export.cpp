@@ -123,6 +123,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;
+  result.stats.kept_file = std::move(written.kept_file);
   if (salvage) {
     // A failed write to the salvage file is already the export's failure.
     Failure closed = salvage->Close(written.failure.failed() && written.failure.path == salvage->path);

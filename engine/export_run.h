@@ -67,6 +67,7 @@ struct Written {
   Failure failure;
   std::uint64_t bytes_written = 0;
   std::uint64_t misread_messages = 0;  // when misreadings were counted
+  std::string kept_file = {};          // ExportStats::kept_file
 };
 
 // Runs the scan of the mailbox into writer. With counter (the chain's

@@ -55,6 +55,9 @@ class MessageFileDestination {
   // Removes the file at path, closed, that was made after one that failed:
   // it is no message of the export. Called on either of those threads.
   virtual void Discard(const std::string& path, const std::string& name) = 0;
+  // The file a message cut short left as it was (see PlaceCut), where the
+  // destination keeps one; valid once every file is finished.
+  virtual std::string kept_name() const { return {}; }
   // Whether Place moves every file (a rename, about as much work as making
   // it): a finishing thread then leaves the writing of each file whole to
   // the writer, so that the two share the work about evenly.

@@ -11,6 +11,7 @@
 #include "temp_dir.h"
 #include "velmora/core/failure_text.h"
 #include "velmora/export.h"
+#include "velmora/platform/paths.h"
 
 namespace velmora {
 namespace {
@@ -307,6 +308,76 @@ TEST_F(Faults, AStopFromTheProgressReportKeepsWhatWasWritten) {
   EXPECT_LT(part.size(), ReadFile(dir_.File("whole.txt")).size());
   EXPECT_EQ(ReadFile(dir_.File("whole.txt")).compare(0, part.size(), part), 0);
   EXPECT_EQ(result.stats.bytes_written, part.size());
+}
+
+// A rerun into a folder of eml files that a failure, a stop or a mailbox
+// cut shorter while it is read ends inside a message: the file of that
+// message, written under a temporary name, is removed, and the complete
+// file of the earlier run stays at its name, told as kept. Without an
+// earlier file the message's file keeps what was written of it.
+TEST_F(Faults, AMessageCutShortNeverReplacesAnEarlierFile) {
+  // Two messages of 4.5 MiB: the first progress report, after 4 MiB,
+  // falls inside the first.
+  const std::string big = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\n" + std::string(9 << 19, 'x') + "\r\n.\r\n";
+  const std::string mailbox = Block(big) + Block(big);
+  const std::string out = dir_.File("out");
+  const struct {
+    const char* name;
+    FileOperation fault;  // on the file of the message cut short
+    ProgressReply reply;
+    bool cut_mailbox;      // at the first report, to 6 MiB: inside the second
+    const char* cut_file;  // the file of the message cut short
+    bool stopped;
+  } cases[] = {
+      {"write fails", FileOperation::kWrite, ProgressReply::kGoOn, false, "00001.eml", false},
+      {"close fails", FileOperation::kClose, ProgressReply::kGoOn, false, "00002.eml", false},
+      {"stopped", FileOperation::kIdentifyPath, ProgressReply::kStop, false, "00001.eml", true},
+      {"mailbox cut shorter", FileOperation::kIdentifyPath, ProgressReply::kGoOn, true, "00002.eml", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool earlier_run : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (earlier_run ? ", over an earlier run" : ", into an empty folder"));
+      WriteFile(src_, mailbox);
+      std::filesystem::remove_all(Utf8Path(out));
+      std::filesystem::create_directories(Utf8Path(out));
+      std::vector<std::string> earlier;
+      if (earlier_run) {
+        ExportOptions whole;
+        whole.format = Format::kEml;
+        ASSERT_TRUE(Export(src_.c_str(), out.c_str(), whole).ok());
+        for (const std::string& name : testing::FolderNames(out)) earlier.push_back(ReadFile(out + "/" + name));
+      }
+      // Where the name is taken, the file is made under a temporary one.
+      FaultyFileSystem files({c.fault, std::string(c.cut_file) + (earlier_run ? ".tmp" : "")});
+      ExportOptions options;
+      options.format = Format::kEml;
+      options.file_system = &files;
+      bool reported = false;
+      options.progress = [&](const Progress&) {
+        if (c.cut_mailbox && !reported) std::filesystem::resize_file(Utf8Path(src_), 6 << 20);
+        const bool first = !reported;
+        reported = true;
+        return first ? c.reply : ProgressReply::kGoOn;
+      };
+      const ExportResult result = Export(src_.c_str(), out.c_str(), options);
+      EXPECT_FALSE(result.ok());
+      EXPECT_EQ(result.stopped(), c.stopped);
+      const std::vector<std::string> names = testing::FolderNames(out);
+      for (const std::string& name : names) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+      const std::string cut = platform::JoinPath(out, c.cut_file);
+      if (earlier_run) {
+        ASSERT_EQ(names.size(), earlier.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          EXPECT_EQ(ReadFile(out + "/" + names[i]).size(), earlier[i].size()) << names[i];
+        }
+        EXPECT_EQ(result.stats.kept_file, cut);
+      } else {
+        EXPECT_EQ(result.stats.kept_file, "");
+        EXPECT_EQ(names.back(), c.cut_file);
+        EXPECT_LT(ReadFile(cut).size(), big.size());
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ struct ExportStats : ScanCounts {
   // section and another message after them (docs/formats.md).
   std::uint64_t misread_messages = 0;
   std::uint64_t bytes_salvaged = 0;  // written to ExportOptions::salvage_path, header lines included
+  // eml: the file at the name of the message a failure or a stop cut short,
+  // which that message did not replace and which is left as it was before
+  // the export (the file of an earlier run); empty when there is none.
+  std::string kept_file;
 };
 
 // What failed, so that a front end can choose its own words.
