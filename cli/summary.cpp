@@ -55,11 +55,21 @@ std::string MisreadWarning(const ExportStats& stats) {
 }
 
 std::string StoppedSummary(const ExportStats& stats, const std::string& output) {
+  if (!stats.kept_file.empty() && stats.messages > 0) {
+    return "stopped: " + output + " holds " + MessageCount(stats.messages - 1) + "; message " +
+           std::to_string(stats.messages) + " was cut short and left " + stats.kept_file + " as it was before";
+  }
   std::string text = TextWith(TextId::kStopped, {output, MessageCount(stats.messages)});
   if (stats.last_cut_short) {
     text += Text(stats.messages == 1 ? TextId::kStoppedIncomplete : TextId::kStoppedLastIncomplete);
   }
   return text;
+}
+
+std::string FailureLine(const ExportResult& result) {
+  if (result.stats.kept_file.empty()) return result.Diagnostic();
+  if (result.stats.kept_file == result.failed_path) return result.Diagnostic() + " (left as it was before)";
+  return result.Diagnostic() + "; " + result.stats.kept_file + " is left as it was before";
 }
 
 }  // namespace velmora::cli

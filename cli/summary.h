@@ -30,7 +30,13 @@ std::string MessageCount(std::uint64_t messages);
 std::string MisreadWarning(const ExportStats& stats);
 
 // What a stopped export left: "stopped: OUTPUT holds 12 messages, the last
-// one incomplete".
+// one incomplete", or, where the message cut short left the file of an
+// earlier run at its name, "stopped: OUTPUT holds 11 messages; message 12
+// was cut short and left OUTPUT/00012.eml as it was before".
 std::string StoppedSummary(const ExportStats& stats, const std::string& output);
+
+// The line of a failed export: its diagnostic, and the file that the
+// message it cut short left as it was, where there is one.
+std::string FailureLine(const ExportResult& result);
 
 }  // namespace velmora::cli

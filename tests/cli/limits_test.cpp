@@ -180,6 +180,48 @@ TEST(Limits, TheFileSizeLimitIsAFailureWithItsWords) {
   }
 }
 
+// A rerun into the eml folder of a complete run, ended inside a message by
+// the file size limit or by a request to stop: the earlier file at that
+// message's name stays as it was, no temporary file is left, and the line
+// says so.
+TEST(Limits, ARerunEndedInsideAMessageLeavesItsEarlierFileAsItWas) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, Mailbox(3, 1000) + Mailbox(1, std::size_t{6} << 20));
+  const std::string out = dir.File("eml");
+  std::ostringstream ignored;
+  ASSERT_EQ(cli::Run({"velmora-export", "-q", "--format", "eml", box, out}, ignored, ignored), 0);
+  const auto sizes_now = [&out] {
+    std::vector<std::uintmax_t> sizes;
+    for (const char* name : {"00001.eml", "00002.eml", "00003.eml", "00004.eml"}) {
+      sizes.push_back(std::filesystem::file_size(out + "/" + name));
+    }
+    return sizes;
+  };
+  const std::vector<std::uintmax_t> complete = sizes_now();
+
+  testing::ChildOptions options;
+  options.in_child = [] {
+    const rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  const testing::ChildRun run = testing::RunChild({"-q", "--format", "eml", box, out}, options);
+  ASSERT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "velmora-export: " + out + "/00004.eml: File too large (left as it was before)\n");
+  EXPECT_EQ(sizes_now(), complete);
+  EXPECT_EQ(FilesIn(out), 4u);
+
+  cli::Environment environment;
+  environment.stop_request = [] { return SIGTERM; };
+  std::ostringstream err;
+  EXPECT_EQ(cli::Run({"velmora-export", "--format", "eml", box, out}, ignored, err, environment), 128 + SIGTERM);
+  EXPECT_EQ(err.str(), "velmora-export: stopped: " + out + " holds 3 messages; message 4 was cut short and left " +
+                           out + "/00004.eml as it was before\n");
+  EXPECT_EQ(sizes_now(), complete);
+  EXPECT_EQ(FilesIn(out), 4u);
+}
+
 // Memory too short for the export's buffers: the export fails with its
 // words before the existing output is touched. The limit is what the
 // program needs to start, found by trying, and a little more.
