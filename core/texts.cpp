@@ -39,6 +39,10 @@ std::string PlatformWords(platform::OwnWords what, std::string_view detail) {
     case OwnWords::kIsDevice: return Text(TextId::kIsDevice);
     case OwnWords::kIsDeviceNamed: return TextWith(TextId::kIsDeviceNamed, {detail});
     case OwnWords::kAlternateStream: return Text(TextId::kAlternateStream);
+    case OwnWords::kNotFolder: return Text(TextId::kNotFolder);
+    case OwnWords::kNotFolderFile: return Text(TextId::kNotFolderFile);
+    case OwnWords::kSymbolicLinkInOutput: return Text(TextId::kSymbolicLinkInOutput);
+    case OwnWords::kLinkInOutput: return Text(TextId::kLinkInOutput);
   }
   return Text(TextId::kErrorUnknown);
 }

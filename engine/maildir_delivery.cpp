@@ -124,7 +124,7 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
     MakeUniqueName();
     path->assign(tmp_);
     *path += unique_;
-    platform::Error error = OpenFolderOnce(files_, tmp_, &tmp_folder_);
+    platform::Error error = OpenFolderInsideOnce(files_, folder_, "tmp", &tmp_folder_);
     if (error.ok()) error = tmp_folder_->CreateNew(unique_, file, protection_.file_limit);
     if (error.ok()) {
       *name = *path;
@@ -152,7 +152,7 @@ Status MaildirDelivery::Place(const std::string& path, const std::string& name) 
       cur_name_.assign(tmp_name_);
     }
     cur_name_ += info_;
-    platform::Error error = OpenFolderOnce(files_, cur_, &cur_folder_);
+    platform::Error error = OpenFolderInsideOnce(files_, folder_, "cur", &cur_folder_);
     if (error.ok()) error = tmp_folder_->RenameNoReplace(tmp_name_, *cur_folder_, cur_name_);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {

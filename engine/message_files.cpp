@@ -52,6 +52,14 @@ platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& p
   return *folder ? platform::Error() : files.OpenFolder(path, folder);
 }
 
+platform::Error OpenFolderInsideOnce(platform::FileSystem& files, const std::string& path, const char* name,
+                                     std::unique_ptr<platform::Folder>* folder) {
+  if (*folder) return {};
+  std::unique_ptr<platform::Folder> outer;
+  platform::Error error = files.OpenFolder(path, &outer);
+  return error.ok() ? outer->OpenSubfolder(name, folder) : error;
+}
+
 MessageFileWriter::MessageFileWriter(MessageFileDestination& destination)
     : destination_(destination), out_(sink_, kMessageBuffer) {}
 

@@ -30,6 +30,10 @@ void AppendPaddedNumber(std::string* text, std::uint64_t number, int width);
 // file there, so that a failure to open it is that call's failure.
 platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& path,
                                std::unique_ptr<platform::Folder>* folder);
+// As OpenFolderOnce, for the folder `name` inside the folder at path,
+// reached from it without following a link (Folder::OpenSubfolder).
+platform::Error OpenFolderInsideOnce(platform::FileSystem& files, const std::string& path, const char* name,
+                                     std::unique_ptr<platform::Folder>* folder);
 
 // Where the files of one export go.
 class MessageFileDestination {

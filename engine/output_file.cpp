@@ -56,14 +56,25 @@ Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& pat
     if (platform::InUse(error)) return {ExportError::kOutputInUse, path, {}};
     return {ExportError::kOutputOpen, path, std::move(error)};
   }
+  // An existing folder is narrowed as an existing file is: its names and
+  // times tell of the mail. Those inside the output are reached from its
+  // own folder, never through a link: one there could make the export
+  // narrow and fill a folder anywhere.
+  std::unique_ptr<platform::Folder> own;
   for (const char* name : below) {
     const std::string folder = *name == '\0' ? path : platform::JoinPath(path, name);
-    if (platform::Error error = files.MakeFolders(folder, protection.folder_limit); !error.ok()) {
-      return {ExportError::kOutputOpen, folder, std::move(error)};
+    if (*name == '\0') {
+      if (platform::Error error = files.NarrowFolderPermissions(folder, protection.folder_limit); !error.ok()) {
+        return {ExportError::kOutputPermissions, folder, std::move(error)};
+      }
+      continue;
     }
-    // An existing folder is narrowed as an existing file is: its names and
-    // times tell of the mail.
-    if (platform::Error error = files.NarrowFolderPermissions(folder, protection.folder_limit); !error.ok()) {
+    std::unique_ptr<platform::Folder> inside;
+    platform::Error error = own ? platform::Error() : files.OpenFolder(path, &own);
+    if (error.ok()) error = own->MakeSubfolder(name, protection.folder_limit);
+    if (error.ok()) error = own->OpenSubfolder(name, &inside);
+    if (!error.ok()) return {ExportError::kOutputOpen, folder, std::move(error)};
+    if (error = inside->NarrowPermissions(protection.folder_limit); !error.ok()) {
       return {ExportError::kOutputPermissions, folder, std::move(error)};
     }
   }

@@ -56,6 +56,17 @@ Error RefuseUnlessRegular(int descriptor) {
   return {};
 }
 
+// Takes from the folder st describes every permission beyond limit, by
+// change(new mode), as NarrowFolderPermissions says.
+template <typename Change>
+Error NarrowFolder(const struct stat& st, Permissions limit, Change change) {
+  const mode_t bits = st.st_mode & 0777;
+  // A folder shared on purpose (sticky, as /tmp is) is no output's own.
+  if (!S_ISDIR(st.st_mode) || (st.st_mode & S_ISVTX) != 0 || (bits & ~limit.bits) == 0) return {};
+  // The set-group-ID bit stays: it says which group new files get.
+  return change((st.st_mode & 07000) | (bits & limit.bits)) == 0 ? Error() : LastError();
+}
+
 FileId IdOf(const struct stat& st) {
   FileId id;
   id.volume = static_cast<std::uint64_t>(st.st_dev);
@@ -226,7 +237,10 @@ constexpr int kFolderAccess = O_RDONLY;
 
 class PosixFolder final : public Folder {
  public:
-  PosixFolder(std::string path, int descriptor) : Folder(std::move(path)), descriptor_(descriptor) {}
+  // can_change: the descriptor was opened for reading, so that fchmod()
+  // takes it (one opened O_PATH does not).
+  PosixFolder(std::string path, int descriptor, bool can_change = false)
+      : Folder(std::move(path)), descriptor_(descriptor), can_change_(can_change) {}
   ~PosixFolder() override { ::close(descriptor_); }
   PosixFolder(const PosixFolder&) = delete;
   PosixFolder& operator=(const PosixFolder&) = delete;
@@ -258,8 +272,50 @@ class PosixFolder final : public Folder {
     return ::unlinkat(descriptor_, name.c_str(), 0) == 0 ? Error() : LastError();
   }
 
+  Error MakeSubfolder(const std::string& name, Permissions limit) override {
+    if (::mkdirat(descriptor_, name.c_str(), 0777 & limit.bits) == 0) return {};
+    if (errno != EEXIST) return LastError();
+    struct stat st;
+    if (::fstatat(descriptor_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+    return KindRefused(st);
+  }
+
+  // O_NOFOLLOW refuses a link at the name itself; O_DIRECTORY anything but
+  // a folder; neither waits on a FIFO. Opened for reading, so that the
+  // folder can be narrowed through its descriptor.
+  Error OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) override {
+    folder->reset();
+    const int descriptor =
+        ::openat(descriptor_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+      const int code = errno;
+      struct stat st;
+      if ((code == ELOOP || code == ENOTDIR) && ::fstatat(descriptor_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return KindRefused(st);
+      }
+      return Error::FromSystem(code);
+    }
+    *folder = std::make_unique<PosixFolder>(JoinPath(path(), name), descriptor, true);
+    return {};
+  }
+
+  Error NarrowPermissions(Permissions limit) override {
+    struct stat st;
+    if (::fstat(descriptor_, &st) != 0) return LastError();
+    if (can_change_) return NarrowFolder(st, limit, [this](mode_t mode) { return ::fchmod(descriptor_, mode); });
+    return NarrowFolder(st, limit, [this](mode_t mode) { return ::chmod(path().c_str(), mode); });
+  }
+
  private:
+  // What stands at a name instead of a folder.
+  static Error KindRefused(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return {};
+    if (S_ISLNK(st.st_mode)) return LinkRefused();
+    return Error(ENOTDIR, Words(S_ISREG(st.st_mode) ? OwnWords::kNotFolderFile : OwnWords::kNotFolder));
+  }
+
   int descriptor_;
+  bool can_change_;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -302,11 +358,7 @@ class PosixFileSystem final : public FileSystem {
   Error NarrowFolderPermissions(const std::string& path, Permissions limit) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return LastError();
-    const mode_t bits = st.st_mode & 0777;
-    // A folder shared on purpose (sticky, as /tmp is) is no output's own.
-    if (!S_ISDIR(st.st_mode) || (st.st_mode & S_ISVTX) != 0 || (bits & ~limit.bits) == 0) return {};
-    // The set-group-ID bit stays: it says which group new files get.
-    return ::chmod(path.c_str(), (st.st_mode & 07000) | (bits & limit.bits)) == 0 ? Error() : LastError();
+    return NarrowFolder(st, limit, [&path](mode_t mode) { return ::chmod(path.c_str(), mode); });
   }
 
   Error LockFolder(const std::string& path, std::unique_ptr<FolderLock>* lock) override {
@@ -400,6 +452,8 @@ Error RenameByLink(int from_folder, const char* from, int to_folder, const char*
 }
 
 }  // namespace posix
+
+Error LinkRefused() { return Error(ELOOP, Words(OwnWords::kSymbolicLinkInOutput)); }
 
 bool AlreadyExists(const Error& error) { return error.code() == EEXIST; }
 

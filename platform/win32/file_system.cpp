@@ -319,6 +319,10 @@ bool InUse(const Error& error) {
   return error.code() == ERROR_SHARING_VIOLATION || error.code() == ERROR_LOCK_VIOLATION;
 }
 
+// A junction, a symbolic link or another reparse point, as the listing
+// tells it.
+Error LinkRefused() { return Error(ERROR_DIRECTORY, Words(OwnWords::kLinkInOutput)); }
+
 bool AlreadyExists(const Error& error) {
   return error.code() == ERROR_FILE_EXISTS || error.code() == ERROR_ALREADY_EXISTS;
 }

@@ -245,8 +245,16 @@ TEST_F(Maildir, AFailedRenameOrFolderLeavesNothingInTmp) {
     const char* below;
   } rows[] = {
       {"rename", {testing::FileOperation::kRename, ""}, ExportError::kOutputWrite, "cur"},
-      {"tmp/ opened", {testing::FileOperation::kOpenFolder, Below(maildir_, "tmp")}, ExportError::kOutputOpen, "tmp"},
-      {"cur/ opened", {testing::FileOperation::kOpenFolder, Below(maildir_, "cur")}, ExportError::kOutputWrite, "cur"},
+      // The second opening of each: the first is the one that makes it
+      // ready before the export.
+      {"tmp/ opened",
+       {testing::FileOperation::kOpenFolder, platform::JoinPath(maildir_, "tmp"), 2},
+       ExportError::kOutputOpen,
+       "tmp"},
+      {"cur/ opened",
+       {testing::FileOperation::kOpenFolder, platform::JoinPath(maildir_, "cur"), 2},
+       ExportError::kOutputWrite,
+       "cur"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -18,6 +18,7 @@
 
 #include "blocks.h"
 #include "eml_folder.h"
+#include "faulty_file_system.h"
 #include "run_within.h"
 #include "temp_dir.h"
 #include "velmora/export.h"
@@ -179,6 +180,66 @@ TEST_F(PlantedNames, AReplacedMessageFileIsAsPrivateAsTheMailbox) {
   EXPECT_EQ(ReadFile(first_), kMessage);
   EXPECT_EQ(std::filesystem::status(Utf8Path(first_)).permissions() & std::filesystem::perms::mask,
             std::filesystem::perms(0600));
+}
+#endif
+
+#ifndef _WIN32
+// A Maildir whose cur/, new/ or tmp/ is a link to a folder elsewhere, or is
+// no folder at all: the export is refused, naming it, before anything is
+// written, and the folder the link points at keeps its permissions and
+// its files. (Run by root on a user's Maildir, the link would pick which
+// folder root narrows and fills.) Through the system's folders, and through
+// those that reach names by their joined paths (as on Windows, where the
+// listing tells a link).
+TEST(PlantedMaildirFolders, ALinkOrAFileInsteadOfASubfolderIsRefused) {
+  TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, kMailbox);
+  ASSERT_EQ(::chmod(box.c_str(), 0600), 0);
+  const std::string elsewhere = dir.File("elsewhere");
+  std::filesystem::create_directory(Utf8Path(elsewhere));
+  WriteFile(elsewhere + "/theirs", "their file");
+  ASSERT_EQ(::chmod(elsewhere.c_str(), 0755), 0);
+  const std::string md = dir.File("md");
+  testing::FaultyFileSystem joined_paths;  // with no fault planted
+  for (const bool joined : {false, true}) {
+    for (const char* sub : {"cur", "new", "tmp"}) {
+      for (const char* planted : {"link", "dangling link", "file"}) {
+        SCOPED_TRACE(std::string(sub) + ": " + planted + (joined ? ", joined paths" : ""));
+        std::filesystem::remove_all(Utf8Path(md));
+        for (const char* name : {"cur", "new", "tmp"}) std::filesystem::create_directories(Utf8Path(md + "/" + name));
+        const std::string at = md + "/" + sub;
+        std::filesystem::remove(Utf8Path(at));
+        const std::string kind = planted;
+        if (kind == "link") std::filesystem::create_directory_symlink(Utf8Path(elsewhere), Utf8Path(at));
+        if (kind == "dangling link")
+          std::filesystem::create_directory_symlink(Utf8Path(dir.File("none")), Utf8Path(at));
+        if (kind == "file") WriteFile(at, "x");
+        ExportOptions options;
+        options.format = Format::kMaildir;
+        if (joined) options.file_system = &joined_paths;
+        const ExportResult result = Export(box.c_str(), md.c_str(), options);
+        EXPECT_EQ(result.kind, ExportError::kOutputOpen);
+        EXPECT_EQ(result.failed_path, at);
+        if (kind == "file") {
+          EXPECT_EQ(result.error, "not a folder (a file)");
+        } else if (kind == "link" || !joined) {
+          EXPECT_EQ(result.error, "a symbolic link, which is never followed inside an output");
+        } else {
+          EXPECT_EQ(result.error.rfind("a broken symbolic link", 0), 0u) << result.error;
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(elsewhere.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+        EXPECT_EQ(FolderNames(elsewhere), std::vector<std::string>{"theirs"});
+        for (const char* name : {"cur", "new", "tmp"}) {
+          if (name != std::string(sub)) {
+            EXPECT_TRUE(FolderNames(md + "/" + name).empty()) << name;
+          }
+        }
+      }
+    }
+  }
 }
 #endif
 

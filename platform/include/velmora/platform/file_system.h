@@ -162,6 +162,21 @@ class Folder {
   // As FileSystem::RemoveFile.
   virtual Error RemoveFile(const std::string& name) = 0;
 
+  // The folders an output holds (a Maildir's cur/, new/ and tmp/) are
+  // reached from the output's own folder by these, and never through a
+  // link: a link at the name (a symbolic link, a Windows junction or other
+  // reparse point), to a folder or not, is refused, and so is anything
+  // else but a folder, with words that say what stands there.
+  //
+  // Makes the folder `name` here, allowing no more than limit (and the
+  // umask); succeeds when a folder stands there already.
+  virtual Error MakeSubfolder(const std::string& name, Permissions limit) = 0;
+  // Opens the folder `name` here into *folder.
+  virtual Error OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) = 0;
+  // Narrows this folder as FileSystem::NarrowFolderPermissions does the
+  // folder at its path.
+  virtual Error NarrowPermissions(Permissions limit) = 0;
+
  protected:
   explicit Folder(std::string path) : path_(std::move(path)) {}
 
@@ -230,6 +245,9 @@ class FileSystem {
   // fails, and a missing folder fails at the first call on it.
   virtual Error OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder);
 };
+
+// The failure of Folder::MakeSubfolder or OpenSubfolder on a link.
+Error LinkRefused();
 
 // True for the failure of kCreateNew or RenameNoReplace on a name that is
 // taken.

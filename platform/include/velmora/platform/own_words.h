@@ -21,6 +21,10 @@ enum class OwnWords {
   kIsDevice,         // "is a device"
   kIsDeviceNamed,    // detail: the device's name, "\\.\NUL"
   kAlternateStream,  // a name with ":" past its root
+  kNotFolder,             // what stands inside an output where a folder should
+  kNotFolderFile,         // "not a folder (a file)"
+  kSymbolicLinkInOutput,  // a symbolic link where an output's folder should be
+  kLinkInOutput,          // a junction or symbolic link there (Windows)
 };
 
 using OwnWordsFunction = std::string (*)(OwnWords what, std::string_view detail);
