@@ -120,10 +120,10 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
       result = ExportShowingProgress(item.mailbox, item.output, export_options, progress,
                                      std::string(position) + item.mailbox, stop);
       stopped = result.stopped() || (stop && stop() != 0);
-      if (!result.ok() && !result.stopped()) problem = FailureLine(result);
+      if (!result.ok() && !result.stopped() && !Interrupted(result)) problem = FailureLine(result);
     }
-    if (result.stopped()) {
-      ReportLine(err, std::string(position) + item.mailbox + ": " + StoppedSummary(result.stats, item.output));
+    if (result.stopped() || Interrupted(result)) {
+      ReportLine(err, std::string(position) + item.mailbox + ": " + StoppedLine(result, item.output));
     } else if (!problem.empty()) {
       ++failed;
       ReportLine(err, std::string(position) + item.mailbox + ": " + TextWith(TextId::kBatchFailed, {problem}));

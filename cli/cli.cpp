@@ -159,8 +159,8 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   const ExportOptions export_options = ExportOptionsFor(options, &files);
   const ExportResult result =
       ExportShowingProgress(source, destination, export_options, progress, source, environment.stop_request);
-  if (result.stopped()) {
-    ReportLine(err, StoppedSummary(result.stats, destination));
+  if (result.stopped() || Interrupted(result)) {
+    ReportLine(err, StoppedLine(result, destination));
     return kExitFailure;
   }
   if (!result.ok()) {

@@ -1,6 +1,7 @@
 #include "export_runner.h"
 
 #include "progress_line.h"
+#include "velmora/platform/signals.h"
 
 namespace velmora::cli {
 
@@ -15,6 +16,10 @@ ExportResult ExportShowingProgress(const std::string& src, const std::string& ds
   ExportResult result = Export(src.c_str(), dst.c_str(), options);
   if (progress != nullptr) progress->Clear();
   return result;
+}
+
+bool Interrupted(const ExportResult& result) {
+  return !result.ok() && !result.stopped() && platform::InterruptedByStopRequest(result.system_error);
 }
 
 }  // namespace velmora::cli

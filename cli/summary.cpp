@@ -66,6 +66,12 @@ std::string StoppedSummary(const ExportStats& stats, const std::string& output) 
   return text;
 }
 
+std::string StoppedLine(const ExportResult& result, const std::string& output) {
+  if (result.stopped()) return StoppedSummary(result.stats, output);
+  if (result.kind == ExportError::kOutputOpen) return "stopped: nothing was written to " + output;
+  return "stopped: " + output + " holds the beginning of the export, up to a write that was interrupted";
+}
+
 std::string FailureLine(const ExportResult& result) {
   if (result.stats.kept_file.empty()) return result.Diagnostic();
   if (result.stats.kept_file == result.failed_path) return result.Diagnostic() + " (left as it was before)";

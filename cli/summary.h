@@ -35,6 +35,13 @@ std::string MisreadWarning(const ExportStats& stats);
 // was cut short and left OUTPUT/00012.eml as it was before".
 std::string StoppedSummary(const ExportStats& stats, const std::string& output);
 
+// The line of an export stopped at a report (StoppedSummary), or by a
+// request that interrupted the open of its output ("stopped: nothing was
+// written to OUTPUT") or a write ("stopped: OUTPUT holds the beginning of
+// the export, up to a write that was interrupted"): how many messages
+// reached it then is not known.
+std::string StoppedLine(const ExportResult& result, const std::string& output);
+
 // The line of a failed export: its diagnostic, and the file that the
 // message it cut short left as it was, where there is one.
 std::string FailureLine(const ExportResult& result);

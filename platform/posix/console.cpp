@@ -2,6 +2,8 @@
 // end of the program (CloseStandardOutput), which must know that buffer.
 #include "velmora/platform/console.h"
 
+#include "velmora/platform/signals.h"
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -62,13 +64,18 @@ class StandardOutputBuffer final : public std::streambuf {
     if (failure_ != 0) return false;
     while (n > 0) {
       const ssize_t put = ::write(STDOUT_FILENO, data, n);
-      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno == EINTR && RetryAfterInterruption()) continue;
       if (put <= 0) {
         failure_ = put < 0 ? errno : EIO;
         return false;
       }
       data += put;
       n -= static_cast<std::size_t>(put);
+      // As for a file: a request to stop that cut a write short.
+      if (n > 0 && !RetryAfterInterruption()) {
+        failure_ = EINTR;
+        return false;
+      }
     }
     return true;
   }

@@ -15,6 +15,7 @@
 #include "rename_no_replace.h"
 #include "velmora/platform/own_words.h"
 #include "velmora/platform/paths.h"
+#include "velmora/platform/signals.h"
 
 namespace velmora::platform {
 namespace {
@@ -89,7 +90,7 @@ class PosixFile final : public File {
       const ssize_t got =
           ::pread(descriptor_, buffer + result.bytes, n - result.bytes, static_cast<off_t>(offset + result.bytes));
       if (got < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR && RetryAfterInterruption()) continue;
         result.error = LastError();
         break;
       }
@@ -103,11 +104,14 @@ class PosixFile final : public File {
     while (n > 0) {
       const ssize_t put = ::write(descriptor_, data, n);
       if (put < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR && RetryAfterInterruption()) continue;
         return LastError();
       }
       data += put;
       n -= static_cast<std::size_t>(put);
+      // A signal that interrupts a write to a pipe after some bytes makes
+      // it return them: once that was a request to stop, nothing more waits.
+      if (n > 0 && !RetryAfterInterruption()) return Error::FromSystem(EINTR);
     }
     return {};
   }
@@ -195,7 +199,7 @@ Error OpenAt(int at, const char* path, OpenMode mode, std::unique_ptr<File>* fil
   int descriptor;
   do {
     descriptor = ::openat(at, path, flags | O_CLOEXEC, 0666 & limit.bits);
-  } while (descriptor < 0 && errno == EINTR);
+  } while (descriptor < 0 && errno == EINTR && RetryAfterInterruption());
   if (descriptor < 0) return LastError();
   Error refused = mode == OpenMode::kRead ? RefuseUnlessRegular(descriptor) : Error();
   if (!refused.ok()) {

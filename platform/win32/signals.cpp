@@ -24,6 +24,10 @@ void CatchStopRequests() { ::SetConsoleCtrlHandler(NoteRequest, TRUE); }
 
 int StopRequest() { return requested.load(); }
 
+bool RetryAfterInterruption() { return true; }
+
+bool InterruptedByStopRequest(std::int64_t) { return false; }
+
 void EndAsStopRequestWould(int signal) { ::ExitProcess(static_cast<UINT>(128 + signal)); }
 
 void IgnoreFileSizeSignal() {}

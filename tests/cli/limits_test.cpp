@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -138,7 +141,14 @@ TEST(Stop, ASignalStopsTheRealProgramInOrder) {
     const testing::ChildRun run = testing::RunChild({box, fifo}, options);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.signal, signal);
+    // The signal finds the program at a report, or waiting in a write to
+    // the full FIFO, which it interrupts.
     std::smatch said;
+    if (run.err == "velmora-export: stopped: " + fifo +
+                       " holds the beginning of the export, up to a write that was interrupted\n") {
+      EXPECT_LT(Count(received, "From export\r\n"), 800u);
+      continue;
+    }
     ASSERT_TRUE(std::regex_match(
         run.err, said,
         std::regex("velmora-export: stopped: " + fifo + " holds ([0-9]+) messages(, the last one incomplete)?\n")))
@@ -146,6 +156,94 @@ TEST(Stop, ASignalStopsTheRealProgramInOrder) {
     const std::size_t messages = std::stoul(said[1]);
     EXPECT_EQ(Count(received, "From export\r\n"), messages);
     EXPECT_LT(messages, 800u);
+  }
+}
+
+// Waits (until the deadline) for the process to be blocked in the system
+// call `number` (SYS_write), as /proc tells; false when it never is.
+bool WaitUntilBlockedIn(pid_t pid, long number) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string text = ReadFile(path);
+    if (!text.empty() && std::strtol(text.c_str(), nullptr, 10) == number) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// Whether the process has the signal caught or ignored, as /proc tells:
+// field is "SigCgt" or "SigIgn".
+bool SignalIn(pid_t pid, const char* field, int signal) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find(std::string(field) + ":");
+  if (at == std::string::npos) return false;
+  const unsigned long long mask = std::strtoull(status.c_str() + at + std::strlen(field) + 1, nullptr, 16);
+  return ((mask >> (signal - 1)) & 1) != 0;
+}
+
+// One request to stop interrupts a call that waits: the open of a FIFO
+// that nobody reads, a write to one whose reader reads nothing. The export
+// ends there in order and the program by that signal, with a line that
+// says what the output holds; a second request ends it at once, without a
+// word; a request the program was started ignoring stays ignored.
+TEST(Stop, ASignalInterruptsACallThatWaitsAndASecondEndsTheProgram) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, Mailbox(20, 100000));  // 2 MB: far more than a pipe holds
+  const struct {
+    const char* name;
+    bool reader;               // the test holds the FIFO open for reading, and reads nothing
+    long blocked_in;           // the call the program waits in
+    std::vector<int> signals;  // sent while it waits (stopped meanwhile, so that both are there)
+    bool ignore_hangup;        // as nohup starts it
+    int ended_by;
+    const char* line;  // after "velmora-export: stopped: ", with FIFO for the FIFO's name; "" for none
+  } cases[] = {
+      {"open", false, SYS_openat, {SIGTERM}, false, SIGTERM, "nothing was written to FIFO\n"},
+      {"write",
+       true,
+       SYS_write,
+       {SIGHUP},
+       false,
+       SIGHUP,
+       "FIFO holds the beginning of the export, up to a write that was interrupted\n"},
+      {"two requests", true, SYS_write, {SIGINT, SIGTERM}, false, SIGTERM, ""},
+      {"hangup ignored",
+       true,
+       SYS_write,
+       {SIGHUP, SIGTERM},
+       true,
+       SIGTERM,
+       "FIFO holds the beginning of the export, up to a write that was interrupted\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fifo = dir.File("out-" + std::to_string(++n));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    testing::ChildOptions options;
+    options.deadline = std::chrono::seconds(20);
+    if (c.ignore_hangup) options.in_child = [] { ::signal(SIGHUP, SIG_IGN); };
+    options.while_running = [&](pid_t child) {
+      ASSERT_TRUE(WaitUntilBlockedIn(child, c.blocked_in));
+      EXPECT_EQ(SignalIn(child, "SigIgn", SIGHUP), c.ignore_hangup);
+      EXPECT_EQ(SignalIn(child, "SigCgt", SIGHUP), !c.ignore_hangup);
+      EXPECT_TRUE(SignalIn(child, "SigCgt", SIGTERM));
+      // Stopped, so that every signal is there when it goes on: each is
+      // handled in turn, the lowest number first.
+      ::kill(child, SIGSTOP);
+      for (const int signal : c.signals) ::kill(child, signal);
+      ::kill(child, SIGCONT);
+    };
+    const testing::ChildRun run = testing::RunChild({box, fifo}, options);
+    if (reader >= 0) ::close(reader);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, c.ended_by);
+    std::string line = c.line;
+    if (const std::size_t at = line.find("FIFO"); at != std::string::npos) line.replace(at, 4, fifo);
+    EXPECT_EQ(run.err, line.empty() ? "" : "velmora-export: stopped: " + line);
   }
 }
 
