@@ -241,7 +241,11 @@ class Scan {
     ++outcome_.data_stretches;
     outcome_.data_bytes += size;
     if (outside_.stretches == nullptr) return true;
-    return !WriteFailed(outside_.stretches->OnStretch({begin, size, kind, held.start}));
+    Status status = outside_.stretches->OnStretch({begin, size, kind, held.start});
+    // Reading the stretch again failed or was stopped: the mailbox's side.
+    const ExportError failed = status.failure().kind;
+    if (failed == ExportError::kMailboxRead || failed == ExportError::kStopped) return !ReadEnded(std::move(status));
+    return !WriteFailed(std::move(status));
   }
 
   // Ends the open stretch at `end` (as its left-over and unclaimed parts).

@@ -52,11 +52,13 @@ Status StretchLister::OnStretch(const Stretch& stretch) {
   info_.holds_start = stretch.holds_start;
   info_.first_line.clear();
   char piece[4096];
+  Status read;
   const std::uint64_t end = stretch.offset + std::min(stretch.size, kFirstLineSearch);
   for (std::uint64_t at = stretch.offset; at < end && info_.first_line.size() < kFirstLineMax;) {
     std::size_t got = 0;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof piece, end - at));
-    if (!mailbox_.ReadAt(at, piece, want, &got).ok() || got == 0) break;  // the listing shows what it has
+    read = mailbox_.ReadAt(at, piece, want, &got);
+    if (!read.ok() || got == 0) break;  // the listing shows what it has
     const char* p = piece;
     const char* const stop = piece + got;
     if (info_.first_line.empty()) {
@@ -70,7 +72,7 @@ Status StretchLister::OnStretch(const Stretch& stretch) {
   if (info_.first_line.size() > kFirstLineMax) info_.first_line.resize(kFirstLineMax);
   if (!info_.first_line.empty() && info_.first_line.back() == '\r') info_.first_line.pop_back();
   writer_.NoteStretch(info_);
-  return {};
+  return read;
 }
 
 }  // namespace velmora

@@ -38,6 +38,8 @@ class SalvageWriter final : public StretchObserver {
 
 // Notes each stretch to a listing's writer (NoteStretch), with its first
 // line read again from `mailbox` (leading NULs left out, at most 200 bytes).
+// A read that fails is OnStretch's answer, once the stretch is noted with
+// what was read of its line.
 class StretchLister final : public StretchObserver {
  public:
   // mailbox and writer must outlive the lister.

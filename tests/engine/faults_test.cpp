@@ -285,6 +285,21 @@ TEST_F(Faults, ListingReportsWhatFailed) {
   }
 }
 
+// A read that fails while a listing reads the first line of a stretch
+// outside the messages (after the scan's own read of the whole mailbox)
+// fails the listing too; the stretch is listed with what was read.
+TEST_F(Faults, ListingFailsWhenTheFirstLineOfAStretchCannotBeRead) {
+  WriteFile(src_, Block(kDated) + Block("some data\r\noutside\r\n", '\0') + Block(kDated));
+  FaultyFileSystem files({FileOperation::kRead, "box.mbx", 2});
+  int stretches = 0;
+  const ExportResult result = ListMailbox(
+      src_.c_str(), [](const MessageInfo&) {}, [&](const StretchInfo&) { ++stretches; }, {}, &files);
+  EXPECT_EQ(files.struck(), 1);
+  EXPECT_EQ(stretches, 1);
+  EXPECT_EQ(result.kind, ExportError::kMailboxRead);
+  EXPECT_EQ(result.Diagnostic(), src_ + ": " + FaultyFileSystem::kFaultText);
+}
+
 // A progress report that asks to stop ends the export there: the result
 // says so, and what was written stays, a beginning of the whole export.
 TEST_F(Faults, AStopFromTheProgressReportKeepsWhatWasWritten) {
