@@ -124,6 +124,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;
   result.stats.kept_file = std::move(written.kept_file);
+  result.stats.narrowed_folders = std::move(written.narrowed_folders);
   if (salvage) {
     // A failed write to the salvage file is already the export's failure.
     Failure closed = salvage->Close(written.failure.failed() && written.failure.path == salvage->path);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "failure.h"
 #include "output_file.h"
@@ -68,6 +70,7 @@ struct Written {
   std::uint64_t bytes_written = 0;
   std::uint64_t misread_messages = 0;  // when misreadings were counted
   std::string kept_file = {};          // ExportStats::kept_file
+  std::vector<std::string> narrowed_folders = {};
 };
 
 // Runs the scan of the mailbox into writer. With counter (the chain's

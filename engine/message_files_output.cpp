@@ -31,7 +31,8 @@ class MessageFilesOutput final : public FormatOutput {
   }
 
   Failure Open() override {
-    if (Failure failure = PrepareOutputFolders(files_, path_, folders_, protection_, &lock_); failure.failed()) {
+    if (Failure failure = PrepareOutputFolders(files_, path_, folders_, protection_, &lock_, &narrowed_);
+        failure.failed()) {
       return failure;
     }
     for (const char* folder : folders_) {
@@ -81,6 +82,7 @@ class MessageFilesOutput final : public FormatOutput {
     writer_.FinishOn(nullptr);
     written.bytes_written = writer_.bytes_written() + finishing_.bytes_written();
     written.kept_file = destination_->kept_name();
+    written.narrowed_folders = std::move(narrowed_);
     return written;
   }
 
@@ -91,6 +93,7 @@ class MessageFilesOutput final : public FormatOutput {
   const std::span<const char* const> folders_;
   std::vector<platform::FileId> folder_ids_;  // once open
   std::unique_ptr<platform::FolderLock> lock_;
+  std::vector<std::string> narrowed_;  // by Open
   // In the order they are made; each thread ends before what it writes
   // through is destroyed.
   std::unique_ptr<MessageFileDestination> destination_;

@@ -47,8 +47,10 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
 }
 
 Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path, std::span<const char* const> below,
-                             const Protection& protection, std::unique_ptr<platform::FolderLock>* lock) {
+                             const Protection& protection, std::unique_ptr<platform::FolderLock>* lock,
+                             std::vector<std::string>* narrowed) {
   lock->reset();
+  narrowed->clear();
   if (platform::Error error = files.MakeFolders(path, protection.folder_limit); !error.ok()) {
     return {ExportError::kOutputOpen, path, std::move(error)};
   }
@@ -63,10 +65,13 @@ Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& pat
   std::unique_ptr<platform::Folder> own;
   for (const char* name : below) {
     const std::string folder = *name == '\0' ? path : platform::JoinPath(path, name);
+    bool was_narrowed = false;
     if (*name == '\0') {
-      if (platform::Error error = files.NarrowFolderPermissions(folder, protection.folder_limit); !error.ok()) {
+      if (platform::Error error = files.NarrowFolderPermissions(folder, protection.folder_limit, &was_narrowed);
+          !error.ok()) {
         return {ExportError::kOutputPermissions, folder, std::move(error)};
       }
+      if (was_narrowed) narrowed->push_back(folder);
       continue;
     }
     std::unique_ptr<platform::Folder> inside;
@@ -74,9 +79,10 @@ Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& pat
     if (error.ok()) error = own->MakeSubfolder(name, protection.folder_limit);
     if (error.ok()) error = own->OpenSubfolder(name, &inside);
     if (!error.ok()) return {ExportError::kOutputOpen, folder, std::move(error)};
-    if (error = inside->NarrowPermissions(protection.folder_limit); !error.ok()) {
+    if (error = inside->NarrowPermissions(protection.folder_limit, &was_narrowed); !error.ok()) {
       return {ExportError::kOutputPermissions, folder, std::move(error)};
     }
+    if (was_narrowed) narrowed->push_back(folder);
   }
   return {};
 }

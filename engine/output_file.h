@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "failure.h"
 #include "velmora/options.h"
@@ -59,8 +60,10 @@ Failure OpenOutputFile(platform::FileSystem& files, const std::string& path, con
 // time *lock lives (a second export into it is refused), then makes or
 // narrows it and each folder below it (names relative to it; "" for path
 // itself) to protection.folder_limit. Returns no failure, or one of
-// kOutputOpen, kOutputInUse, kOutputPermissions.
+// kOutputOpen, kOutputInUse, kOutputPermissions. *narrowed gets the paths
+// of the existing folders that allowed more, and were narrowed.
 Failure PrepareOutputFolders(platform::FileSystem& files, const std::string& path, std::span<const char* const> below,
-                             const Protection& protection, std::unique_ptr<platform::FolderLock>* lock);
+                             const Protection& protection, std::unique_ptr<platform::FolderLock>* lock,
+                             std::vector<std::string>* narrowed);
 
 }  // namespace velmora

@@ -35,7 +35,9 @@ class JoinedPathFolder final : public Folder {
     if (Error refused = RefuseUnlessFolder(name); !refused.ok()) return refused;
     return files_.OpenFolder(JoinPath(path(), name), folder);
   }
-  Error NarrowPermissions(Permissions limit) override { return files_.NarrowFolderPermissions(path(), limit); }
+  Error NarrowPermissions(Permissions limit, bool* narrowed) override {
+    return files_.NarrowFolderPermissions(path(), limit, narrowed);
+  }
 
  private:
   static constexpr Error::Code kMissing = -2;

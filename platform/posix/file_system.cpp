@@ -60,12 +60,15 @@ Error RefuseUnlessRegular(int descriptor) {
 // Takes from the folder st describes every permission beyond limit, by
 // change(new mode), as NarrowFolderPermissions says.
 template <typename Change>
-Error NarrowFolder(const struct stat& st, Permissions limit, Change change) {
+Error NarrowFolder(const struct stat& st, Permissions limit, bool* narrowed, Change change) {
+  if (narrowed != nullptr) *narrowed = false;
   const mode_t bits = st.st_mode & 0777;
   // A folder shared on purpose (sticky, as /tmp is) is no output's own.
   if (!S_ISDIR(st.st_mode) || (st.st_mode & S_ISVTX) != 0 || (bits & ~limit.bits) == 0) return {};
   // The set-group-ID bit stays: it says which group new files get.
-  return change((st.st_mode & 07000) | (bits & limit.bits)) == 0 ? Error() : LastError();
+  if (change((st.st_mode & 07000) | (bits & limit.bits)) != 0) return LastError();
+  if (narrowed != nullptr) *narrowed = true;
+  return {};
 }
 
 FileId IdOf(const struct stat& st) {
@@ -303,11 +306,13 @@ class PosixFolder final : public Folder {
     return {};
   }
 
-  Error NarrowPermissions(Permissions limit) override {
+  Error NarrowPermissions(Permissions limit, bool* narrowed) override {
     struct stat st;
     if (::fstat(descriptor_, &st) != 0) return LastError();
-    if (can_change_) return NarrowFolder(st, limit, [this](mode_t mode) { return ::fchmod(descriptor_, mode); });
-    return NarrowFolder(st, limit, [this](mode_t mode) { return ::chmod(path().c_str(), mode); });
+    if (can_change_) {
+      return NarrowFolder(st, limit, narrowed, [this](mode_t mode) { return ::fchmod(descriptor_, mode); });
+    }
+    return NarrowFolder(st, limit, narrowed, [this](mode_t mode) { return ::chmod(path().c_str(), mode); });
   }
 
  private:
@@ -359,10 +364,10 @@ class PosixFileSystem final : public FileSystem {
     return MakeFoldersOneByOne(path, steps);
   }
 
-  Error NarrowFolderPermissions(const std::string& path, Permissions limit) override {
+  Error NarrowFolderPermissions(const std::string& path, Permissions limit, bool* narrowed) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return LastError();
-    return NarrowFolder(st, limit, [&path](mode_t mode) { return ::chmod(path.c_str(), mode); });
+    return NarrowFolder(st, limit, narrowed, [&path](mode_t mode) { return ::chmod(path.c_str(), mode); });
   }
 
   Error LockFolder(const std::string& path, std::unique_ptr<FolderLock>* lock) override {

@@ -232,7 +232,10 @@ class Win32FileSystem final : public FileSystem {
     return MakeFoldersOneByOne(path, steps);
   }
 
-  Error NarrowFolderPermissions(const std::string&, Permissions) override { return {}; }
+  Error NarrowFolderPermissions(const std::string&, Permissions, bool* narrowed) override {
+    if (narrowed != nullptr) *narrowed = false;
+    return {};
+  }
 
   Error LockFolder(const std::string& path, std::unique_ptr<FolderLock>* lock) override {
     lock->reset();

@@ -128,9 +128,10 @@ platform::Error FaultyFileSystem::ListFolder(const std::string& path, std::vecto
   return system_.ListFolder(path, entries);
 }
 
-platform::Error FaultyFileSystem::NarrowFolderPermissions(const std::string& path, platform::Permissions limit) {
+platform::Error FaultyFileSystem::NarrowFolderPermissions(const std::string& path, platform::Permissions limit,
+                                                          bool* narrowed) {
   if (platform::Error error = Check(FileOperation::kNarrowFolderPermissions, path); !error.ok()) return error;
-  return system_.NarrowFolderPermissions(path, limit);
+  return system_.NarrowFolderPermissions(path, limit, narrowed);
 }
 
 platform::Error FaultyFileSystem::LockFolder(const std::string& path, std::unique_ptr<platform::FolderLock>* lock) {

@@ -71,7 +71,8 @@ class FaultyFileSystem final : public platform::FileSystem {
   bool IsFolder(const std::string& path) override;
   platform::Error MakeFolders(const std::string& path, platform::Permissions limit = {}) override;
   platform::Error ListFolder(const std::string& path, std::vector<platform::FolderEntry>* entries) override;
-  platform::Error NarrowFolderPermissions(const std::string& path, platform::Permissions limit) override;
+  platform::Error NarrowFolderPermissions(const std::string& path, platform::Permissions limit,
+                                          bool* narrowed = nullptr) override;
   platform::Error LockFolder(const std::string& path, std::unique_ptr<platform::FolderLock>* lock) override;
   platform::Error RenameNoReplace(const std::string& from, const std::string& to) override;  // checks `to`
   platform::Error RenameReplacing(const std::string& from, const std::string& to) override;  // checks `to`

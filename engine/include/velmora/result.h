@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -46,6 +47,10 @@ struct ExportStats : ScanCounts {
   // which that message did not replace and which is left as it was before
   // the export (the file of an earlier run); empty when there is none.
   std::string kept_file;
+  // eml, Maildir: the existing output folders (a Maildir's cur/, new/ and
+  // tmp/ among them) that allowed more than the mailbox and were narrowed
+  // to its permissions.
+  std::vector<std::string> narrowed_folders;
 };
 
 // What failed, so that a front end can choose its own words.

@@ -175,7 +175,7 @@ class Folder {
   virtual Error OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) = 0;
   // Narrows this folder as FileSystem::NarrowFolderPermissions does the
   // folder at its path.
-  virtual Error NarrowPermissions(Permissions limit) = 0;
+  virtual Error NarrowPermissions(Permissions limit, bool* narrowed = nullptr) = 0;
 
  protected:
   explicit Folder(std::string path) : path_(std::move(path)) {}
@@ -213,8 +213,9 @@ class FileSystem {
   // Takes from an existing folder every permission beyond limit, as
   // File::NarrowPermissions does for a file; a folder within it, and one
   // shared on purpose (sticky, as /tmp), is left alone. Nothing to do where
-  // there are no permission bits (Windows).
-  virtual Error NarrowFolderPermissions(const std::string& path, Permissions limit) = 0;
+  // there are no permission bits (Windows). *narrowed (when given) tells
+  // whether a permission was taken.
+  virtual Error NarrowFolderPermissions(const std::string& path, Permissions limit, bool* narrowed = nullptr) = 0;
 
   // Locks the existing folder at path for as long as *lock lives, so that a
   // second export into it is refused: fails at once with InUse(error) when
