@@ -39,8 +39,15 @@ std::string Summary(const ExportStats& stats, const std::string& output, bool de
   }
   text += TextWith(TextId::kBytesRead, {N(stats.bytes_read)});
   if (stats.bytes_reread > 0) text += TextWith(TextId::kBytesReadAgain, {N(stats.bytes_reread)});
-  return text + TextWith(TextId::kBytesWritten, {N(stats.bytes_written), output}) +
-         OutsideData(stats, salvage, salvage_hint);
+  text += TextWith(TextId::kBytesWritten, {N(stats.bytes_written), output}) + OutsideData(stats, salvage, salvage_hint);
+  // A folder that others could read before (a home folder's public_html)
+  // no longer lets them: said, since it changes more than the export.
+  if (!stats.narrowed_folders.empty()) {
+    std::string folders;
+    for (const std::string& folder : stats.narrowed_folders) folders += (folders.empty() ? "" : ", ") + folder;
+    text += TextWith(TextId::kFoldersNarrowed, {folders});
+  }
+  return text;
 }
 
 std::uint64_t LeftOut(const ExportStats& stats, bool deep) { return deep ? 0 : stats.off_grid; }

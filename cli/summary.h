@@ -10,10 +10,12 @@ namespace velmora::cli {
 // "3 messages, 4608 bytes read, 1234 bytes written to OUTPUT", telling also
 // of messages that started inside another one, starts inside messages that
 // were skipped, bytes read again, messages found off the grid and data
-// outside every message, when there are any. deep: the messages off the
-// grid were exported; salvage is the --salvage file, or empty; salvage_hint:
-// data outside every message is said to be what --salvage writes (not in a
-// batch, which takes no --salvage).
+// outside every message, when there are any, and the existing output
+// folders made as private as the mailbox ("; out, out/cur made as private
+// as the mailbox"). deep: the messages off the grid were exported; salvage
+// is the --salvage file, or empty; salvage_hint: data outside every message
+// is said to be what --salvage writes (not in a batch, which takes no
+// --salvage).
 std::string Summary(const ExportStats& stats, const std::string& output, bool deep = false,
                     const std::string& salvage = "", bool salvage_hint = true);
 

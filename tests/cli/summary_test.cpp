@@ -3,6 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
+#include <sstream>
+
+#include "blocks.h"
+#include "cli.h"
+#include "temp_dir.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -73,6 +84,47 @@ TEST(Summary, TellsOfMessagesOffTheGridAndOfDataOutsideEveryMessage) {
   };
   for (const auto& row : kRows) EXPECT_EQ(Summary(row.stats, "out", row.deep, row.salvage), row.expected);
 }
+
+#ifndef _WIN32
+// An existing output folder that allowed more than the mailbox is narrowed
+// to it, and the summary says which folders were: the output's own, and a
+// Maildir's cur/, new/ and tmp/; a second run narrows nothing and says so.
+TEST(Summary, TellsOfTheOutputFoldersNarrowed) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  testing::WriteFile(box, testing::Block("Date: 1\r\n\r\nbody\r\n.\r\n"));
+  ASSERT_EQ(::chmod(box.c_str(), 0600), 0);
+  const std::string eml = dir.File("eml");
+  const std::string md = dir.File("md");
+  std::filesystem::create_directories(testing::Utf8Path(eml));
+  for (const char* sub : {"", "/cur", "/new"}) std::filesystem::create_directories(testing::Utf8Path(md + sub));
+  for (const std::string& folder : {eml, md, md + "/cur", md + "/new"}) ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  ::chmod(md.c_str(), 0700);  // only its cur/ and new/ allow more
+  const struct {
+    const char* format;
+    std::string output;
+    std::string narrowed;  // what the first run says
+  } rows[] = {
+      {"eml", eml, "; " + eml + " made as private as the mailbox"},
+      {"maildir", md, "; " + md + "/cur, " + md + "/new made as private as the mailbox"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.format);
+    for (const bool first : {true, false}) {
+      std::ostringstream out;
+      std::ostringstream err;
+      ASSERT_EQ(cli::Run({"velmora-export", "--format", row.format, box, row.output}, out, err), 0) << err.str();
+      const std::string line = err.str();
+      const std::string tail = first ? row.narrowed + "\n" : " bytes written to " + row.output + "\n";
+      ASSERT_GE(line.size(), tail.size());
+      EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(::stat((md + "/cur").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+#endif
 
 }  // namespace
 }  // namespace velmora::cli
