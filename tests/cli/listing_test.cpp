@@ -5,11 +5,13 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "blocks.h"
 #include "cli.h"
+#include "run_within.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -314,11 +316,15 @@ TEST(List, NothingOnStandardOutputForAMailboxThatCannotBeRead) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(cli::Run({"velmora-export", "--list", row.mailbox}, out, err), 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "velmora-export: " + row.err + "\n");
+    // Opening a FIFO that waits for a writer would hang.
+    const std::optional<std::string> told = testing::RunWithin(std::chrono::seconds(20), row.name, [&row] {
+      std::ostringstream out;
+      std::ostringstream err;
+      const int status = cli::Run({"velmora-export", "--list", row.mailbox}, out, err);
+      return std::to_string(status) + "|" + out.str() + "|" + err.str();
+    });
+    ASSERT_TRUE(told.has_value()) << "hung";
+    EXPECT_EQ(*told, "1||velmora-export: " + row.err + "\n");
   }
 }
 #endif

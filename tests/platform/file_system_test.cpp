@@ -13,6 +13,7 @@
 #endif
 
 #include "faulty_file_system.h"
+#include "run_within.h"
 #include "temp_dir.h"
 #include "velmora/platform/paths.h"
 
@@ -317,9 +318,16 @@ TEST_P(FolderContract, CreateNewMakesANewNameOrNothing) {
     EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
   }
 #ifndef _WIN32
-  // Refused without waiting for a reader.
+  // Refused without waiting for a reader: an open that waits would hang.
   ASSERT_EQ(::mkfifo(Path("d/fifo").c_str(), 0600), 0);
-  EXPECT_TRUE(AlreadyExists(d_->CreateNew("fifo", &file)));
+  const std::optional<std::string> told =
+      testing::RunWithin(std::chrono::seconds(20), "making a new file at a FIFO's name", [this] {
+        std::unique_ptr<File> fifo;
+        const Error error = d_->CreateNew("fifo", &fifo);
+        return std::string(AlreadyExists(error) && fifo == nullptr ? "taken" : "made: " + error.text());
+      });
+  ASSERT_TRUE(told.has_value()) << "hung";
+  EXPECT_EQ(*told, "taken");
   ASSERT_TRUE(d_->CreateNew("private", &file, Permissions{0600}).ok());
   ASSERT_TRUE(file->Close().ok());
   EXPECT_EQ(std::filesystem::status(Path("d/private")).permissions() & std::filesystem::perms(0077),
