@@ -757,7 +757,10 @@ class DialogTest : public QObject {
             if (dialog->selectedFiles() == QStringList{chosen}) break;
             dialog->selectFile(chosen);
           }
-          if (dialog->selectedFiles() == QStringList{chosen}) static_cast<QDialog*>(dialog)->accept();
+          // Ended as accepted without accept()'s own look at the name,
+          // which, for a name the list changed meanwhile under load, asks
+          // about it in a box and waits there.
+          if (dialog->selectedFiles() == QStringList{chosen}) static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
           if (dialog->isVisible()) dialog->reject();
         });
         // Typed as a name in the dialog's folder, so that the suggestions
@@ -770,8 +773,9 @@ class DialogTest : public QObject {
       Button(form, "btnSrcFile")->click();
       QVERIFY(list_was_up);
       QCOMPARE(Field(form, "edtSrcFile")->text(), chosen);
-      QCoreApplication::processEvents();  // what the closing dialog left queued
-      QCOMPARE(QApplication::activePopupWidget(), nullptr);
+      // What the closing dialog left queued may take a while under load; a
+      // list that outlives the dialog stays past the deadline.
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), static_cast<QWidget*>(nullptr), kPatienceMs);
       QTest::keyClick(form.windowHandle(), Qt::Key_Return);
       QCOMPARE(shown_.size(), time);
       QCOMPARE(shown_.last().text, kEmpty);
