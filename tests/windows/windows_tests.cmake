@@ -15,6 +15,13 @@ add_test(NAME windows.wine_stop COMMAND ${VELMORA_WINE_SERVER_SCRIPT} stop)
 set_tests_properties(windows.wine_start PROPERTIES FIXTURES_SETUP wine LABELS windows TIMEOUT 300)
 set_tests_properties(windows.wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
 
+# A test that crashes ends at once, with no debugger started for it.
+add_executable(crash_under_wine windows/crash_main.cpp)
+add_test(NAME windows.crash_ends_at_once
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/crash_ends_at_once.sh ${CMAKE_BINARY_DIR}/wine-run.sh
+                 $<TARGET_FILE:crash_under_wine>)
+set_tests_properties(windows.crash_ends_at_once PROPERTIES FIXTURES_REQUIRED wine LABELS windows TIMEOUT 120)
+
 # The Win32 dialog: driven in-process (with the program's manifest, which
 # selects the common controls that draw the glyphs), and as the real program
 # on a display and a Wine prefix of its own.
