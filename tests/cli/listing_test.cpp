@@ -67,6 +67,60 @@ TEST(List, DecodesRawShiftJisHeaders) {
   EXPECT_NE(out.str().find("\t2\t\tcaf\\xe9\t-\n"), std::string::npos) << out.str();
 }
 
+// A stretch's first line is shown without the NULs that lead it (a block
+// that filler began).
+TEST(List, ShowsAStretchsFirstLineWithoutTheNulsBeforeIt) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, Block("Date: 1\r\n\r\nfirst\r\n.\r\n") + Block(std::string(40, '\0') + "lost text\r\nmore\r\n", '\0'));
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\n512\t512\tunclaimed\t-\t\t\tlost text\t\n"), std::string::npos) << out.str();
+}
+
+// Numbers whose digits, taken two at a time from the right, leave exactly
+// 100 (100, 10012) are shown whole.
+TEST(List, ShowsNumbersThatLeaveAHundred) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  const auto message = [](std::size_t size) {
+    std::string text = "Date: 1\r\n\r\n";
+    return text + std::string(size - text.size() - 2, 'y') + "\r\n";
+  };
+  std::string mailbox = Block(message(100) + ".\r\n");
+  mailbox += Block(message(10012) + ".\r\n");
+  WriteFile(box, mailbox);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\n0\t100\tend\t"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\n512\t10012\tend\t"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find('\0'), std::string::npos);
+}
+
+// DEL (0x7f) is a control too, wherever it stands in a value long enough
+// to be looked at eight bytes at a time.
+TEST(List, ShowsDelAsAnEscapeInLongValues) {
+  for (const std::string& subject : {std::string("\x7f"
+                                                 "bcdefghijk"),
+                                     std::string("abcdefgh\x7f"
+                                                 "jklmnop"),
+                                     std::string("abcdefghi\x7f")}) {
+    SCOPED_TRACE(subject.size());
+    testing::TempDir dir;
+    const std::string box = dir.File("box.mbx");
+    WriteFile(box, Block("Date: 1\r\nSubject: " + subject + "\r\n\r\nbody\r\n.\r\n"));
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().find('\x7f'), std::string::npos);
+    std::string shown = subject;
+    shown.replace(shown.find('\x7f'), 1, "\\x7f");
+    EXPECT_NE(out.str().find("\t" + shown + "\t"), std::string::npos) << out.str();
+  }
+}
+
 // Header values from someone else's mail reach the terminal: nothing in
 // them may act on it or turn the line around.
 TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {

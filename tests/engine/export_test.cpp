@@ -58,6 +58,25 @@ TEST_F(ExportFiles, WritesTheExportAndCounts) {
   EXPECT_EQ(ReadFile(src_), kMailbox);
 }
 
+// A message whose end line ends exactly at a block boundary: the message
+// that starts at that boundary is found at the grid, by every format.
+TEST_F(ExportFiles, FindsTheMessageRightAfterAnEndLineAtABoundary) {
+  std::string first = "Date: 1\r\n\r\n";
+  first += std::string(512 - first.size() - 5, 'x') + "\r\n.\r\n";
+  ASSERT_EQ(first.size(), 512u);
+  WriteFile(src_, first + "Date: 2\r\n\r\nsecond\r\n.\r\n");
+  for (const Format format : {Format::kClassic, Format::kMboxrd, Format::kEml, Format::kMaildir}) {
+    SCOPED_TRACE(InfoOf(format).name);
+    ExportOptions options;
+    options.format = format;
+    const std::string out = dir_.File(std::string("out-") + InfoOf(format).name);
+    const ExportResult result = Export(src_.c_str(), out.c_str(), options);
+    ASSERT_TRUE(result.ok()) << result.Diagnostic();
+    EXPECT_EQ(result.stats.messages, 2u);
+    EXPECT_EQ(result.stats.off_grid, 0u);
+  }
+}
+
 TEST_F(ExportFiles, ReplacesAnExistingLongerOutput) {
   WriteFile(dst_, std::string(10000, 'z'));
   ASSERT_TRUE(Export(src_.c_str(), dst_.c_str()).ok());

@@ -4,6 +4,7 @@
 // output changes and nothing blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -182,6 +183,29 @@ TEST_F(PlantedNames, AReplacedMessageFileIsAsPrivateAsTheMailbox) {
             std::filesystem::perms(0600));
 }
 #endif
+
+// Temporary names that are taken too (by another run, or planted) make the
+// export try the next one, up to its limit, and leave them as they were.
+TEST(PlantedTemporaryNames, EachTakenTemporaryNameMakesTheNextBeTried) {
+  TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, kMailbox);
+  const std::string out = dir.File("out");
+  const std::vector<std::string> taken = {".00001.eml.tmp", ".00001.eml.1.tmp", ".00001.eml.2.tmp"};
+  std::filesystem::create_directories(Utf8Path(out));
+  WriteFile(out + "/00001.eml", "old");
+  for (const std::string& name : taken) WriteFile(out + "/" + name, "planted " + name);
+  ExportOptions options;
+  options.format = Format::kEml;
+  const ExportResult result = Export(box.c_str(), out.c_str(), options);
+  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  EXPECT_NE(ReadFile(out + "/00001.eml"), "old");
+  for (const std::string& name : taken) EXPECT_EQ(ReadFile(out + "/" + name), "planted " + name);
+  std::vector<std::string> expected = taken;
+  expected.insert(expected.end(), {"00001.eml", "00002.eml"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(out), expected);
+}
 
 #ifndef _WIN32
 // A Maildir whose cur/, new/ or tmp/ is a link to a folder elsewhere, or is
