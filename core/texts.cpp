@@ -43,6 +43,7 @@ std::string PlatformWords(platform::OwnWords what, std::string_view detail) {
     case OwnWords::kNotFolderFile: return Text(TextId::kNotFolderFile);
     case OwnWords::kSymbolicLinkInOutput: return Text(TextId::kSymbolicLinkInOutput);
     case OwnWords::kLinkInOutput: return Text(TextId::kLinkInOutput);
+    case OwnWords::kIsDeviceNotOnDisk: return TextWith(TextId::kIsDeviceNotOnDisk, {detail});
   }
   return Text(TextId::kErrorUnknown);
 }

@@ -103,6 +103,9 @@ TEST_F(WindowsCli, RefusesOutputsThatAreNoFileOnADisk) {
       {"\\\\.\\CON", device, true},
       {"CONIN$", ": is a device", false},  // a device only to CreateFile
       {box + ":stream", ": is an alternate data stream of a file, not a file", true},
+      {"\\\\?\\" + box + ":stream", ": is an alternate data stream of a file, not a file", true},
+      {"\\\\?\\GLOBALROOT\\Device\\Null", device, true},
+      {"\\\\.\\pipe\\velmora-test", device, true},
       {File("folder"), ": is a folder", false},
   };
   for (const auto& row : rows) {
@@ -134,6 +137,21 @@ TEST_F(WindowsCli, ADeviceAsTheMailboxIsSaidToBeOne) {
     EXPECT_EQ(run.err,
               "velmora-export: .mbxファイルがありません． " + mailbox + ": is a device (\\\\.\\" + device + ")\n");
   }
+}
+
+// The long-path form of a file on a disk ("\\?\C:\...") is a file like
+// any other: its root is more than a drive's two characters.
+TEST_F(WindowsCli, WritesAnOutputNamedInTheLongPathForm) {
+  const std::string box = File("box.mbx");
+  WriteFile(box, kMailbox);
+  for (const char* format : {"classic", "eml"}) {
+    SCOPED_TRACE(format);
+    const std::string output = "\\\\?\\" + File(std::string("long-") + format);
+    const Outcome run = RunCli({"-q", "--format", format, box, output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(Utf8Path(File(std::string("long-") + format))));
+  }
+  EXPECT_EQ(ReadFile(File("long-classic")), kExported);
 }
 
 TEST_F(WindowsCli, BatchRefusesOutputsThatDifferOnlyInCase) {

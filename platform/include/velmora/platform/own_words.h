@@ -25,6 +25,7 @@ enum class OwnWords {
   kNotFolderFile,         // "not a folder (a file)"
   kSymbolicLinkInOutput,  // a symbolic link where an output's folder should be
   kLinkInOutput,          // a junction or symbolic link there (Windows)
+  kIsDeviceNotOnDisk,     // detail: a name in the object namespace, "\\?\GLOBALROOT\..."
 };
 
 using OwnWordsFunction = std::string (*)(OwnWords what, std::string_view detail);
