@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "Main.h"
@@ -537,6 +538,21 @@ class DialogTest : public QObject {
     QVERIFY(!form.close());
     QTest::keyClick(Field(form, "edtSrcFile"), Qt::Key_Escape);
     QVERIFY(form.isVisible());
+    // Neither 参照 opens its file dialog: a name chosen now would not be
+    // the one being exported. A dialog that opens is shown modally, so the
+    // check waiting for it runs inside it and closes it.
+    for (const char* browse : {"btnSrcFile", "btnDstFile"}) {
+      auto opened = std::make_shared<bool>(false);
+      WhenFileDialogIsUp(
+          [opened](QFileDialog* dialog) {
+            *opened = true;
+            dialog->reject();
+          },
+          0, QDeadlineTimer(0));
+      Button(form, browse)->click();
+      QCoreApplication::processEvents();
+      QVERIFY2(!*opened, browse);
+    }
     QVERIFY(shown_.isEmpty());
     release_anyway.dismiss();
     release.set_value();

@@ -74,5 +74,18 @@ TEST(BackgroundExport, TheSecondExportTakesTheMessagesOffTheGrid) {
   }
 }
 
+// A failed export says why on standard error, as the console's would: the
+// window only tells that it failed.
+TEST(ExportWithProgress, WritesTheDiagnosticOfAFailureToStandardError) {
+  TempDir dir;
+  const std::string missing = dir.File("none.mbx");
+  ::testing::internal::CaptureStderr();
+  const ExportResult result = ExportWithProgress(missing.c_str(), dir.File("none.txt").c_str(), false, {});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(err.rfind(missing + ": ", 0), 0u) << err;
+  EXPECT_TRUE(!err.empty() && err.back() == '\n');
+}
+
 }  // namespace
 }  // namespace velmora::ui
