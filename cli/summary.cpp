@@ -61,18 +61,6 @@ std::string MisreadWarning(const ExportStats& stats) {
   return Counted(stats.misread_messages, TextId::kMisreadOne, TextId::kMisreadMany);
 }
 
-std::string StoppedSummary(const ExportStats& stats, const std::string& output) {
-  if (!stats.kept_file.empty() && stats.messages > 0) {
-    return "stopped: " + output + " holds " + MessageCount(stats.messages - 1) + "; message " +
-           std::to_string(stats.messages) + " was cut short and left " + stats.kept_file + " as it was before";
-  }
-  std::string text = TextWith(TextId::kStopped, {output, MessageCount(stats.messages)});
-  if (stats.last_cut_short) {
-    text += Text(stats.messages == 1 ? TextId::kStoppedIncomplete : TextId::kStoppedLastIncomplete);
-  }
-  return text;
-}
-
 std::string StoppedLine(const ExportResult& result, const std::string& output) {
   if (result.stopped()) return StoppedSummary(result.stats, output);
   if (result.kind == ExportError::kOutputOpen) return "stopped: nothing was written to " + output;

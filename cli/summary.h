@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "velmora/core/stopped_summary.h"
 #include "velmora/export.h"
 
 namespace velmora::cli {
@@ -31,13 +32,8 @@ std::string MessageCount(std::uint64_t messages);
 // Empty when there are none.
 std::string MisreadWarning(const ExportStats& stats);
 
-// What a stopped export left: "stopped: OUTPUT holds 12 messages, the last
-// one incomplete", or, where the message cut short left the file of an
-// earlier run at its name, "stopped: OUTPUT holds 11 messages; message 12
-// was cut short and left OUTPUT/00012.eml as it was before".
-std::string StoppedSummary(const ExportStats& stats, const std::string& output);
-
-// The line of an export stopped at a report (StoppedSummary), or by a
+// The line of an export stopped at a report (StoppedSummary, in
+// velmora/core/stopped_summary.h), or by a
 // request that interrupted the open of its output ("stopped: nothing was
 // written to OUTPUT") or a write ("stopped: OUTPUT holds the beginning of
 // the export, up to a write that was interrupted"): how many messages

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <array>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "velmora/core/prefill.h"
 #include "velmora/core/result_report.h"
 #include "velmora/core/texts.h"
+#include "velmora/platform/signals.h"
 
 namespace velmora::ui {
 namespace {
@@ -193,6 +195,21 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* parent)
 
   FormCreate(arguments);
   edtSrcFile->setFocus();
+
+  // The handler of a signal only notes it: looked for here, a few times a
+  // second.
+  auto* stop_watch = new QTimer(this);
+  connect(stop_watch, &QTimer::timeout, this, &TfrmMain::LookForStopRequest);
+  stop_watch->start(100);
+}
+
+void TfrmMain::LookForStopRequest() {
+  if (platform::StopRequest() == 0 || running_) return;  // a running export stops at its next report
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+    modal->close();
+    return;  // this window next time, once that dialog's own loop has ended
+  }
+  close();
 }
 
 // Waits for an export still running (when the program is ended from
@@ -259,6 +276,14 @@ void TfrmMain::ExportFinished() {
   const ExportResult result = running_->Result();
   running_.reset();
   setWindowTitle(QString::fromUtf8(form::kCaption));
+  // Stopped from outside: its line on standard error says what the output
+  // holds; no question or box that would wait for an answer.
+  if (platform::StopRequest() != 0) {
+    QApplication::restoreOverrideCursor();
+    LockNames(false);
+    close();
+    return;
+  }
   // Messages found off the block grid were left out: one Enter exports
   // them too, into the same output, as the console's --deep does.
   if (LeftOffGridMessages(result, deep_)) {

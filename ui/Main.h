@@ -51,6 +51,9 @@ class TfrmMain : public QDialog {
   void StartExport(const std::string& source, const std::string& destination, bool deep);
   void ExportFinished();
   void LockNames(bool locked);
+  // A request to stop from outside: the window closes, once the export
+  // has stopped, and any dialog in front of it with it.
+  void LookForStopRequest();
 
   // The controls, in the form's declared order.
   QFileDialog* OpenDialog;

@@ -12,6 +12,7 @@
 #include "message_box.h"
 #include "velmora/core/error_display.h"
 #include "velmora/core/texts.h"
+#include "velmora/platform/signals.h"
 
 namespace velmora::ui {
 namespace {
@@ -84,6 +85,7 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& argum
     Report(std::runtime_error(Text(TextId::kNoDisplay)));
     return 0;
   }
+  platform::CatchStopRequests();
   try {
     KeepNoSettings();
     Application app(argc, argv);
@@ -108,6 +110,10 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& argum
   } catch (const std::exception& error) {
     // The toolkit could not start: only the standard error stream is left.
     Report(error);
+  }
+  if (const int signal = platform::StopRequest(); signal != 0) {
+    std::fflush(stderr);
+    platform::EndAsStopRequestWould(signal);
   }
   return 0;
 }

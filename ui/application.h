@@ -32,7 +32,10 @@ class Application : public QApplication {
 
 // Runs the program: arguments are the command line's, argument 0 being the
 // program's path, taken before the toolkit has seen them; `run` is the
-// export the dialog runs. Returns 0 always.
+// export the dialog runs. Returns 0 always, but for a request to stop from
+// outside (SIGTERM, SIGHUP, SIGINT): the dialog then ends in order (an
+// export stops at the end of a message, its output closed, and says what
+// the output holds on standard error), and the program by that signal.
 int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments,
                    const ExportFunction& run = ExportWithProgress);
 

@@ -21,13 +21,20 @@ With --desktop-entry, the window's class (WM_CLASS) is the one the desktop
 entry names as StartupWMClass, so that the desktop ties the window to the
 entry (its icon, its name in the task bar).
 
-usage: window_during_export_test.py [--windows-paths] [--alt-f4] [--desktop-entry FILE] [--browse-first] WORK_DIR COMMAND...
+With --signal NAME the export is stopped from outside instead, once the
+caption shows a percentage: the program must end by that signal, with no
+result box, the output holding the whole message before the stop and a
+line on standard error that says so.
+
+usage: window_during_export_test.py [--windows-paths] [--alt-f4] [--desktop-entry FILE] [--browse-first]
+                                    [--signal NAME] WORK_DIR COMMAND...
 (on a display: DISPLAY set; COMMAND is started with the mailbox and the
 output as its two arguments)
 """
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -197,12 +204,32 @@ def browse_and_cancel(screen, main_window):
     xdotool("mousemove", "--window", str(main_window.id), *map(str, SOURCE_FIELD), "click", "1")
 
 
+def stopped_by_signal(program, number, screen, output, work, log):
+    program.send_signal(number)
+    wait_until("the program's end after the signal", lambda: program.poll() is not None)
+    log.flush()
+    with open(os.path.join(work, "program.log"), "rb") as f:
+        said = f.read().decode("utf-8", "replace")
+    if program.returncode != -number:
+        fail(f"exit status {program.returncode}, expected the end by signal {number}; it said {said!r}")
+    if screen.windows_named("情報|エラー"):
+        fail("a result box came up after the signal")
+    if f"stopped: {output} holds 1 message" not in said:
+        fail(f"no line that says what the output holds: {said!r}")
+    with open(output, "rb") as f:
+        got = f.read()
+    if got != b"From export\r\nDate: 1\r\n.x\r\n":
+        fail(f"unexpected output {got[:80]!r}")
+    print("window_during_export_test: passed")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--windows-paths", action="store_true", help="name the files as Z:\\... (Wine)")
     parser.add_argument("--alt-f4", action="store_true", help="the program handles Alt+F4 itself (Win32)")
     parser.add_argument("--desktop-entry", help="the desktop entry whose StartupWMClass the window must have")
     parser.add_argument("--browse-first", action="store_true", help="open and cancel a file dialog first")
+    parser.add_argument("--signal", help="stop the export by this signal (TERM, HUP)")
     parser.add_argument("work")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
@@ -243,6 +270,9 @@ def main():
         xdotool("key", "--window", str(main_window.id), "Return")
         percent = re.escape(" - " + CAPTION)
         wait_until("a percentage in the caption", lambda: screen.windows_named("[1-9][0-9]?%" + percent))
+        if options.signal:
+            stopped_by_signal(program, getattr(signal, "SIG" + options.signal), screen, output, options.work, log)
+            return
 
         if not screen.pings(main_window):
             fail("no answer to _NET_WM_PING during the export")

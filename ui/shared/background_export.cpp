@@ -6,7 +6,9 @@
 #include "form_design.h"
 #include "velmora/core/export_choices.h"
 #include "velmora/core/failure_text.h"
+#include "velmora/core/stopped_summary.h"
 #include "velmora/export.h"
+#include "velmora/platform/signals.h"
 
 namespace velmora::ui {
 
@@ -28,10 +30,14 @@ ExportResult ExportWithProgress(const char* source, const char* destination, boo
       shown = percent;
       if (progress) progress(percent);
     }
-    return ProgressReply::kGoOn;
+    return platform::StopRequest() != 0 ? ProgressReply::kStop : ProgressReply::kGoOn;
   };
   ExportResult result = Export(source, destination, options);
-  if (!result.ok()) std::fprintf(stderr, "%s\n", velmora::FailureLine(result).c_str());
+  if (result.stopped()) {
+    std::fprintf(stderr, "%s\n", StoppedSummary(result.stats, destination).c_str());
+  } else if (!result.ok()) {
+    std::fprintf(stderr, "%s\n", velmora::FailureLine(result).c_str());
+  }
   return result;
 }
 

@@ -26,7 +26,11 @@ using ExportFunction =
 // The engine's export of the classic format, with progress reports: a
 // failure is also written as its "path: error" line to the standard error
 // stream. Each report carries a new percentage, rounded down, so that 100
-// comes only when the whole mailbox has been scanned.
+// comes only when the whole mailbox has been scanned. Once a request to
+// stop came from outside (platform::StopRequest(): SIGTERM, SIGHUP), the
+// export stops at its next report, at the end of a message, with the
+// output closed, and the line on standard error says what the output holds
+// ("stopped: OUTPUT holds 3 messages").
 ExportResult ExportWithProgress(const char* source, const char* destination, bool deep, const PercentReport& progress);
 
 // 0 to 100, rounded down; an empty mailbox is 100 once it has been scanned.

@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "velmora/platform/signals.h"
+
 namespace velmora::ui {
 
 ExportResult HeldExport(const char* source, const char* destination, bool deep, const PercentReport& progress) {
@@ -13,7 +15,11 @@ ExportResult HeldExport(const char* source, const char* destination, bool deep, 
     progress(percent);
     if (percent == 0 || percent == 100) return;
     std::error_code error;
-    while (std::filesystem::exists(hold, error)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A request to stop from outside ends the hold too, as it would end a
+    // long export at its next report.
+    while (std::filesystem::exists(hold, error) && platform::StopRequest() == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
 }
 
