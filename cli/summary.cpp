@@ -63,14 +63,8 @@ std::string MisreadWarning(const ExportStats& stats) {
 
 std::string StoppedLine(const ExportResult& result, const std::string& output) {
   if (result.stopped()) return StoppedSummary(result.stats, output);
-  if (result.kind == ExportError::kOutputOpen) return "stopped: nothing was written to " + output;
-  return "stopped: " + output + " holds the beginning of the export, up to a write that was interrupted";
-}
-
-std::string FailureLine(const ExportResult& result) {
-  if (result.stats.kept_file.empty()) return result.Diagnostic();
-  if (result.stats.kept_file == result.failed_path) return result.Diagnostic() + " (left as it was before)";
-  return result.Diagnostic() + "; " + result.stats.kept_file + " is left as it was before";
+  if (result.kind == ExportError::kOutputOpen) return TextWith(TextId::kStoppedNothingWritten, {output});
+  return TextWith(TextId::kStoppedInterruptedWrite, {output});
 }
 
 }  // namespace velmora::cli

@@ -40,8 +40,4 @@ std::string MisreadWarning(const ExportStats& stats);
 // reached it then is not known.
 std::string StoppedLine(const ExportResult& result, const std::string& output);
 
-// The line of a failed export: its diagnostic, and the file that the
-// message it cut short left as it was, where there is one.
-std::string FailureLine(const ExportResult& result);
-
 }  // namespace velmora::cli

@@ -35,6 +35,11 @@ std::string FailureText(const ExportResult& result) {
   return result.error;
 }
 
-std::string FailureLine(const ExportResult& result) { return DiagnosticLine(result.failed_path, FailureText(result)); }
+std::string FailureLine(const ExportResult& result) {
+  std::string line = DiagnosticLine(result.failed_path, FailureText(result));
+  if (result.stats.kept_file.empty()) return line;
+  if (result.stats.kept_file == result.failed_path) return line + Text(TextId::kLeftAsItWas);
+  return line + TextWith(TextId::kFileLeftAsItWas, {result.stats.kept_file});
+}
 
 }  // namespace velmora

@@ -71,7 +71,7 @@ TEST_F(ExportFiles, FindsTheMessageRightAfterAnEndLineAtABoundary) {
     options.format = format;
     const std::string out = dir_.File(std::string("out-") + InfoOf(format).name);
     const ExportResult result = Export(src_.c_str(), out.c_str(), options);
-    ASSERT_TRUE(result.ok()) << result.Diagnostic();
+    ASSERT_TRUE(result.ok()) << FailureLine(result);
     EXPECT_EQ(result.stats.messages, 2u);
     EXPECT_EQ(result.stats.off_grid, 0u);
   }

@@ -137,8 +137,8 @@ TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
 }
 
 // A message file whose name is taken is written under a temporary name and
-// renamed over it: a step that fails leaves no temporary file and names
-// the message's file.
+// renamed over it: a step that fails leaves no temporary file, names the
+// message's file and leaves the file at its name as it was.
 TEST_F(Faults, ReplacingATakenMessageNameFailsCleanly) {
   const FaultCase cases[] = {
       {"open", Format::kEml, {FileOperation::kOpen, "00002.eml.tmp"}, ExportError::kOutputOpen, "out/00002.eml"},
@@ -155,8 +155,11 @@ TEST_F(Faults, ReplacingATakenMessageNameFailsCleanly) {
     const ExportResult result = Run(c, files);
     EXPECT_EQ(files.struck(), 1);
     EXPECT_EQ(result.kind, c.kind);
-    EXPECT_EQ(FailureLine(result), dir_.File(c.failed_path) + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(FailureText(result), FaultyFileSystem::kFaultText);
+    EXPECT_EQ(result.failed_path, dir_.File(c.failed_path));
     EXPECT_EQ(testing::FolderNames(dir_.File("out")), (std::vector<std::string>{"00001.eml", "00002.eml"}));
+    // The earlier file stays: the message that failed replaced nothing.
+    EXPECT_EQ(ReadFile(dir_.File("out/00002.eml")), "old");
   }
 }
 
@@ -297,7 +300,7 @@ TEST_F(Faults, ListingFailsWhenTheFirstLineOfAStretchCannotBeRead) {
   EXPECT_EQ(files.struck(), 1);
   EXPECT_EQ(stretches, 1);
   EXPECT_EQ(result.kind, ExportError::kMailboxRead);
-  EXPECT_EQ(result.Diagnostic(), src_ + ": " + FaultyFileSystem::kFaultText);
+  EXPECT_EQ(FailureLine(result), src_ + ": " + FaultyFileSystem::kFaultText);
 }
 
 // A progress report that asks to stop ends the export there: the result

@@ -22,6 +22,7 @@
 #include "faulty_file_system.h"
 #include "run_within.h"
 #include "temp_dir.h"
+#include "velmora/core/failure_text.h"
 #include "velmora/export.h"
 
 namespace velmora {
@@ -198,7 +199,7 @@ TEST(PlantedTemporaryNames, EachTakenTemporaryNameMakesTheNextBeTried) {
   ExportOptions options;
   options.format = Format::kEml;
   const ExportResult result = Export(box.c_str(), out.c_str(), options);
-  ASSERT_TRUE(result.ok()) << result.Diagnostic();
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
   EXPECT_NE(ReadFile(out + "/00001.eml"), "old");
   for (const std::string& name : taken) EXPECT_EQ(ReadFile(out + "/" + name), "planted " + name);
   std::vector<std::string> expected = taken;

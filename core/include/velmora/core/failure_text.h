@@ -17,7 +17,9 @@ const char* KindText(ExportError kind);
 // it alone; else the kind's words.
 std::string FailureText(const ExportResult& result);
 
-// "path: words", the line every front end reports a failure with.
+// "path: words", the line every front end reports a failure with, and the
+// file that a message the failure cut short left as it was, where there is
+// one ("out/00003.eml: File too large (left as it was before)").
 std::string FailureLine(const ExportResult& result);
 
 }  // namespace velmora

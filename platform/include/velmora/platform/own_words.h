@@ -14,13 +14,13 @@ enum class OwnWords {
   kNotRegularCharacterDevice,  // "not a regular file (a character device)"
   kNotRegularBlockDevice,
   kNotRegularSocket,
-  kNotRegularOther,  // of another kind
-  kNotRegularFile,   // of no kind told
-  kBrokenLink,       // detail: the system's words
-  kIsFolder,         // "is a folder"
-  kIsDevice,         // "is a device"
-  kIsDeviceNamed,    // detail: the device's name, "\\.\NUL"
-  kAlternateStream,  // a name with ":" past its root
+  kNotRegularOther,       // of another kind
+  kNotRegularFile,        // of no kind told
+  kBrokenLink,            // detail: the system's words
+  kIsFolder,              // "is a folder"
+  kIsDevice,              // "is a device"
+  kIsDeviceNamed,         // detail: the device's name, "\\.\NUL"
+  kAlternateStream,       // a name with ":" past its root
   kNotFolder,             // what stands inside an output where a folder should
   kNotFolderFile,         // "not a folder (a file)"
   kSymbolicLinkInOutput,  // a symbolic link where an output's folder should be
