@@ -10,7 +10,9 @@
 # `mdeliver -M`, both reading the export's own mboxrd output of the same
 # mailbox) and against the floor of creating the same files
 # (bench/file_floor); those rows are ratios of the other way round where the
-# goal says "at least".
+# goal says "at least". `--list` is timed against reading the file, and on
+# realistic mail against bench/scan_floor, which reads it 64 KiB at a time
+# and finds every dot at a line start.
 # With a second build (an older commit's), its console edition is timed in
 # the same runs and shown in a column of its own, for before and after.
 #
@@ -64,6 +66,11 @@ long_lines=$(make_box long-lines-256 256 1 long-lines)
 shifted="$data/shifted-512.mbx"
 [ -f "$shifted" ] || { head -c 100 /dev/zero; cat "$mixed"; } >"$shifted"
 cat "$shifted" >/dev/null
+# Off-grid storm: 5.4 million messages of about 200 bytes stored back to
+# back, all but the first off the block grid. Realistic mail: English and
+# Japanese, replies, dot-leading lines, attachments now and then.
+storm=$(make_box storm-1024 1024 1 storm)
+realistic=$(make_box realistic-256 256 1 realistic)
 batch="$data/batch"
 if [ ! -d "$batch" ]; then
   mkdir -p "$batch.tmp"
@@ -114,7 +121,13 @@ for ((i = 0; i < runs; i++)); do
   time_base batch.batch "$base_cli" --batch -q -o "$out.d" "$batch"
   time_base maildir.mixed "$base_cli" -q --format maildir "$mixed" "$out"
   # An older build has no --deep: it exports nothing of the shifted mailbox.
-  "$base_cli" --help | grep -q -- --deep && time_base deep.shifted "$base_cli" -q --deep "$shifted" "$out"
+  if "$base_cli" --help | grep -q -- --deep; then
+    time_base deep.shifted "$base_cli" -q --deep "$shifted" "$out"
+    time_base deep.storm "$base_cli" -q --deep "$storm" "$out"
+    time_base deep-mboxrd.storm "$base_cli" -q --deep --format mboxrd "$storm" "$out"
+  fi
+  time_base list.storm "$base_cli" --list "$storm"
+  time_base list.realistic "$base_cli" --list "$realistic"
   time_run dd.mixed dd if="$mixed" of="$out" bs=1M status=none
   time_run classic.mixed "$cli" -q "$mixed" "$out"
   # Without -q the export counts what mail readers would misread, for the
@@ -138,6 +151,13 @@ for ((i = 0; i < runs; i++)); do
   time_run maildir.mixed "$cli" -q --format maildir "$mixed" "$out"
   time_run read.one-line dd if="$one_line" of=/dev/null bs=1M status=none
   time_run list-read.one-line "$cli" --list "$one_line"
+  time_run dd.storm dd if="$storm" of="$out" bs=1M status=none
+  time_run deep.storm "$cli" -q --deep "$storm" "$out"
+  time_run deep-mboxrd.storm "$cli" -q --deep --format mboxrd "$storm" "$out"
+  time_run read.storm dd if="$storm" of=/dev/null bs=1M status=none
+  time_run list.storm "$cli" --list "$storm"
+  time_run floor.realistic "$build/bench/scan_floor" "$realistic"
+  time_run list.realistic "$cli" --list "$realistic"
 done
 rm -rf "$out" "$out.d"
 
@@ -209,6 +229,10 @@ row_at_least 'maildir, the same (`mdeliver -M` ÷ ours)' 1.2 mdeliver.tiny maild
 row 'eml, the same (× creating the files)' 1.2 eml.tiny floor.eml
 row 'maildir, the same (× creating the files and renaming them)' 1.2 maildir.tiny floor.maildir
 row 'the mixed mailbox shifted off the grid, `--deep`, classic (× dd)' 1.5 deep.shifted dd.shifted
+row 'off-grid storm, 5.4 million messages of 200 bytes, `--deep`, classic (× dd)' 2.0 deep.storm dd.storm
+row 'off-grid storm, `--deep`, mboxrd (× dd)' 2.0 deep-mboxrd.storm dd.storm
+row 'off-grid storm, `--list` (× reading the file)' 4 list.storm read.storm
+row '`--list` of realistic mail, 256 MiB (× reading it and finding every dot at a line start)' 1.4 list.realistic floor.realistic
 
 # Peak memory: the 16 MiB mailbox, the 512 MiB one, and a sparse 2 GiB file
 # that holds the 16 MiB mailbox at its start and at its end.
@@ -242,6 +266,8 @@ worst=$(printf '%s\n' "${after[@]}" | sort -g | tail -1)
 printf '| peak memory at 16 MiB, 512 MiB, 2 GiB | flat, under 16 MiB | %s%s, %s, %s MiB | %s |\n' "$before" \
   "${after[0]}" "${after[1]}" "${after[2]}" "$([ "$(echo "$worst < 16" | bc -l)" = 1 ] && echo met || echo missed)"
 echo
-printf 'dd medians: mixed %.3f s, dotted %.3f s, one-line %.3f s, long lines %.3f s, shifted %.3f s; cp -r of the batch %.3f s\n' \
+printf 'dd medians: mixed %.3f s, dotted %.3f s, one-line %.3f s, long lines %.3f s, shifted %.3f s, storm %.3f s; cp -r of the batch %.3f s\n' \
   "$(median_of dd.mixed)" "$(median_of dd.dotted)" "$(median_of dd.one-line)" "$(median_of dd.long-lines)" \
-  "$(median_of dd.shifted)" "$(median_of cp.batch)"
+  "$(median_of dd.shifted)" "$(median_of dd.storm)" "$(median_of cp.batch)"
+printf 'reading the storm %.3f s; reading realistic mail and finding its dots %.3f s\n' \
+  "$(median_of read.storm)" "$(median_of floor.realistic)"
