@@ -103,6 +103,11 @@ Status MisreadingCounter::EndMessage(bool terminated) {
   return ForwardingWriter::EndMessage(terminated);
 }
 
+Status MisreadingCounter::SkipBody(std::uint64_t size, bool from_line) {
+  check_.SkipBody(from_line);
+  return ForwardingWriter::SkipBody(size, from_line);
+}
+
 char* MisreadingCounter::Space(std::size_t* room) {
   space_ = ForwardingWriter::Space(room);
   *room = std::min(*room, kRoomAtOnce);

@@ -22,6 +22,9 @@ class ClassicMisreading {
   // Starts over for the next message.
   void Reset();
   void Feed(const char* data, std::size_t n);
+  // Takes the rest of a body that was not fed, after an empty line that
+  // was: whether a line of it reads >*"From " is all that matters there.
+  void SkipBody(bool from_line) { from_line_ = from_line_ || from_line; }
   bool from_line() const { return from_line_; }
   // Final once the whole message was fed.
   bool no_empty_line() const { return !empty_line_; }
@@ -55,6 +58,7 @@ class MisreadingCounter final : public ForwardingWriter {
   Status BeginMessage(std::uint64_t mailbox_offset) override;
   Status Append(const char* data, std::size_t n) override;
   Status EndMessage(bool terminated) override;
+  Status SkipBody(std::uint64_t size, bool from_line) override;
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
 

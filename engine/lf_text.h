@@ -29,6 +29,9 @@ class LfText final : public ForwardingWriter {
     return nullptr;
   }
   Status Commit(std::size_t /*n*/) override { return {}; }
+  // Nor hand a body over as a summary: the inner writer's text is the
+  // converted one, whose size the stored text does not tell.
+  bool SummarizesBody() const override { return false; }
 
  private:
   // The converted text, handed to the inner writer a buffer at a time.

@@ -30,6 +30,12 @@ Status ListWriter::Append(const char* data, std::size_t n) {
   return {};
 }
 
+Status ListWriter::SkipBody(std::uint64_t size, bool from_line) {
+  info_.size += size;
+  misreading_.SkipBody(from_line);
+  return {};
+}
+
 Status ListWriter::EndMessage(bool terminated) {
   info_.terminated = terminated;
   static constexpr std::string_view kNames[] = {"Date", "From", "Subject"};

@@ -26,6 +26,10 @@ class ListWriter final : public FinalWriter {
   Status BeginMessage(std::uint64_t mailbox_offset) override;
   Status Append(const char* data, std::size_t n) override;
   Status EndMessage(bool terminated) override;
+  // A body's text is not needed: the headers are complete before it, and
+  // what mail readers misread of it is only whether it has a From line.
+  bool SummarizesBody() const override { return true; }
+  Status SkipBody(std::uint64_t size, bool from_line) override;
   void NoteInnerStart(bool at_line_start) override;
   // Hands on the last message. A message is handed on once the next one
   // begins, or here, since what mail readers misread of it in the classic

@@ -45,6 +45,17 @@ class MessageWriter {
   // the next begins. Only a listing looks at them.
   virtual void NoteStretch(const StretchInfo& stretch) = 0;
 
+  // True when the writer needs of a message's body (the text after an empty
+  // line) only its size and whether a line of it reads >*"From ", as a
+  // listing does: the scan may then hand the body over as SkipBody calls
+  // instead of its text, once it has handed over an empty line.
+  virtual bool SummarizesBody() const = 0;
+  // The next bytes of the body, not handed over: their size as Append
+  // would have had them, and whether a line of the body up to their end
+  // reads >*"From " (a line may begin in one call's bytes and match in the
+  // next's).
+  virtual Status SkipBody(std::uint64_t size, bool from_line) = 0;
+
   // A writer that gathers its output in a buffer may let the scan fill it
   // in place: Space() is its free room (nullptr when it has none), *room
   // bytes followed by kScratchSlack bytes that may be scribbled on, and
@@ -54,13 +65,16 @@ class MessageWriter {
 };
 
 // The last writer of a chain, where the messages become output: it takes
-// no note it does not override and offers no room in place unless it says.
+// no note it does not override, offers no room in place and wants every
+// body as text unless it says.
 class FinalWriter : public MessageWriter {
  public:
   void NoteInnerStart(bool /*at_line_start*/) override {}
   void NoteOffGrid() override {}
   void NoteCutShort() override {}
   void NoteStretch(const StretchInfo& /*stretch*/) override {}
+  bool SummarizesBody() const override { return false; }
+  Status SkipBody(std::uint64_t /*size*/, bool /*from_line*/) override { return {}; }
   char* Space(std::size_t* room) override {
     *room = 0;
     return nullptr;
@@ -83,6 +97,8 @@ class ForwardingWriter : public MessageWriter {
   void NoteOffGrid() override { inner_.NoteOffGrid(); }
   void NoteCutShort() override { inner_.NoteCutShort(); }
   void NoteStretch(const StretchInfo& stretch) override { inner_.NoteStretch(stretch); }
+  bool SummarizesBody() const override { return inner_.SummarizesBody(); }
+  Status SkipBody(std::uint64_t size, bool from_line) override { return inner_.SkipBody(size, from_line); }
   char* Space(std::size_t* room) override { return inner_.Space(room); }
   Status Commit(std::size_t n) override { return inner_.Commit(n); }
 

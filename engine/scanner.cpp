@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "body_skim.h"
 #include "buffer_pool.h"
 #include "mailbox_format.h"
 #include "message_writer.h"
@@ -38,6 +39,7 @@ class Scan {
         writer_(writer),
         inner_(inner),
         outside_(outside),
+        summarize_body_(writer.SummarizesBody()),
         max_keep_(std::min<std::uint64_t>(kKeepArmed, window_size / 4)) {}
 
   ScanOutcome Run() {
@@ -105,16 +107,33 @@ class Scan {
 
   bool Write(const char* data, std::size_t n) { return n == 0 || !WriteFailed(writer_.Append(data, n)); }
 
+  // Begins a message at the writer: its text is handed over until its
+  // body may be summarized.
+  bool Begin(std::uint64_t start) {
+    in_body_ = false;
+    from_line_ = {};
+    return !WriteFailed(writer_.BeginMessage(start));
+  }
+
   // Copies [p, stop) to the writer, dropping the dot at each line start,
   // until an end line: into the writer's own buffer where it has one with
   // room, else through the scan's; with `discard`, only into the scan's,
-  // to find the end line. Returns false when a write failed; *end_line is
-  // the end line, or nullptr when the copy reached stop.
+  // to find the end line. A writer that summarizes bodies gets the text up
+  // to an empty line, and the rest as SkipBody calls. Returns false when a
+  // write failed; *end_line is the end line, or nullptr when the copy
+  // reached stop.
   bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line, bool discard = false) {
     const char* const begin = p;
     const char* const readable_end = window_.at(window_.end());
     *end_line = nullptr;
     while (p < stop) {
+      const bool at_line_start = p == begin ? line_start : p[-1] == '\n';
+      if (in_body_ && !discard) {
+        const SkimRun run = SkimBody(p, static_cast<std::size_t>(stop - p), readable_end, at_line_start, &from_line_);
+        if (run.consumed > 0 && WriteFailed(writer_.SkipBody(run.consumed - run.dots, from_line_.found))) return false;
+        if (run.end_line) *end_line = p + run.consumed;
+        return true;
+      }
       std::size_t room = 0;
       char* space = discard ? nullptr : writer_.Space(&room);
       const bool in_place = space != nullptr && room >= kSmallRoom;
@@ -122,8 +141,15 @@ class Scan {
         space = gathered_.data();
         room = kGatherSize;
       }
-      const std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
-      const UnstuffRun run = UnstuffDots(p, take, readable_end, p == begin ? line_start : p[-1] == '\n', space);
+      std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
+      bool body_next = false;
+      if (summarize_body_ && !discard) {
+        // Up to the empty line; a message without one is copied whole.
+        const HeadRun head = FindBodyStart(p, take, at_line_start);
+        if (head.body_follows) take = head.length;
+        body_next = head.body_follows;
+      }
+      const UnstuffRun run = UnstuffDots(p, take, readable_end, at_line_start, space);
       if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !discard && !Write(space, run.produced)) {
         return false;
       }
@@ -132,6 +158,7 @@ class Scan {
         *end_line = p;
         break;
       }
+      in_body_ = body_next;
     }
     return true;
   }
@@ -149,7 +176,7 @@ class Scan {
       ++outcome_.inner_exports;
       writer_.NoteInnerStart(inner_at_line_start_);
     }
-    if (WriteFailed(writer_.BeginMessage(start))) return false;
+    if (!Begin(start)) return false;
 
     std::uint64_t pos = start;
     bool line_start = true;  // is the byte at pos the first of a line?
@@ -382,7 +409,7 @@ class Scan {
     if (!discard) {
       ++outcome_.messages;
       writer_.NoteOffGrid();
-      if (WriteFailed(writer_.BeginMessage(start))) return false;
+      if (!Begin(start)) return false;
     }
     std::uint64_t pos = start;
     bool line_start = true;
@@ -414,12 +441,17 @@ class Scan {
   MessageWriter& writer_;
   const InnerStarts inner_;
   const OutsideScan outside_;
+  const bool summarize_body_;
   const std::uint64_t max_keep_;  // at most a quarter of the window, so that the rest can move on
   PooledBuffer gathered_{kGatherSize + kScratchSlack};
   ScanOutcome outcome_;
   // The message the scan goes on with starts inside the one before it.
   bool next_is_inner_ = false;
   bool inner_at_line_start_ = false;
+  // The message's body, once it is summarized, and its search for a From
+  // line.
+  bool in_body_ = false;
+  FromLineSearch from_line_;
 
   // The block scan outside messages: the next boundary to test, and the
   // grid start found (kNone while none is).

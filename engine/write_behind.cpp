@@ -20,6 +20,7 @@ constexpr std::size_t kLeastSpace = 4 * 1024;
 // last of its space in place.
 WriteBehind::WriteBehind(MessageWriter& inner, Batching batching)
     : inner_(inner),
+      summarizes_body_(inner.SummarizesBody()),
       memory_(batching.count * (batching.size + kScratchSlack)),
       batch_size_(batching.size),
       batches_(batching.count) {
@@ -68,6 +69,13 @@ Status WriteBehind::Append(const char* data, std::size_t n) {
 
 Status WriteBehind::EndMessage(bool terminated) {
   Put(Call::kEnd, terminated);
+  return Failed();
+}
+
+Status WriteBehind::SkipBody(std::uint64_t size, bool from_line) {
+  // A size past the record's value is told in parts.
+  for (; size >= kValueLimit; size -= kValueLimit - 1) Put(Call::kSkipBody, from_line, kValueLimit - 1);
+  Put(Call::kSkipBody, from_line, size);
   return Failed();
 }
 
@@ -227,6 +235,10 @@ const WriteBehind::Replayer WriteBehind::kReplay[] = {
       lock.unlock();
       self.inner_.NoteStretch(stretch);
       return Status();
+    },
+    // kSkipBody
+    [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
+      return self.inner_.SkipBody(record.value, record.flag);
     },
 };
 bool WriteBehind::Replay(const Batch& batch) {

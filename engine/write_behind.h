@@ -61,6 +61,9 @@ class WriteBehind final : public MessageWriter {
   void NoteOffGrid() override;
   void NoteCutShort() override;
   void NoteStretch(const StretchInfo& stretch) override;
+  // The writer's own answer, which never changes.
+  bool SummarizesBody() const override { return summarizes_body_; }
+  Status SkipBody(std::uint64_t size, bool from_line) override;
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
 
@@ -69,10 +72,22 @@ class WriteBehind final : public MessageWriter {
   std::uint64_t messages_begun() const { return messages_begun_; }
 
  private:
-  enum class Call : std::uint8_t { kBegin, kBeginFar, kData, kEnd, kInnerStart, kOffGrid, kCutShort, kStretch, kCount };
+  enum class Call : std::uint8_t {
+    kBegin,
+    kBeginFar,
+    kData,
+    kEnd,
+    kInnerStart,
+    kOffGrid,
+    kCutShort,
+    kStretch,
+    kSkipBody,
+    kCount
+  };
   // Each call in a batch is kRecordSize bytes: the call, its flag (kEnd:
-  // terminated; kInnerStart: at_line_start) and a 48-bit value (kData: the
-  // size of the data after it; kBegin: the offset), so that a tiny message
+  // terminated; kInnerStart: at_line_start; kSkipBody: from_line) and a
+  // 48-bit value (kData: the size of the data after it; kBegin: the
+  // offset; kSkipBody: the size), so that a tiny message
   // takes few bytes to hand over. kBeginFar has the offset in the eight
   // bytes after it, for offsets of 2^48 and more.
   struct Record {
@@ -113,6 +128,7 @@ class WriteBehind final : public MessageWriter {
   bool Replay(const Batch& batch);
 
   MessageWriter& inner_;
+  const bool summarizes_body_;
   PooledBuffer memory_;
   const std::size_t batch_size_;
   std::vector<Batch> batches_;

@@ -12,7 +12,9 @@
 // model of that rule too. And the input, cut into message texts, is stored
 // as an intact mailbox: that scan must give back each text exactly once,
 // whole, plus only the starts that fall inside a line, each a tail of the
-// message it lies in. The export with off-grid messages must agree with
+// message it lies in. A listing that summarizes bodies must describe each
+// message as the one given every body's text, with the model's size and
+// From line. The export with off-grid messages must agree with
 // the model, byte accounting included; and the intact mailbox with bytes
 // cut out at one place must give back every message the cut missed.
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "classic_writer.h"
 #include "code_path.h"
 #include "lf_text.h"
+#include "listing_check.h"
 #include "mailbox_format.h"
 #include "mboxrd_writer.h"
 #include "memory_message_files.h"
@@ -224,6 +227,23 @@ void CheckDeep(std::string_view mailbox, std::size_t window) {
   }
 }
 
+// The listing, bodies summarized and as text, against each other and the
+// model.
+void CheckListing(std::string_view mailbox, std::size_t window, const velmora::testing::ModelResult& deep) {
+  const std::vector<velmora::MessageInfo> summarized = velmora::testing::Listed(mailbox, true, window);
+  const std::vector<velmora::MessageInfo> whole = velmora::testing::Listed(mailbox, false, window);
+  if (summarized.size() != whole.size() || summarized.size() != deep.texts.size()) {
+    Fail("listing: not one description for each message of the reference model", window);
+  }
+  for (std::size_t i = 0; i < summarized.size(); ++i) {
+    if (!velmora::testing::SameInfo(summarized[i], whole[i])) Fail("listing: a summarized body changed it", window);
+    if (summarized[i].size != deep.texts[i].size() ||
+        summarized[i].from_line != velmora::testing::ReferenceClassicMisread(deep.texts[i], false)) {
+      Fail("listing: size or From line and reference model disagree", window);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -235,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmora::testing::ModelResult expected = velmora::testing::ReferenceExport(mailbox);
   const velmora::testing::ModelResult expected_once = velmora::testing::ReferenceExport(mailbox, true);
   const std::string expected_mbox = velmora::testing::ReferenceMboxrd(mailbox);
+  const velmora::testing::ModelResult expected_deep = velmora::testing::ReferenceExport(mailbox, false, true);
   for (const velmora::CodePath path :
        {velmora::CodePath::kPortable, velmora::CodePath::kAvx2, velmora::CodePath::kAvx512}) {
     if (!velmora::ForceCodePath(path)) continue;
@@ -257,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEachMessageOnce(mailbox, window);
     CheckDeep(mailbox, window);
     CheckCutMailbox(mailbox, window, data[0]);
+    CheckListing(mailbox, window, expected_deep);
 
     velmora::testing::MemorySink mbox_sink;
     velmora::OutputBuffer mbox_out(mbox_sink, 1 + std::size_t{data[0]} * 9);  // also filled in place

@@ -10,6 +10,7 @@
 #include "classic_writer.h"
 #include "code_path.h"
 #include "lf_text.h"
+#include "listing_check.h"
 #include "mailbox_format.h"
 #include "mboxrd_writer.h"
 #include "memory_message_files.h"
@@ -127,6 +128,43 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
   EXPECT_GT(inner, 100u);
   EXPECT_GT(off_grid, 300u);
   EXPECT_GT(stretches, 300u);
+}
+
+// A listing takes each body as a summary once an empty line is handed
+// over (its size, and whether a line reads >*"From "): every description
+// is the one the body's text gives, and the size and the From line are
+// the model's, whatever the window cuts.
+TEST(Differential, ListingSummarizesBodiesToTheSameDescriptions) {
+  constexpr std::size_t kWindows[] = {64, 100, 511, 1500, kDefaultWindowSize};
+  testing::SkipCounts counted;
+  std::size_t from_lines = 0;
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+      for (const std::string& mailbox : {testing::RandomMailbox(seed), testing::RandomBodiesMailbox(seed)}) {
+        const std::size_t window = kWindows[seed % 5];
+        const std::string where = std::string(CodePathName(path)) + " path, seed " + std::to_string(seed) +
+                                  ", window " + std::to_string(window);
+        const std::vector<MessageInfo> summarized = testing::Listed(mailbox, true, window, &counted);
+        const std::vector<MessageInfo> whole = testing::Listed(mailbox, false, window);
+        const testing::ModelResult expected = testing::ReferenceExport(mailbox, false, true);
+        ASSERT_EQ(summarized.size(), whole.size()) << where;
+        ASSERT_EQ(summarized.size(), expected.texts.size()) << where;
+        for (std::size_t i = 0; i < summarized.size(); ++i) {
+          ASSERT_TRUE(testing::SameInfo(summarized[i], whole[i])) << where << ", message " << i;
+          ASSERT_EQ(summarized[i].size, expected.texts[i].size()) << where << ", message " << i;
+          ASSERT_EQ(summarized[i].from_line, testing::ReferenceClassicMisread(expected.texts[i], false))
+              << where << ", message " << i;
+          if (summarized[i].from_line) ++from_lines;
+        }
+      }
+    }
+  }
+  // The bodies were summarized, and From lines found in the summaries.
+  EXPECT_GT(counted.skips, 10000u);
+  EXPECT_GT(counted.from_lines, 1000u);
+  EXPECT_GT(from_lines, 1000u);
 }
 
 // A message off the grid whose prefix was searched early, in a line longer

@@ -36,6 +36,11 @@ void EveryCall(MessageWriter& writer) {
   } else {
     ASSERT_TRUE(writer.Append("more\n", 5).ok());
   }
+  // The scan summarizes a body only for a writer that asks for it.
+  if (writer.SummarizesBody()) {
+    ASSERT_TRUE(writer.SkipBody(70, false).ok());
+    ASSERT_TRUE(writer.SkipBody(std::uint64_t{1} << 50, true).ok());
+  }
   ASSERT_TRUE(writer.EndMessage(false).ok());
   writer.NoteInnerStart(false);
   ASSERT_TRUE(writer.BeginMessage(2048).ok());
@@ -44,17 +49,21 @@ void EveryCall(MessageWriter& writer) {
 
 struct Wrapper {
   const char* name;
+  bool passes_summaries;  // on to a writer that takes them
   // The wrapper in front of `inner`, and what must be done before the
   // recorder has seen everything.
   std::function<std::unique_ptr<MessageWriter>(MessageWriter& inner)> make;
 };
 
 TEST(Forwarding, EveryWrapperPassesEveryCallOn) {
+  // A summary of 2^50 bytes is more than a WriteBehind record holds. LfText
+  // takes every body as text, since it hands on converted text.
+  const std::string skipped = "K" + std::to_string(70 + (std::uint64_t{1} << 50)) + "f ";
   const Wrapper wrappers[] = {
-      {"MessageCounter", [](MessageWriter& inner) { return std::make_unique<MessageCounter>(inner); }},
-      {"MisreadingCounter", [](MessageWriter& inner) { return std::make_unique<MisreadingCounter>(inner); }},
-      {"LfText", [](MessageWriter& inner) { return std::make_unique<LfText>(inner); }},
-      {"WriteBehind",
+      {"MessageCounter", true, [](MessageWriter& inner) { return std::make_unique<MessageCounter>(inner); }},
+      {"MisreadingCounter", true, [](MessageWriter& inner) { return std::make_unique<MisreadingCounter>(inner); }},
+      {"LfText", false, [](MessageWriter& inner) { return std::make_unique<LfText>(inner); }},
+      {"WriteBehind", true,
        [](MessageWriter& inner) {
          auto behind = std::make_unique<WriteBehind>(inner);
          EXPECT_TRUE(behind->Start());
@@ -63,12 +72,13 @@ TEST(Forwarding, EveryWrapperPassesEveryCallOn) {
   };
   for (const Wrapper& wrapper : wrappers) {
     SCOPED_TRACE(wrapper.name);
-    Recorder recorder;
+    Recorder recorder(0, true);
     {
       std::unique_ptr<MessageWriter> front = wrapper.make(recorder);
       EveryCall(*front);
     }  // a WriteBehind hands everything over as it goes
-    EXPECT_EQ(recorder.log(), "S700+12l-junk O I B1024 [Date: x\n\nbody\nmore\n] e i B2048 E ");
+    EXPECT_EQ(recorder.log(), "S700+12l-junk O I B1024 [Date: x\n\nbody\nmore\n] " +
+                                  (wrapper.passes_summaries ? skipped : "") + "e i B2048 E ");
   }
 }
 

@@ -124,4 +124,30 @@ IntactMailbox RandomIntactMailbox(std::uint32_t seed) {
   return box;
 }
 
+std::string RandomBodiesMailbox(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  static constexpr std::string_view kLines[] = {"",         "\r",      ".",         "..",      "From x",  ">From y",
+                                                ">>>From ", "From",    "Fro",       ">F",      ".From z", "..From w",
+                                                ">.From v", "F",       ">",         "text",    ">From",   " From ",
+                                                "FROM x",   "Fromage", ">> From x", "\rFrom ", ".\r",     "x"};
+  static constexpr std::string_view kEmptyLines[] = {"\r\n", "\n", ".\n", "", "..\r\n"};
+  std::string box;
+  for (int m = pick(1, 8); m > 0; --m) {
+    box += "Date: x\r\n";
+    for (int h = pick(0, 4); h > 0; --h) box += pick(0, 3) == 0 ? ">From a header\r\n" : "Subject: s\r\n";
+    box += kEmptyLines[pick(0, 4)];
+    for (int l = pick(0, 40); l > 0; --l) {
+      std::string line(kLines[pick(0, 23)]);
+      if (pick(0, 30) == 0) line = std::string(static_cast<std::size_t>(pick(1, 1100)), '>') + "From ";
+      if (pick(0, 20) == 0) line += std::string(static_cast<std::size_t>(pick(60, 1100)), 'y');
+      if (line.starts_with('.') && pick(0, 3) != 0) line = "." + line;  // stuffed, mostly
+      box += line + (pick(0, 5) == 0 ? "\n" : "\r\n");
+    }
+    if (pick(0, 6) != 0) box += ".\r\n";
+    if (pick(0, 2) != 0) box.resize((box.size() + 511) / 512 * 512, '~');
+  }
+  return box;
+}
+
 }  // namespace velmora::testing

@@ -25,4 +25,10 @@ struct IntactMailbox {
 };
 IntactMailbox RandomIntactMailbox(std::uint32_t seed);
 
+// Messages whose bodies crowd what a listing looks for in them: lines that
+// begin like ">*From " or nearly, with and without a dot before them, runs
+// of ">" longer than a read window, long lines, the empty line in each of
+// its stored forms (or none), end lines early and missing.
+std::string RandomBodiesMailbox(std::uint32_t seed);
+
 }  // namespace velmora::testing

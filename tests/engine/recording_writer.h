@@ -11,10 +11,12 @@ namespace velmora {
 
 // Writes down every call; data as "[bytes]", adjacent data joined (how the
 // bytes are cut into calls is not the writer's business). Fails the
-// BeginMessage numbered fail_at (from 1), when set.
+// BeginMessage numbered fail_at (from 1), when set; takes bodies as
+// summaries when asked to.
 class Recorder final : public FinalWriter {
  public:
-  explicit Recorder(int fail_at = 0) : fail_at_(fail_at) {}
+  explicit Recorder(int fail_at = 0, bool summarizes_body = false)
+      : fail_at_(fail_at), summarizes_body_(summarizes_body) {}
   Status BeginMessage(std::uint64_t offset) override {
     Close();
     // Appended piece by piece: GCC 12 takes "text" + std::string&& for an
@@ -28,6 +30,7 @@ class Recorder final : public FinalWriter {
     return Failure{ExportError::kOutputOpen, failed, {}};
   }
   Status Append(const char* data, std::size_t n) override {
+    if (!in_data_) Close();
     if (!in_data_) log_ += "[";
     in_data_ = true;
     log_.append(data, n);
@@ -36,6 +39,16 @@ class Recorder final : public FinalWriter {
   Status EndMessage(bool terminated) override {
     Close();
     log_ += terminated ? "E " : "e ";
+    return {};
+  }
+  bool SummarizesBody() const override { return summarizes_body_; }
+  // Adjacent summaries joined too, as "K<size>" and "f" when they tell of
+  // a From line.
+  Status SkipBody(std::uint64_t size, bool from_line) override {
+    if (!in_skip_) Close();
+    in_skip_ = true;
+    skipped_ += size;
+    skipped_from_line_ = from_line;
     return {};
   }
   void NoteInnerStart(bool at_line_start) override {
@@ -66,10 +79,21 @@ class Recorder final : public FinalWriter {
   void Close() {
     if (in_data_) log_ += "] ";
     in_data_ = false;
+    if (in_skip_) {
+      log_ += 'K';
+      log_ += std::to_string(skipped_);
+      log_ += skipped_from_line_ ? "f " : "- ";
+    }
+    in_skip_ = false;
+    skipped_ = 0;
   }
   int fail_at_;
+  bool summarizes_body_;
   int begun_ = 0;
   bool in_data_ = false;
+  bool in_skip_ = false;
+  std::uint64_t skipped_ = 0;
+  bool skipped_from_line_ = false;
   std::string log_;
 };
 

@@ -1,0 +1,168 @@
+#include "body_skim.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "code_path.h"
+#include "mailbox_format.h"
+
+#ifdef VELMORA_X86_VECTORS
+#include <immintrin.h>
+#endif
+
+namespace velmora {
+namespace {
+
+constexpr char kFrom[] = "From ";
+constexpr std::size_t kFromSize = sizeof kFrom - 1;
+
+bool MayStartFromLine(char c) { return c == '>' || c == 'F'; }
+
+// Goes on with the start of a line that may read >*"From ", from p.
+// Returns the first byte that is no part of it, or end while it may still
+// match. No byte it passes over is an LF, so no line starts among them.
+const char* Match(const char* p, const char* end, FromLineSearch* search) {
+  for (; p < end; ++p) {
+    if (search->matched == 0 && *p == '>') continue;
+    if (*p != kFrom[search->matched]) {
+      search->matching = false;
+      search->matched = 0;
+      return p;
+    }
+    if (++search->matched == kFromSize) {
+      search->found = true;
+      search->matching = false;
+      search->matched = 0;
+      return p + 1;
+    }
+  }
+  return end;
+}
+
+// At a stored line start q < end: nullptr when the end line is there; else
+// its dot is counted and the line searched. Returns where to go on.
+inline const char* AtLineStart(const char* q, const char* end, const char* readable_end, FromLineSearch* search,
+                               std::size_t* dots) {
+  if (*q == '.') {
+    if (readable_end - q >= static_cast<std::ptrdiff_t>(kEndLineSize) && std::memcmp(q, kEndLine, kEndLineSize) == 0) {
+      return nullptr;
+    }
+    ++*dots;
+    if (++q == end) {
+      // The line's own first byte comes with the next piece.
+      search->matching = !search->found;
+      return q;
+    }
+  }
+  if (search->found || !MayStartFromLine(*q)) return q;
+  search->matching = true;
+  return Match(q, end, search);
+}
+
+SkimRun SkimPortable(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search) {
+  const char* p = in;
+  const char* const end = in + n;
+  std::size_t dots = 0;
+  if (search->matching) p = Match(p, end, search);
+  if (p == in && line_start && p < end) {
+    p = AtLineStart(p, end, readable_end, search, &dots);
+    if (p == nullptr) return {0, 0, true};
+  }
+  while (p < end) {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (lf == nullptr) break;
+    const char* const q = static_cast<const char*>(lf) + 1;
+    if (q == end) break;
+    p = AtLineStart(q, end, readable_end, search, &dots);
+    if (p == nullptr) return {static_cast<std::size_t>(q - in), dots, true};
+  }
+  return {n, dots, false};
+}
+
+#ifdef VELMORA_X86_VECTORS
+
+// Tests whole blocks while a block and the one after it are in the piece
+// (an end line's CR LF and a match may reach past the block) and leaves
+// the rest to the portable loop, which starts from the same state.
+__attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t n, const char* readable_end,
+                                                     bool line_start, FromLineSearch* search) {
+  const __m256i dots_v = _mm256_set1_epi8('.');
+  const __m256i lfs = _mm256_set1_epi8('\n');
+  const __m256i quotes = _mm256_set1_epi8('>');
+  const __m256i efs = _mm256_set1_epi8('F');
+  const char* p = in;
+  const char* const end = in + n;
+  std::size_t dots = 0;
+  if (search->matching) p = Match(p, end, search);
+  // Past a match the byte before p is part of it: no LF.
+  std::uint32_t carry = p == in && line_start ? 1 : 0;
+  while (end - p >= 64) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
+    __m256i wanted = _mm256_cmpeq_epi8(v, dots_v);
+    if (!search->found) {
+      wanted = _mm256_or_si256(wanted, _mm256_or_si256(_mm256_cmpeq_epi8(v, quotes), _mm256_cmpeq_epi8(v, efs)));
+    }
+    std::uint32_t hits = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted)) & ((lf << 1) | carry);
+    carry = lf >> 31;
+    const char* next = p + 32;
+    for (; hits != 0; hits &= hits - 1) {
+      const char* const q = p + _tzcnt_u32(hits);
+      const char* const after = AtLineStart(q, end, readable_end, search, &dots);
+      if (after == nullptr) return {static_cast<std::size_t>(q - in), dots, true};
+      // A match that ran past the block leaves no line start in it, and
+      // no LF before the byte it stopped at (carry stays 0).
+      if (after > next) {
+        next = after;
+        break;
+      }
+    }
+    p = next;
+  }
+  SkimRun rest =
+      SkimPortable(p, static_cast<std::size_t>(end - p), readable_end, p == in ? line_start : p[-1] == '\n', search);
+  rest.consumed += static_cast<std::size_t>(p - in);
+  rest.dots += dots;
+  return rest;
+}
+
+#endif
+
+}  // namespace
+
+HeadRun FindBodyStart(const char* in, std::size_t n, bool line_start) {
+  const char* p = in;
+  const char* const end = in + n;
+  if (!line_start) {
+    const void* lf = std::memchr(p, '\n', n);
+    if (lf == nullptr) return {n, false};
+    p = static_cast<const char*>(lf) + 1;
+  }
+  while (p < end) {
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    if (p[0] == '\n') return {static_cast<std::size_t>(p + 1 - in), true};
+    if (left >= 2 && p[1] == '\n' && (p[0] == '\r' || p[0] == '.')) return {static_cast<std::size_t>(p + 2 - in), true};
+    if (left >= kEndLineSize && std::memcmp(p, kEndLine, kEndLineSize) == 0) {
+      return {static_cast<std::size_t>(p + 1 - in), false};
+    }
+    const void* lf = std::memchr(p, '\n', left);
+    if (lf == nullptr) break;
+    p = static_cast<const char*>(lf) + 1;
+  }
+  return {n, false};
+}
+
+SkimRun SkimBody(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search) {
+#ifdef VELMORA_X86_VECTORS
+  // The AVX-512 path takes the AVX2 loop: a body's line starts are tested
+  // one at a time anyway.
+  switch (ActiveCodePath()) {
+    case CodePath::kAvx512:
+    case CodePath::kAvx2: return SkimAvx2(in, n, readable_end, line_start, search);
+    case CodePath::kPortable: break;
+  }
+#endif
+  return SkimPortable(in, n, readable_end, line_start, search);
+}
+
+}  // namespace velmora

@@ -1,0 +1,123 @@
+// How the scan follows a body it does not copy, on every code path this
+// processor can run: where the header section ends, and the body followed
+// piece by piece (cut anywhere, down to single bytes) to the same end line,
+// with the same dots left out and the same From lines found, as copying it
+// and reading the copy finds.
+#include "body_skim.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "on_path.h"
+#include "reference_model.h"
+#include "text_scan.h"
+
+namespace velmora {
+namespace {
+
+using testing::kPaths;
+using testing::OnPath;
+
+constexpr std::size_t kAll = std::string::npos;
+
+struct HeadCase {
+  const char* name;
+  std::string text;
+  bool line_start;
+  std::size_t length;  // kAll: the whole text
+  bool body_follows;
+};
+
+const HeadCase kHeadCases[] = {
+    {"an empty line of CR LF", "Date: x\r\nSubject: y\r\n\r\nbody\r\n", true, 23, true},
+    {"an empty line of LF alone", "Date: x\n\nbody\n", true, 9, true},
+    {"a stored dot and LF, which unstuffed is empty", "Date: x\r\n.\nbody\r\n", true, 11, true},
+    {"two dots are no empty line", "Date: x\r\n..\r\nbody\r\n\r\n", true, 21, true},
+    {"a dot CR CR LF is no empty line", "Date: x\r\n.\r\r\n\r\nbody", true, 15, true},
+    {"the end line first: up to its dot", "Date: x\r\n.\r\n\r\n", true, 10, false},
+    {"an end line cut short at the end", "Date: x\r\n.\r", true, kAll, false},
+    {"an empty line cut short at the end", "Date: x\r\n\r", true, kAll, false},
+    {"no empty line", "Date: x\r\nSubject: y\r\n", true, kAll, false},
+    {"a CR LF at the start of a line start", "\r\nbody", true, 2, true},
+    {"the same inside a line is none", "\r\nbody", false, kAll, false},
+    {"inside a line: the next line start counts", "der\r\n\r\nbody", false, 7, true},
+    {"a CR in a line is no empty line", "a\r\r\nb\n\r\n", true, 8, true},
+};
+
+TEST(FindBodyStart, StopsAfterTheFirstEmptyLineOrAtTheEndLine) {
+  for (const HeadCase& c : kHeadCases) {
+    SCOPED_TRACE(c.name);
+    const HeadRun run = FindBodyStart(c.text.data(), c.text.size(), c.line_start);
+    EXPECT_EQ(run.length, c.length == kAll ? c.text.size() : c.length);
+    EXPECT_EQ(run.body_follows, c.body_follows);
+  }
+}
+
+// A body crowded with dots, line ends, ">" and the letters of "From ".
+std::string RandomBody(std::mt19937& rng) {
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  static constexpr std::string_view kPieces[] = {".", "\n", "\r\n", ">", "F", "From ", "rom ", "x", " ", "..", ".\r\n"};
+  std::string body;
+  for (int k = pick(0, 120); k > 0; --k) {
+    const int which = pick(0, 40);
+    if (which == 40) {
+      body.append(static_cast<std::size_t>(pick(30, 200)), '>');
+    } else {
+      // The end line, rarer than the rest.
+      body += kPieces[which < 30 ? static_cast<std::size_t>(which % 10) : (which == 39 ? 10u : 7u)];
+    }
+  }
+  return body;
+}
+
+TEST(SkimBody, FollowsTheBodyAsItsCopyReads) {
+  std::size_t from_lines = 0;
+  std::size_t end_lines = 0;
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20000; ++round) {
+      const std::string body = RandomBody(rng);
+      const bool line_start = round % 5 != 0;
+      SCOPED_TRACE(std::string(CodePathName(path)) + " path, round " + std::to_string(round));
+      std::string out(body.size() + kScratchSlack, '\0');
+      const char* const end = body.data() + body.size();
+      const UnstuffRun copied = UnstuffDots(body.data(), body.size(), end, line_start, out.data());
+      const std::string text = (line_start ? "" : "x") + out.substr(0, copied.produced);
+      const bool from_line = testing::ReferenceClassicMisread(text, false);
+
+      // Cut into pieces of 1 to 80 bytes, each followed where the one
+      // before stopped.
+      FromLineSearch search;
+      std::size_t at = 0;
+      std::size_t dots = 0;
+      bool end_line = false;
+      while (at < body.size() && !end_line) {
+        const std::size_t n = std::min<std::size_t>(
+            body.size() - at, std::uniform_int_distribution<std::size_t>(1, round % 3 == 0 ? 3 : 80)(rng));
+        const bool starts = at == 0 ? line_start : body[at - 1] == '\n';
+        const SkimRun run = SkimBody(body.data() + at, n, end, starts, &search);
+        ASSERT_LE(run.consumed, n);
+        ASSERT_TRUE(run.end_line || run.consumed == n);
+        at += run.consumed;
+        dots += run.dots;
+        end_line = run.end_line;
+      }
+      ASSERT_EQ(end_line, copied.end_line);
+      ASSERT_EQ(at, copied.consumed);
+      ASSERT_EQ(at - dots, copied.produced);
+      ASSERT_EQ(search.found, from_line) << text;
+      from_lines += from_line ? 1 : 0;
+      end_lines += end_line ? 1 : 0;
+    }
+  }
+  // The bodies do crowd both.
+  EXPECT_GT(from_lines, 5000u);
+  EXPECT_GT(end_lines, 5000u);
+}
+
+}  // namespace
+}  // namespace velmora
