@@ -77,31 +77,36 @@ TEST(WriteBehind, TheWriterGetsEveryCallInOrder) {
 }
 
 // The scan runs ahead: the failure reaches it some calls later, and what it
-// handed over after the failing call never reaches the writer.
+// handed over after the failing call never reaches the writer. With the
+// listing's batches the scan waits for free ones most of the time, and the
+// failure must wake it.
 TEST(WriteBehind, NothingAfterTheFailureReachesTheWriter) {
   constexpr int kFailAt = 3000;
-  Recorder behind_it(kFailAt);
-  WriteBehind behind(behind_it);
-  ASSERT_TRUE(behind.Start());
-  Status failed;
-  const std::string text(40, 'x');
-  for (int i = 0; i < 1000000 && failed.ok(); ++i) {
-    failed = behind.BeginMessage(512u * i);
-    if (failed.ok()) failed = behind.Append(text.data(), text.size());
-    if (failed.ok()) failed = behind.EndMessage(true);
+  for (const WriteBehind::Batching batching : {WriteBehind::kForFiles, WriteBehind::kForListing}) {
+    SCOPED_TRACE(batching.size);
+    Recorder behind_it(kFailAt);
+    WriteBehind behind(behind_it, batching);
+    ASSERT_TRUE(behind.Start());
+    Status failed;
+    const std::string text(40, 'x');
+    for (int i = 0; i < 1000000 && failed.ok(); ++i) {
+      failed = behind.BeginMessage(512u * i);
+      if (failed.ok()) failed = behind.Append(text.data(), text.size());
+      if (failed.ok()) failed = behind.EndMessage(true);
+    }
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.failure().path, "message 3000");
+    const Status finished = behind.Drain();
+    EXPECT_EQ(finished.failure().kind, ExportError::kOutputOpen);
+    EXPECT_EQ(finished.failure().path, "message 3000");
+    EXPECT_EQ(behind.messages_begun(), static_cast<std::uint64_t>(kFailAt));
+    const std::string log = behind_it.log();
+    std::string last = "B";
+    last += std::to_string(512u * (kFailAt - 1));
+    last += ' ';
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
   }
-  ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.failure().path, "message 3000");
-  const Status finished = behind.Drain();
-  EXPECT_EQ(finished.failure().kind, ExportError::kOutputOpen);
-  EXPECT_EQ(finished.failure().path, "message 3000");
-  EXPECT_EQ(behind.messages_begun(), static_cast<std::uint64_t>(kFailAt));
-  const std::string log = behind_it.log();
-  std::string last = "B";
-  last += std::to_string(512u * (kFailAt - 1));
-  last += ' ';
-  ASSERT_GE(log.size(), last.size());
-  EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
 
 }  // namespace
