@@ -110,8 +110,10 @@ class Scan {
   // Begins a message at the writer: its text is handed over until its
   // body may be summarized.
   bool Begin(std::uint64_t start) {
-    in_body_ = false;
-    from_line_ = {};
+    if (summarize_body_) {
+      in_body_ = false;
+      from_line_ = {};
+    }
     return !WriteFailed(writer_.BeginMessage(start));
   }
 
@@ -126,9 +128,10 @@ class Scan {
     const char* const begin = p;
     const char* const readable_end = window_.at(window_.end());
     *end_line = nullptr;
+    const bool summarize = summarize_body_ && !discard;
     while (p < stop) {
       const bool at_line_start = p == begin ? line_start : p[-1] == '\n';
-      if (in_body_ && !discard) {
+      if (summarize && in_body_) {
         const SkimRun run = SkimBody(p, static_cast<std::size_t>(stop - p), readable_end, at_line_start, &from_line_);
         if (run.consumed > 0 && WriteFailed(writer_.SkipBody(run.consumed - run.dots, from_line_.found))) return false;
         if (run.end_line) *end_line = p + run.consumed;
@@ -143,7 +146,7 @@ class Scan {
       }
       std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
       bool body_next = false;
-      if (summarize_body_ && !discard) {
+      if (summarize) {
         // Up to the empty line; a message without one is copied whole.
         const HeadRun head = FindBodyStart(p, take, at_line_start);
         if (head.body_follows) take = head.length;
@@ -158,7 +161,7 @@ class Scan {
         *end_line = p;
         break;
       }
-      in_body_ = body_next;
+      if (summarize) in_body_ = body_next;
     }
     return true;
   }
