@@ -81,9 +81,15 @@ SkimRun SkimPortable(const char* in, std::size_t n, const char* readable_end, bo
 
 #ifdef VELMORA_X86_VECTORS
 
-// Tests whole blocks while a block and the one after it are in the piece
-// (an end line's CR LF and a match may reach past the block) and leaves
-// the rest to the portable loop, which starts from the same state.
+// Tests 64 bytes at a time, as two blocks of 32, while a step and the 32
+// bytes after it are in the piece (an end line's CR LF and a match may
+// reach past the step), and leaves the rest to the portable loop, which
+// starts from the same state.
+__attribute__((target("avx2,bmi"))) std::uint64_t Mask64(__m256i low, __m256i high) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
 __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t n, const char* readable_end,
                                                      bool line_start, FromLineSearch* search) {
   const __m256i dots_v = _mm256_set1_epi8('.');
@@ -95,28 +101,35 @@ __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t
   std::size_t dots = 0;
   if (search->matching) p = Match(p, end, search);
   // Past a match the byte before p is part of it: no LF.
-  std::uint32_t carry = p == in && line_start ? 1 : 0;
-  while (end - p >= 64) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
-    __m256i wanted = _mm256_cmpeq_epi8(v, dots_v);
-    if (!search->found) {
-      wanted = _mm256_or_si256(wanted, _mm256_or_si256(_mm256_cmpeq_epi8(v, quotes), _mm256_cmpeq_epi8(v, efs)));
+  std::uint64_t carry = p == in && line_start ? 1 : 0;
+  bool found = search->found;
+  while (end - p >= 96) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const std::uint64_t lf = Mask64(_mm256_cmpeq_epi8(low, lfs), _mm256_cmpeq_epi8(high, lfs));
+    __m256i wanted_low = _mm256_cmpeq_epi8(low, dots_v);
+    __m256i wanted_high = _mm256_cmpeq_epi8(high, dots_v);
+    if (!found) {
+      wanted_low =
+          _mm256_or_si256(wanted_low, _mm256_or_si256(_mm256_cmpeq_epi8(low, quotes), _mm256_cmpeq_epi8(low, efs)));
+      wanted_high =
+          _mm256_or_si256(wanted_high, _mm256_or_si256(_mm256_cmpeq_epi8(high, quotes), _mm256_cmpeq_epi8(high, efs)));
     }
-    std::uint32_t hits = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted)) & ((lf << 1) | carry);
-    carry = lf >> 31;
-    const char* next = p + 32;
+    std::uint64_t hits = Mask64(wanted_low, wanted_high) & ((lf << 1) | carry);
+    carry = lf >> 63;
+    const char* next = p + 64;
     for (; hits != 0; hits &= hits - 1) {
-      const char* const q = p + _tzcnt_u32(hits);
+      const char* const q = p + _tzcnt_u64(hits);
       const char* const after = AtLineStart(q, end, readable_end, search, &dots);
       if (after == nullptr) return {static_cast<std::size_t>(q - in), dots, true};
-      // A match that ran past the block leaves no line start in it, and
+      // A match that ran past the step leaves no line start in it, and
       // no LF before the byte it stopped at (carry stays 0).
       if (after > next) {
         next = after;
         break;
       }
     }
+    found = search->found;
     p = next;
   }
   SkimRun rest =

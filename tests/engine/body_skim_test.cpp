@@ -60,7 +60,7 @@ std::string RandomBody(std::mt19937& rng) {
   const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   static constexpr std::string_view kPieces[] = {".", "\n", "\r\n", ">", "F", "From ", "rom ", "x", " ", "..", ".\r\n"};
   std::string body;
-  for (int k = pick(0, 120); k > 0; --k) {
+  for (int k = pick(0, 300); k > 0; --k) {
     const int which = pick(0, 40);
     if (which == 40) {
       body.append(static_cast<std::size_t>(pick(30, 200)), '>');
@@ -89,15 +89,17 @@ TEST(SkimBody, FollowsTheBodyAsItsCopyReads) {
       const std::string text = (line_start ? "" : "x") + out.substr(0, copied.produced);
       const bool from_line = testing::ReferenceClassicMisread(text, false);
 
-      // Cut into pieces of 1 to 80 bytes, each followed where the one
-      // before stopped.
+      // Cut into pieces of 1 to 3, 80 or 400 bytes (the vector loop takes
+      // 64 at a time), each followed where the one before stopped.
       FromLineSearch search;
       std::size_t at = 0;
       std::size_t dots = 0;
       bool end_line = false;
       while (at < body.size() && !end_line) {
         const std::size_t n = std::min<std::size_t>(
-            body.size() - at, std::uniform_int_distribution<std::size_t>(1, round % 3 == 0 ? 3 : 80)(rng));
+            body.size() - at, std::uniform_int_distribution<std::size_t>(1, round % 3 == 0   ? 3
+                                                                            : round % 3 == 1 ? 80
+                                                                                             : 400)(rng));
         const bool starts = at == 0 ? line_start : body[at - 1] == '\n';
         const SkimRun run = SkimBody(body.data() + at, n, end, starts, &search);
         ASSERT_LE(run.consumed, n);
