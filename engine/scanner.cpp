@@ -125,17 +125,28 @@ class Scan {
   // write failed; *end_line is the end line, or nullptr when the copy
   // reached stop.
   bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line, bool discard = false) {
+    // Two forms of the loop, so that an export's pays nothing for the
+    // summaries only a listing asks for.
+    return summarize_body_ && !discard ? CopyUnstuffedAs<true>(p, stop, line_start, end_line, false)
+                                       : CopyUnstuffedAs<false>(p, stop, line_start, end_line, discard);
+  }
+
+  template <bool summarize>
+  bool CopyUnstuffedAs(const char* p, const char* stop, bool line_start, const char** end_line, bool discard) {
     const char* const begin = p;
     const char* const readable_end = window_.at(window_.end());
     *end_line = nullptr;
-    const bool summarize = summarize_body_ && !discard;
     while (p < stop) {
       const bool at_line_start = p == begin ? line_start : p[-1] == '\n';
-      if (summarize && in_body_) {
-        const SkimRun run = SkimBody(p, static_cast<std::size_t>(stop - p), readable_end, at_line_start, &from_line_);
-        if (run.consumed > 0 && WriteFailed(writer_.SkipBody(run.consumed - run.dots, from_line_.found))) return false;
-        if (run.end_line) *end_line = p + run.consumed;
-        return true;
+      if constexpr (summarize) {
+        if (in_body_) {
+          const SkimRun run = SkimBody(p, static_cast<std::size_t>(stop - p), readable_end, at_line_start, &from_line_);
+          if (run.consumed > 0 && WriteFailed(writer_.SkipBody(run.consumed - run.dots, from_line_.found))) {
+            return false;
+          }
+          if (run.end_line) *end_line = p + run.consumed;
+          return true;
+        }
       }
       std::size_t room = 0;
       char* space = discard ? nullptr : writer_.Space(&room);
@@ -146,7 +157,7 @@ class Scan {
       }
       std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
       bool body_next = false;
-      if (summarize) {
+      if constexpr (summarize) {
         // Up to the empty line; a message without one is copied whole.
         const HeadRun head = FindBodyStart(p, take, at_line_start);
         if (head.body_follows) take = head.length;
@@ -161,7 +172,7 @@ class Scan {
         *end_line = p;
         break;
       }
-      if (summarize) in_body_ = body_next;
+      if constexpr (summarize) in_body_ = body_next;
     }
     return true;
   }
@@ -306,8 +317,10 @@ class Scan {
   // whole). Bytes after an end line or a NUL are "armed" until the next LF;
   // they are searched for a prefix only when that LF comes. Returns false
   // when the scan is over (the end of the mailbox, or a failure), else
-  // *start is the grid start.
-  bool WalkOutside(std::uint64_t from, std::uint64_t* start) {
+  // *start is the grid start. Inlined in Run, its one caller, however the
+  // compiler weighs the copy's size: between two tiny messages this walk is
+  // most of the work, and a call costs a tenth more there.
+  [[gnu::always_inline]] bool WalkOutside(std::uint64_t from, std::uint64_t* start) {
     // Most often the rest of the block after an end line holds no line end
     // and the next block starts a message: filler, and nothing to look for.
     const std::uint64_t next = NextBoundaryAtOrAfter(from);
