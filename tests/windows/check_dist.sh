@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows download as make dist makes it: both programs (Windows
 # executables, stripped, each naming its symbol file by a debug link), the
-# README in Japanese and English naming the version, the licence, all in
+# README in Japanese and English naming the version, the licence, the way
+# past SmartScreen and the block on a downloaded file, all in
 # one folder named like the zip, its entries sorted and of one time; beside
 # the zip its SHA-256 line and the symbol files that the links name.
 # Usage: check_dist.sh SOURCE_DIR BUILD_DIR OBJDUMP OBJCOPY
@@ -49,6 +50,11 @@ with zipfile.ZipFile(path) as z, tempfile.TemporaryDirectory() as unpacked:
     japanese, english = readme.split("English\r\n")
     assert version in japanese and version in english, "the README does not name the version in both halves"
     assert "LICENSE.txt" in japanese and "LICENSE.txt" in english, "the README names the licence in one half only"
+    # A user of either half gets past the unsigned program's warnings by the
+    # words Windows shows, and learns how to read the mail out of the .txt.
+    for words in ("WindowsによってPCが保護されました", "「詳細情報」", "「実行」", "ブロックの解除", "--format mboxrd", "--deep"):
+        for half, text in (("Japanese", japanese), ("English", english)):
+            assert words in " ".join(text.split()), f"the README's {half} half does not say {words}"
     assert "MIT License" in z.read(f"{folder}/LICENSE.txt").decode()
 digest = hashlib.sha256(open(path, "rb").read()).hexdigest()
 assert open(path + ".sha256").read() == f"{digest}  {os.path.basename(path)}\n", "the .sha256 does not match"
