@@ -15,28 +15,47 @@
 
 namespace velmora {
 
-// Starts run on *thread. False when the system gives no thread.
-template <typename Run>
-bool StartThread(std::thread* thread, Run run) {
-  try {
-    *thread = std::thread(std::move(run));
-    return true;
-  } catch (const std::system_error&) {
-    return false;
+// The one thread a stage owns: a member of this type is where the stage
+// says that it runs work of its own, and what runs there (Start's run).
+// Everything else of the stage runs on the thread that hands work over.
+class StageThread {
+ public:
+  StageThread() = default;
+  StageThread(const StageThread&) = delete;
+  StageThread& operator=(const StageThread&) = delete;
+  // The stage ends it (End) before what run uses is destroyed.
+  ~StageThread() {
+    if (thread_.joinable()) thread_.join();
   }
-}
 
-// Tells the thread, which waits on handed_over (under mutex) for work or
-// for *finishing, that no more comes, and waits until it has ended.
-inline void EndThread(std::thread* thread, std::mutex& mutex, bool* finishing, std::condition_variable& handed_over) {
-  if (!thread->joinable()) return;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    *finishing = true;
+  // Starts run on the stage's thread. False when the system gives no
+  // thread: the stage's work then runs where it is handed over.
+  template <typename Run>
+  bool Start(Run run) {
+    try {
+      thread_ = std::thread(std::move(run));
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
   }
-  handed_over.notify_one();
-  thread->join();
-}
+  bool running() const { return thread_.joinable(); }
+
+  // Tells the thread, which waits on handed_over (under mutex) for work or
+  // for *finishing, that no more comes, and waits until it has ended.
+  void End(std::mutex& mutex, bool* finishing, std::condition_variable& handed_over) {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      *finishing = true;
+    }
+    handed_over.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
 
 // The thread's first failure: kept there, then published, after which
 // any thread may read it.

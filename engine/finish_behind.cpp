@@ -10,11 +10,11 @@ FinishBehind::FinishBehind(MessageFileDestination& destination)
 FinishBehind::~FinishBehind() { static_cast<void>(Finish()); }
 
 bool FinishBehind::Start() {
-  return StartThread(&thread_, [this] { Run(); });
+  return finishing_thread_.Start([this] { Run(); });
 }
 
 Status FinishBehind::Finish() {
-  EndThread(&thread_, mutex_, &finishing_, handed_over_);
+  finishing_thread_.End(mutex_, &finishing_, handed_over_);
   return Failed();
 }
 

@@ -95,7 +95,7 @@ class FinishBehind final : public FileFinisher {
   std::uint64_t finished_ = 0;  // the finishing thread's count
   std::uint64_t failed_at_ = 0;
   std::uint64_t bytes_written_ = 0;
-  std::thread thread_;
+  StageThread finishing_thread_;  // finishes the files handed over (Run)
 };
 
 }  // namespace velmora

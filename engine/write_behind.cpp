@@ -33,12 +33,12 @@ WriteBehind::WriteBehind(MessageWriter& inner, Batching batching)
 WriteBehind::~WriteBehind() { static_cast<void>(Drain()); }
 
 bool WriteBehind::Start() {
-  return StartThread(&thread_, [this] { Run(); });
+  return writer_thread_.Start([this] { Run(); });
 }
 
 Status WriteBehind::Drain() {
-  if (thread_.joinable()) HandOver();
-  EndThread(&thread_, mutex_, &finishing_, handed_over_);
+  if (writer_thread_.running()) HandOver();
+  writer_thread_.End(mutex_, &finishing_, handed_over_);
   return Failed();
 }
 

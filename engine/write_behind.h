@@ -145,7 +145,7 @@ class WriteBehind final : public MessageWriter {
   // The writer's count, on a cache line of its own: the scan reads the
   // failure beside it at every call.
   alignas(64) std::uint64_t messages_begun_ = 0;
-  std::thread thread_;
+  StageThread writer_thread_;  // replays the calls into inner_ (Run, Replay)
 };
 
 }  // namespace velmora
