@@ -30,7 +30,7 @@ std::string PrintableText(std::string text) {
 // so that each is copied as one piece of a constant size instead of by a
 // call for a few bytes. The row's room (Rows::kRowRoom) takes the padding.
 struct FixedText {
-  static constexpr std::size_t kPadded = 32;
+  static constexpr std::size_t kPadded = 48;
   char text[kPadded] = {};
   std::size_t size = 0;
 
@@ -57,10 +57,19 @@ const FixedText& EndAndStartColumns(const MessageInfo& message) {
 
 // The last column, with the line's end: what mail readers would misread of
 // the message in the classic format (ExportStats::misread_messages).
+// A header section that runs into its text (header-into-text) is told
+// there too: it is why the classic format's message has no empty line, and
+// what the other formats mend.
 const FixedText& ClassicColumn(const MessageInfo& message) {
-  static constexpr FixedText kColumns[] = {
-      {"\t-\n"}, {"\tno-empty-line\n"}, {"\tfrom-line\n"}, {"\tfrom-line,no-empty-line\n"}};
-  return kColumns[(message.from_line ? 2 : 0) + (message.no_empty_line ? 1 : 0)];
+  static constexpr FixedText kColumns[] = {{"\t-\n"},
+                                           {"\tno-empty-line\n"},
+                                           {"\tfrom-line\n"},
+                                           {"\tfrom-line,no-empty-line\n"},
+                                           {"\theader-into-text\n"},
+                                           {"\tno-empty-line,header-into-text\n"},
+                                           {"\tfrom-line,header-into-text\n"},
+                                           {"\tfrom-line,no-empty-line,header-into-text\n"}};
+  return kColumns[(message.header_into_text ? 4 : 0) + (message.from_line ? 2 : 0) + (message.no_empty_line ? 1 : 0)];
 }
 
 // Whether any byte of the eight in word is below 0x20, above 0x7e, a
@@ -161,7 +170,7 @@ class Rows {
 
   // The widest columns around a row's texts: two numbers, the words and
   // tabs, and the padding of the last fixed text.
-  static constexpr std::size_t kRowRoom = 128;
+  static constexpr std::size_t kRowRoom = 160;
   static_assert(2 * kWidestNumber + 2 + 2 * FixedText::kPadded <= kRowRoom);
 
  private:
@@ -193,6 +202,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   std::uint64_t skipped = 0;
   std::uint64_t misread = 0;
   std::uint64_t off_grid = 0;
+  std::uint64_t into_text = 0;
   Rows rows(out);
   constexpr std::string_view kHeading = "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic\n";
   rows.End(PutText(rows.Room(kHeading.size()), kHeading));
@@ -201,6 +211,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
       mailbox.c_str(),
       [&](const MessageInfo& message) {
         if (message.off_grid) ++off_grid;
+        if (message.header_into_text) ++into_text;
         if (!message.terminated) ++run_on;
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
@@ -260,6 +271,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
     closing += TextWith(stats.data_stretches == 1 ? TextId::kListedStretchOne : TextId::kListedStretchMany,
                         {n(stats.data_stretches), n(stats.data_bytes)});
   }
+  if (into_text > 0) closing += TextWith(TextId::kListedIntoText, {n(into_text)});
   out << closing << TextWith(TextId::kListedScanned, {n(stats.bytes_read)}) << "\n";
   if (!result.ok()) {
     ReportLine(err, FailureLine(result));

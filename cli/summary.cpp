@@ -37,6 +37,9 @@ std::string Summary(const ExportStats& stats, const std::string& output, bool de
   if (stats.skipped_starts > 0) {
     text += Counted(stats.skipped_starts, TextId::kSkippedStartOne, TextId::kSkippedStartMany);
   }
+  if (stats.empty_lines_added > 0) {
+    text += Counted(stats.empty_lines_added, TextId::kEmptyLineAddedOne, TextId::kEmptyLineAddedMany);
+  }
   text += TextWith(TextId::kBytesRead, {N(stats.bytes_read)});
   if (stats.bytes_reread > 0) text += TextWith(TextId::kBytesReadAgain, {N(stats.bytes_reread)});
   text += TextWith(TextId::kBytesWritten, {N(stats.bytes_written), output}) + OutsideData(stats, salvage, salvage_hint);

@@ -36,13 +36,14 @@ ExportResult WithFailure(ExportResult result, Failure failure) {
 // Builds the chain in front of the format's open output, scans the
 // mailbox into it and closes the output.
 Written ExportThrough(const ExportRun& run, const FormatParts& parts, FormatOutput& output, Scanned* scanned) {
-  WriterChain chain(output.writer(), run.options, parts.counts_misreading);
+  WriterChain chain(output.writer(), run.options, &parts);
   const InnerStarts inner =
       parts.exports_every_start || run.options.every_start ? InnerStarts::kExportAll : InnerStarts::kSkipLineStarts;
   *scanned =
       Scan(run.mailbox, run.mailbox_path, chain.head(), inner, run.options.progress, chain.counter(), run.outside);
   Written written = output.Close(*scanned);
   written.misread_messages = chain.misread();
+  written.empty_lines_added = chain.empty_lines_added();
   return written;
 }
 
@@ -125,6 +126,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   result.stats.misread_messages = written.misread_messages;
   result.stats.kept_file = std::move(written.kept_file);
   result.stats.narrowed_folders = std::move(written.narrowed_folders);
+  result.stats.empty_lines_added = written.empty_lines_added;
   if (salvage) {
     // A failed write to the salvage file is already the export's failure.
     Failure closed = salvage->Close(written.failure.failed() && written.failure.path == salvage->path);
@@ -155,7 +157,7 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   const bool describe_behind = behind.Start();
   ExportOptions listing;
   listing.progress = progress;
-  WriterChain chain(describe_behind ? static_cast<MessageWriter&>(behind) : writer, listing, false);
+  WriterChain chain(describe_behind ? static_cast<MessageWriter&>(behind) : writer, listing, nullptr);
   Outside outside;
   outside.export_off_grid = true;
   if (on_stretch) outside.note_stretches = &chain.head();

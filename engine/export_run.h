@@ -68,8 +68,9 @@ struct Scanned {
 struct Written {
   Failure failure;
   std::uint64_t bytes_written = 0;
-  std::uint64_t misread_messages = 0;  // when misreadings were counted
-  std::string kept_file = {};          // ExportStats::kept_file
+  std::uint64_t misread_messages = 0;   // when misreadings were counted
+  std::uint64_t empty_lines_added = 0;  // after header sections that ran into their text
+  std::string kept_file = {};           // ExportStats::kept_file
   std::vector<std::string> narrowed_folders = {};
 };
 

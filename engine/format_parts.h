@@ -16,6 +16,9 @@ struct FormatParts {
   bool exports_every_start;
   // Whether ExportOptions::count_misread counts what mail readers misread.
   bool counts_misreading;
+  // Whether a header section that runs straight into its text gets the
+  // empty line put in after it (header_gap.h).
+  bool ends_header_sections;
   MakeOutput make;
 };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "header_gap.h"
+
 namespace velmora {
 
 void ListWriter::NoteInnerStart(bool at_line_start) {
@@ -44,6 +46,7 @@ Status ListWriter::EndMessage(bool terminated) {
   info_.date.assign(values[0].value_or(""));
   info_.from.assign(values[1].value_or(""));
   info_.subject.assign(values[2].value_or(""));
+  info_.header_into_text = HeaderRunsIntoText(headers_.text());
   ended_ = true;
   return {};
 }

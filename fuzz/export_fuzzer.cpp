@@ -27,6 +27,7 @@
 
 #include "classic_writer.h"
 #include "code_path.h"
+#include "header_gap.h"
 #include "lf_text.h"
 #include "listing_check.h"
 #include "mailbox_format.h"
@@ -256,6 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmora::testing::ModelResult expected_once = velmora::testing::ReferenceExport(mailbox, true);
   const std::string expected_mbox = velmora::testing::ReferenceMboxrd(mailbox);
   const velmora::testing::ModelResult expected_deep = velmora::testing::ReferenceExport(mailbox, false, true);
+  const std::vector<std::string> expected_modern = velmora::testing::ReferenceModernTexts(mailbox);
   for (const velmora::CodePath path :
        {velmora::CodePath::kPortable, velmora::CodePath::kAvx2, velmora::CodePath::kAvx512}) {
     if (!velmora::ForceCodePath(path)) continue;
@@ -283,7 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::testing::MemorySink mbox_sink;
     velmora::OutputBuffer mbox_out(mbox_sink, 1 + std::size_t{data[0]} * 9);  // also filled in place
     velmora::MboxrdWriter mboxrd(mbox_out);
-    if (velmora::ScanMailbox(source, mboxrd, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+    velmora::HeaderGap mbox_gap(mboxrd);
+    if (velmora::ScanMailbox(source, mbox_gap, velmora::InnerStarts::kSkipLineStarts, window).kind !=
             velmora::ScanOutcome::Kind::kComplete ||
         !mbox_out.Flush().ok() || mbox_sink.bytes != expected_mbox) {
       Fail("mboxrd export and reference model disagree", window);
@@ -294,14 +297,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       velmora::testing::MemoryMessageFiles files;
       velmora::MessageFileWriter files_writer(files);
       velmora::LfText lf_text(files_writer);
-      velmora::MessageWriter& files_in = lf ? static_cast<velmora::MessageWriter&>(lf_text) : files_writer;
+      velmora::HeaderGap files_in(lf ? static_cast<velmora::MessageWriter&>(lf_text) : files_writer);
       if (velmora::ScanMailbox(source, files_in, velmora::InnerStarts::kSkipLineStarts, window).kind !=
               velmora::ScanOutcome::Kind::kComplete ||
-          files.placed.size() != expected_once.texts.size()) {
+          files.placed.size() != expected_modern.size()) {
         Fail("message files: not one for each message of the reference model", window);
       }
       for (std::size_t i = 0; i < files.placed.size(); ++i) {
-        const std::string& text = expected_once.texts[i];
+        const std::string& text = expected_modern[i];
         if (files.placed[i] != (lf ? velmora::testing::ReferenceLfText(text) : text)) {
           Fail("message files: a file and the reference model disagree", window);
         }
@@ -312,9 +315,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What every path wrote, read back as a mail reader does.
   const std::vector<std::string> read_back = ReadMboxrd(expected_mbox, window);
-  if (read_back.size() != expected_once.texts.size()) Fail("mboxrd: wrong number of messages", window);
+  if (read_back.size() != expected_modern.size()) Fail("mboxrd: wrong number of messages", window);
   for (std::size_t i = 0; i < read_back.size(); ++i) {
-    if (read_back[i] != AsLfText(expected_once.texts[i])) Fail("mboxrd: a message changed", window);
+    if (read_back[i] != AsLfText(expected_modern[i])) Fail("mboxrd: a message changed", window);
   }
   return 0;
 }

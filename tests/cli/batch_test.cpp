@@ -100,7 +100,7 @@ TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
   EXPECT_EQ(Run({"--batch", "-q", "--format", "mboxrd", "-o", File("out"), File("tree"), File("single.mbx")}), 0)
       << err_;
   EXPECT_EQ(err_, "");
-  const std::string mboxrd = "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nDate: 1\nx\n\n";
+  const std::string mboxrd = "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nDate: 1\n\nx\n\n";
   EXPECT_EQ(ReadFile(File("out/a.mbox")), mboxrd);
   EXPECT_EQ(ReadFile(File("out/sub/B.mbox")), mboxrd);
   EXPECT_EQ(ReadFile(File("out/sub/deeper/c.mbox")), mboxrd);
@@ -109,7 +109,7 @@ TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
   EXPECT_FALSE(std::filesystem::exists(File("out/empty")));
 
   EXPECT_EQ(Run({"--batch", "-q", "--format", "eml", "-o", File("eml"), File("tree")}), 0) << err_;
-  EXPECT_EQ(ReadFile(File("eml/sub/deeper/c/00001.eml")), "Date: 1\r\nx\r\n");
+  EXPECT_EQ(ReadFile(File("eml/sub/deeper/c/00001.eml")), "Date: 1\r\n\r\nx\r\n");
 
   // One Maildir per mailbox, named as the eml folders are.
   EXPECT_EQ(Run({"--batch", "-q", "--format", "maildir", "-o", File("md"), File("tree")}), 0) << err_;
@@ -119,7 +119,7 @@ TEST_F(Batch, OutputFolderKeepsTheFoldersBelowEachPath) {
     for (const std::string& name : testing::FolderNames(File(maildir) + "/cur")) {
       delivered.push_back(ReadFile(File(maildir) + "/cur/" + name));
     }
-    EXPECT_EQ(delivered, std::vector<std::string>{"Date: 1\nx\n"});
+    EXPECT_EQ(delivered, std::vector<std::string>{"Date: 1\n\nx\n"});
     EXPECT_TRUE(std::filesystem::is_empty(File(maildir) + "/tmp"));
   }
 }

@@ -301,7 +301,8 @@ TEST_F(Cli, AnEmlFolderForAMailboxNamedOnlyMbx) {
   WriteFile(dir_.File(".mbx"), kMailbox);
   const Outcome run = RunCli({"-q", "--format", "eml", dir_.File(".mbx")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(dir_.File(".mbx.d/00001.eml")), kExported.substr(13));
+  // (Its header section runs into its text: the eml file has the empty line.)
+  EXPECT_EQ(ReadFile(dir_.File(".mbx.d/00001.eml")), "Date: 1\r\n\r\nx\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.File("00001.eml")));
 }
 

@@ -227,10 +227,11 @@ TEST(List, MarksWhatMailReadersWouldMisreadInTheClassicFormat) {
   } kMessages[] = {
       {"Date: 1\r\n\r\nFrom Tokyo office\r\n", "from-line"},
       {"Date: 2\r\n\r\n>From the office\r\n", "from-line"},
-      {"Date: 3\r\nbody straight after the headers\r\n", "no-empty-line"},
-      {"Date: 4\r\n>>From straight after the headers\r\n", "from-line,no-empty-line"},
+      {"Date: 3\r\nbody straight after the headers\r\n", "no-empty-line,header-into-text"},
+      {"Date: 4\r\n>>From straight after the headers\r\n", "from-line,no-empty-line,header-into-text"},
       {"Date: 5\r\n\r\nMail From here\r\n", "-"},
-      {"Date: 6\r\nthe last one runs into no other\r\n", "-"},
+      {"Date: 6\r\n\r\nan empty line after its text\r\nX: y\r\n\r\n", "-"},
+      {"Date: 7\r\nthe last one runs into no other\r\n", "header-into-text"},
   };
   std::string mailbox;
   for (const auto& message : kMessages) mailbox += Block(message.text + ".\r\n");
@@ -251,8 +252,8 @@ TEST(List, MarksWhatMailReadersWouldMisreadInTheClassicFormat) {
   }
   std::getline(lines, line);
   EXPECT_EQ(line,
-            "6 messages, 0 without an end line, 4 that mail readers may misread in the classic format, 3072 "
-            "bytes scanned");
+            "7 messages, 0 without an end line, 4 that mail readers may misread in the classic format, 3 with no "
+            "empty line after the header section (the other formats put one in), 3584 bytes scanned");
 }
 
 // A message whose first block was overwritten leaves its other blocks as

@@ -9,6 +9,7 @@
 #include "classic_misreading.h"
 #include "classic_writer.h"
 #include "code_path.h"
+#include "header_gap.h"
 #include "lf_text.h"
 #include "listing_check.h"
 #include "mailbox_format.h"
@@ -298,7 +299,8 @@ TEST(Differential, MboxrdMatchesTheReferenceModel) {
     testing::MemorySink sink;
     OutputBuffer out(sink, 1 + seed % 2000);
     MboxrdWriter writer(out);
-    const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
+    HeaderGap gap(writer);
+    const ScanOutcome outcome = ScanMailbox(source, gap, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
     ASSERT_TRUE(out.Flush().ok());
     ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
     ASSERT_EQ(sink.bytes, testing::ReferenceMboxrd(mailbox)) << "mailbox of " << mailbox.size() << " bytes";
@@ -311,15 +313,15 @@ TEST(Differential, MboxrdMatchesTheReferenceModel) {
 TEST(Differential, MessageFilesMatchTheReferenceModel) {
   constexpr std::size_t kWindows[] = {64, 333, 1500, kDefaultWindowSize};
   ForEachMailboxOnEachPath([&](std::uint32_t seed, const std::string& mailbox) {
-    const std::vector<std::string> texts = testing::ReferenceExport(mailbox, true).texts;
+    const std::vector<std::string> texts = testing::ReferenceModernTexts(mailbox);
     for (const bool lf : {false, true}) {
       SCOPED_TRACE(lf ? "LF" : "as stored");
       testing::MemorySource source(mailbox);
       testing::MemoryMessageFiles files;
       MessageFileWriter files_writer(files);
       LfText lf_text(files_writer);
-      MessageWriter& writer = lf ? static_cast<MessageWriter&>(lf_text) : files_writer;
-      const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
+      HeaderGap gap(lf ? static_cast<MessageWriter&>(lf_text) : files_writer);
+      const ScanOutcome outcome = ScanMailbox(source, gap, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
       ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
       ASSERT_EQ(files.placed.size(), texts.size());
       for (std::size_t i = 0; i < texts.size(); ++i) {

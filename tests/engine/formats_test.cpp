@@ -224,3 +224,54 @@ TEST_F(Formats, ListDescribesEachMessageAndWritesNothing) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A header section that runs straight into its text, first and last: the
+// formats for mail readers get the empty line, the classic one keeps the
+// text as stored.
+TEST(HeaderIntoText, TheFormatsForMailReadersPutTheEmptyLineIn) {
+  testing::TempDir dir;
+  const std::string src = dir.File("box.mbx");
+  const std::string first = "Date: 1\r\nSubject: a\r\nBody\r\n";
+  const std::string second = "Date: 2\r\n\r\nfine\r\n";
+  const std::string last = "Date: 3\r\n folded\r\nthe end";
+  testing::WriteFile(src, Block(first + ".\r\n") + Block(second + ".\r\n") + last);
+  const std::string first_ended = "Date: 1\r\nSubject: a\r\n\r\nBody\r\n";
+  const std::string last_ended = "Date: 3\r\n folded\r\n\r\nthe end";
+  const struct {
+    Format format;
+    std::string expected;  // the output file, or the files' texts in order
+    std::uint64_t added;
+  } kRows[] = {
+      {Format::kClassic, "From export\r\n" + first + "From export\r\n" + second + "From export\r\n" + last, 0},
+      {Format::kMboxrd,
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nDate: 1\nSubject: a\n\nBody\n\n"
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nDate: 2\n\nfine\n\n"
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nDate: 3\n folded\n\nthe end\n\n",
+       2},
+      {Format::kEml, first_ended + second + last_ended, 2},
+      {Format::kMaildir, "Date: 1\nSubject: a\n\nBody\nDate: 2\n\nfine\nDate: 3\n folded\n\nthe end", 2},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(InfoOf(row.format).name);
+    const std::string dst = dir.File(std::string("out-") + InfoOf(row.format).name);
+    ExportOptions options;
+    options.format = row.format;
+    const ExportResult result = Export(src.c_str(), dst.c_str(), options);
+    ASSERT_TRUE(result.ok()) << FailureLine(result);
+    EXPECT_EQ(result.stats.empty_lines_added, row.added);
+    std::string written;
+    if (InfoOf(row.format).output == OutputKind::kFile) {
+      written = testing::ReadFile(dst);
+    } else {
+      const std::string folder = row.format == Format::kMaildir ? dst + "/cur" : dst;
+      for (const std::string& name : testing::FolderNames(folder)) written += testing::ReadFile(folder + "/" + name);
+    }
+    EXPECT_EQ(written, row.expected);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -255,9 +255,38 @@ std::string ReferenceMboxrdText(std::string_view text) {
 
 std::string ReferenceLfText(std::string_view text) { return LinesEndingInLf(text, false); }
 
+std::string ReferenceHeaderGap(std::string_view text) {
+  bool crlf = true;  // how the line before ended
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t lf = text.find('\n', begin);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    std::string_view line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (line.empty() || line == "\r") break;  // the empty line
+    const bool continuation = line[0] == ' ' || line[0] == '\t';
+    std::size_t name = 0;
+    while (name < line.size() && line[name] >= 33 && line[name] <= 126 && line[name] != ':') ++name;
+    std::size_t colon = name;
+    while (colon < line.size() && (line[colon] == ' ' || line[colon] == '\t')) ++colon;
+    const bool field = name > 0 && colon < line.size() && line[colon] == ':' && colon < 998;
+    if (!continuation && !field) {
+      return std::string(text.substr(0, begin)) + (crlf ? "\r\n" : "\n") + std::string(text.substr(begin));
+    }
+    crlf = line.size() > 0 && line.back() == '\r' && lf != std::string_view::npos;
+    begin = end;
+  }
+  return std::string(text);
+}
+
+std::vector<std::string> ReferenceModernTexts(std::string_view mailbox, bool deep) {
+  std::vector<std::string> texts = ReferenceExport(mailbox, true, deep).texts;
+  for (std::string& text : texts) text = ReferenceHeaderGap(text);
+  return texts;
+}
+
 std::string ReferenceMboxrd(std::string_view mailbox, bool deep) {
   std::string mbox;
-  for (const std::string& text : ReferenceExport(mailbox, true, deep).texts) {
+  for (const std::string& text : ReferenceModernTexts(mailbox, deep)) {
     // The header section: up to and including the first empty line.
     std::size_t headers_end = text.size();
     for (std::size_t begin = 0; begin < text.size();) {

@@ -44,6 +44,16 @@ struct ModelResult {
 // mailbox order.
 ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts = false, bool deep = false);
 
+// A message's text as mboxrd, eml and maildir take it: where its header
+// section runs straight into its text (a line before any empty line that is
+// neither "name:" nor begins with a blank), an empty line put in before
+// that line, ended as the line before it.
+std::string ReferenceHeaderGap(std::string_view text);
+
+// The texts mboxrd, eml and maildir export (starts at line starts inside a
+// message skipped, each header section ended).
+std::vector<std::string> ReferenceModernTexts(std::string_view mailbox, bool deep = false);
+
 // The mboxrd export (which skips the starts at line starts inside a
 // message), line by line: the separator from the message's header section,
 // CR LF as LF, ">*From " lines quoted, a line end added where the text has

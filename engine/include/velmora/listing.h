@@ -25,6 +25,9 @@ struct MessageInfo {
   bool from_line = false;
   bool no_empty_line = false;
   bool off_grid = false;  // found off the block grid, in bytes outside every message
+  // Its header section runs straight into its text, with no empty line
+  // after the last field: mboxrd, eml and maildir put one in.
+  bool header_into_text = false;
   std::string date;
   std::string from;
   std::string subject;

@@ -42,6 +42,9 @@ struct ExportStats : ScanCounts {
   // line matching >*"From ", or with no empty line after their header
   // section and another message after them (docs/formats.md).
   std::uint64_t misread_messages = 0;
+  // mboxrd, eml and maildir: messages whose header section ran straight
+  // into its text, given the empty line after it (docs/formats.md).
+  std::uint64_t empty_lines_added = 0;
   std::uint64_t bytes_salvaged = 0;  // written to ExportOptions::salvage_path, header lines included
   // eml: the file at the name of the message a failure or a stop cut short,
   // which that message did not replace and which is left as it was before

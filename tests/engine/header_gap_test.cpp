@@ -1,0 +1,85 @@
+// The empty line put in after a header section that runs straight into
+// its text, as mboxrd, eml and maildir take each message.
+#include "header_gap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reference_model.h"
+
+namespace velmora {
+namespace {
+
+// Collects the one message it is handed.
+class Text final : public FinalWriter {
+ public:
+  Status BeginMessage(std::uint64_t /*offset*/) override {
+    text.clear();
+    return {};
+  }
+  Status Append(const char* data, std::size_t n) override {
+    text.append(data, n);
+    return {};
+  }
+  Status EndMessage(bool /*terminated*/) override { return {}; }
+  std::string text;
+};
+
+struct Case {
+  const char* name;
+  std::string text;
+  std::string expected;
+};
+
+const Case kCases[] = {
+    {"an empty line ends the header", "Date: x\r\nSubject: y\r\n\r\nBody\r\n", "Date: x\r\nSubject: y\r\n\r\nBody\r\n"},
+    {"text after the last field", "Date: x\r\nSubject: y\r\nBody\r\n", "Date: x\r\nSubject: y\r\n\r\nBody\r\n"},
+    {"a continuation is no text", "Date: x\r\n\tmore\r\n y\r\nBody\r\n", "Date: x\r\n\tmore\r\n y\r\n\r\nBody\r\n"},
+    {"blanks before the colon", "Date: x\r\nSubject  : y\r\nBody\r\n", "Date: x\r\nSubject  : y\r\n\r\nBody\r\n"},
+    {"a line with a blank in its name", "Date: x\r\nNot a field: y\r\n", "Date: x\r\n\r\nNot a field: y\r\n"},
+    {"a From line", "Date: x\r\nFrom a@b Tue\r\n", "Date: x\r\n\r\nFrom a@b Tue\r\n"},
+    {"LF lines get an LF", "Date: x\nBody\n", "Date: x\n\nBody\n"},
+    {"a last line without its end", "Date: x\r\nBody", "Date: x\r\n\r\nBody"},
+    {"a name cut by the end", "Date: x\r\nSubj", "Date: x\r\n\r\nSubj"},
+    {"only fields", "Date: x\r\nSubject: y\r\n", "Date: x\r\nSubject: y\r\n"},
+    {"a lone CR at the end", "Date: x\r\n\r", "Date: x\r\n\r"},
+    {"a CR before text", "Date: x\r\n\rBody\r\n", "Date: x\r\n\r\n\rBody\r\n"},
+    {"text after an empty line stays", "Date: x\r\n\r\nBody\r\nNot: a field?\r\n",
+     "Date: x\r\n\r\nBody\r\nNot: a field?\r\n"},
+    {"a NUL", std::string("Date: x\r\n\0Body\r\n", 15), std::string("Date: x\r\n\r\n\0Body\r\n", 17)},
+    {"a colon far out", "Date: x\r\n" + std::string(998, 'a') + ":\r\n",
+     "Date: x\r\n\r\n" + std::string(998, 'a') + ":\r\n"},
+    {"a colon just within", "Date: x\r\n" + std::string(997, 'a') + ":\r\n",
+     "Date: x\r\n" + std::string(997, 'a') + ":\r\n"},
+};
+
+TEST(HeaderGap, PutsTheEmptyLineInWhereverTheTextIsCut) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(testing::ReferenceHeaderGap(c.text), c.expected);
+    EXPECT_EQ(HeaderRunsIntoText(c.text), c.expected != c.text);
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      Text text;
+      HeaderGap gap(text);
+      ASSERT_TRUE(gap.BeginMessage(0).ok());
+      ASSERT_TRUE(gap.Append(c.text.data(), cut).ok());
+      ASSERT_TRUE(gap.Append(c.text.data() + cut, c.text.size() - cut).ok());
+      ASSERT_TRUE(gap.EndMessage(true).ok());
+      ASSERT_EQ(text.text, c.expected) << "cut at " << cut;
+      EXPECT_EQ(gap.added(), c.expected != c.text ? 1u : 0u);
+    }
+  }
+}
+
+TEST(HeaderGap, OffersNoRoomUntilTheHeaderSectionEnds) {
+  Text text;
+  HeaderGap gap(text);
+  std::size_t room = 1;
+  ASSERT_TRUE(gap.BeginMessage(0).ok());
+  EXPECT_EQ(gap.Space(&room), nullptr);
+  EXPECT_EQ(room, 0u);
+}
+
+}  // namespace
+}  // namespace velmora
