@@ -51,8 +51,11 @@ const FixedText& EndAndStartColumns(const MessageInfo& message) {
       {"\tend\toff-grid\t"}, {"\tend\tblock\t"}, {"\tend\tskipped\t"}, {"\tend\tin-line\t"}};
   static constexpr FixedText kRunOn[] = {
       {"\trun-on\toff-grid\t"}, {"\trun-on\tblock\t"}, {"\trun-on\tskipped\t"}, {"\trun-on\tin-line\t"}};
+  // A message behind a cut starts inside it: where it was cut.
+  static constexpr FixedText kCut[] = {
+      {"\tcut\toff-grid\t"}, {"\tcut\tblock\t"}, {"\tcut\tskipped\t"}, {"\tcut\tin-line\t"}};
   const std::size_t start = message.off_grid ? 0 : !message.inside_previous ? 1 : message.at_line_start ? 2 : 3;
-  return message.terminated ? kEnded[start] : kRunOn[start];
+  return message.cut ? kCut[start] : message.terminated ? kEnded[start] : kRunOn[start];
 }
 
 // The last column, with the line's end: what mail readers would misread of
@@ -203,6 +206,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
   std::uint64_t misread = 0;
   std::uint64_t off_grid = 0;
   std::uint64_t into_text = 0;
+  std::uint64_t cut = 0;
   Rows rows(out);
   constexpr std::string_view kHeading = "offset\tsize\tend\tstart\tdate\tfrom\tsubject\tclassic\n";
   rows.End(PutText(rows.Room(kHeading.size()), kHeading));
@@ -213,6 +217,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         if (message.off_grid) ++off_grid;
         if (message.header_into_text) ++into_text;
         if (!message.terminated) ++run_on;
+        if (message.cut) ++cut;
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
         if (message.from_line || message.no_empty_line) ++misread;
@@ -266,6 +271,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
       TextWith(stats.messages == 1 ? TextId::kListedOne : TextId::kListedMany, {n(stats.messages), n(run_on)});
   if (inside > 0) closing += TextWith(TextId::kListedInside, {n(inside), n(skipped)});
   if (off_grid > 0) closing += TextWith(TextId::kListedOffGrid, {n(off_grid)});
+  if (cut > 0) closing += TextWith(TextId::kListedCut, {n(cut)});
   if (misread > 0) closing += TextWith(TextId::kListedMisread, {n(misread)});
   if (stats.data_stretches > 0) {
     closing += TextWith(stats.data_stretches == 1 ? TextId::kListedStretchOne : TextId::kListedStretchMany,

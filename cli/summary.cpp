@@ -27,13 +27,17 @@ std::string Summary(const ExportStats& stats, const std::string& output, bool de
   // A mailbox that makes exports start inside others says so, and how much
   // reading that cost (the classic format goes back for each of them).
   std::string of_them;
-  if (deep && stats.off_grid > 0) of_them = TextWith(TextId::kOfThemOffGrid, {N(stats.off_grid)});
+  // Those behind a cut are exported without --deep too by the formats that
+  // end the message they were found in (they are then in the count).
+  const std::uint64_t off_grid_exported = deep ? stats.off_grid : stats.behind_cuts;
+  if (off_grid_exported > 0) of_them = TextWith(TextId::kOfThemOffGrid, {N(off_grid_exported)});
+  if (stats.behind_cuts > 0) of_them += TextWith(TextId::kAndBehindACut, {N(stats.behind_cuts)});
   if (stats.inner_exports > 0) {
     of_them +=
         TextWith(of_them.empty() ? TextId::kOfThemStartedInside : TextId::kAndStartedInside, {N(stats.inner_exports)});
   }
   if (!of_them.empty()) text += TextWith(TextId::kInParentheses, {of_them});
-  if (LeftOut(stats, deep) > 0) text += TextWith(TextId::kMoreOffGrid, {N(stats.off_grid)});
+  if (LeftOut(stats, deep) > 0) text += TextWith(TextId::kMoreOffGrid, {N(LeftOut(stats, deep))});
   if (stats.skipped_starts > 0) {
     text += Counted(stats.skipped_starts, TextId::kSkippedStartOne, TextId::kSkippedStartMany);
   }
@@ -53,7 +57,8 @@ std::string Summary(const ExportStats& stats, const std::string& output, bool de
   return text;
 }
 
-std::uint64_t LeftOut(const ExportStats& stats, bool deep) { return deep ? 0 : stats.off_grid; }
+// Those behind a cut are not left out where they were exported.
+std::uint64_t LeftOut(const ExportStats& stats, bool deep) { return deep ? 0 : stats.off_grid - stats.behind_cuts; }
 
 std::string MessageCount(std::uint64_t messages) {
   return Counted(messages, TextId::kMessageCountOne, TextId::kMessageCountMany);

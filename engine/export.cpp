@@ -96,6 +96,9 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   // last, so that no refusal empties it. The scan's buffers wait in the
   // pool after the others are made, which might take one of their size.
   const FormatParts& parts = PartsOf(options.format);
+  run.outside.hidden = parts.cuts_at_hidden_starts ? HiddenStarts::kCut
+                       : options.deep              ? HiddenStarts::kAlsoExport
+                                                   : HiddenStarts::kNotLooked;
   const std::unique_ptr<FormatOutput> output = parts.make(run);
   std::unique_ptr<SalvageFile> salvage;
   if (!options.salvage_path.empty()) salvage = std::make_unique<SalvageFile>(options.salvage_path);
@@ -160,6 +163,7 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   WriterChain chain(describe_behind ? static_cast<MessageWriter&>(behind) : writer, listing, nullptr);
   Outside outside;
   outside.export_off_grid = true;
+  outside.hidden = HiddenStarts::kAlsoExport;  // each start the classic format exports with --deep
   if (on_stretch) outside.note_stretches = &chain.head();
   Scanned scanned = Scan(mailbox, src_path, chain.head(), InnerStarts::kExportAll, progress, chain.counter(), outside,
                          kListingWindow);

@@ -24,6 +24,7 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
   Scanned scanned;
   OutsideScan settings;
   settings.export_off_grid = outside.export_off_grid;
+  settings.hidden = outside.hidden;
   std::optional<SalvageWriter> salvage;
   std::optional<StretchLister> lister;
   if (outside.salvage != nullptr) settings.stretches = &salvage.emplace(source, *outside.salvage);

@@ -38,6 +38,7 @@ Failure OpenMailbox(platform::FileSystem& files, const char* path, Mailbox* mail
 // the mailbox).
 struct Outside {
   bool export_off_grid = false;
+  HiddenStarts hidden = HiddenStarts::kNotLooked;
   OutputBuffer* salvage = nullptr;          // the salvage file, or null
   MessageWriter* note_stretches = nullptr;  // a listing's writer, told NoteStretch; or null
 };

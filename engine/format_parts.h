@@ -19,6 +19,10 @@ struct FormatParts {
   // Whether a header section that runs straight into its text gets the
   // empty line put in after it (header_gap.h).
   bool ends_header_sections;
+  // Whether a message behind a cut ends the message it lies in (kCut), or
+  // is exported after it only with --deep (kAlsoExport, else kNotLooked:
+  // the classic format keeps its messages as stored).
+  bool cuts_at_hidden_starts;
   MakeOutput make;
 };
 

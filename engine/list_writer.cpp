@@ -20,6 +20,7 @@ Status ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
   info_.inside_previous = std::exchange(next_inside_previous_, false);
   info_.at_line_start = std::exchange(next_at_line_start_, false);
   info_.off_grid = std::exchange(next_off_grid_, false);
+  info_.cut = false;
   headers_.Reset();
   misreading_.Reset();
   return {};

@@ -35,7 +35,11 @@ class ListWriter final : public FinalWriter {
   // begins, or here, since what mail readers misread of it in the classic
   // format depends on whether one follows.
   void HandOnLast();
-  void NoteOffGrid() override { next_off_grid_ = true; }
+  // A message behind a cut marks the one it was found in, listed before it.
+  void NoteOffGrid(bool behind_cut) override {
+    next_off_grid_ = true;
+    if (behind_cut && ended_) info_.cut = true;
+  }
 
  private:
   void HandOn(bool followed);

@@ -34,8 +34,9 @@ class MessageWriter {
   // line of that one starts there too.
   virtual void NoteInnerStart(bool at_line_start) = 0;
   // Called just before BeginMessage when the message was found off the
-  // block grid, in bytes outside every message.
-  virtual void NoteOffGrid() = 0;
+  // block grid: in bytes outside every message, or behind a cut in the
+  // message before (behind_cut, scanner.h).
+  virtual void NoteOffGrid(bool behind_cut) = 0;
   // Called just before EndMessage(false) when the message was cut short:
   // reading it failed or was stopped, or the mailbox became shorter while
   // it was read. Its end is not the message's.
@@ -70,7 +71,7 @@ class MessageWriter {
 class FinalWriter : public MessageWriter {
  public:
   void NoteInnerStart(bool /*at_line_start*/) override {}
-  void NoteOffGrid() override {}
+  void NoteOffGrid(bool /*behind_cut*/) override {}
   void NoteCutShort() override {}
   void NoteStretch(const StretchInfo& /*stretch*/) override {}
   bool SummarizesBody() const override { return false; }
@@ -94,7 +95,7 @@ class ForwardingWriter : public MessageWriter {
   Status Append(const char* data, std::size_t n) override { return inner_.Append(data, n); }
   Status EndMessage(bool terminated) override { return inner_.EndMessage(terminated); }
   void NoteInnerStart(bool at_line_start) override { inner_.NoteInnerStart(at_line_start); }
-  void NoteOffGrid() override { inner_.NoteOffGrid(); }
+  void NoteOffGrid(bool behind_cut) override { inner_.NoteOffGrid(behind_cut); }
   void NoteCutShort() override { inner_.NoteCutShort(); }
   void NoteStretch(const StretchInfo& stretch) override { inner_.NoteStretch(stretch); }
   bool SummarizesBody() const override { return inner_.SummarizesBody(); }

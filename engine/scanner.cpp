@@ -53,7 +53,7 @@ class Scan {
       bool go_on = true;
       do {
         go_on = CopyMessage(resume, &resume, &done);
-      } while (go_on && resume < done);
+      } while (go_on && (resume < done || next_is_hidden_));
       outcome_.message_bytes += (go_on ? done : window_.end()) - start;
       if (!go_on) break;
       from = done;
@@ -190,11 +190,18 @@ class Scan {
       ++outcome_.inner_exports;
       writer_.NoteInnerStart(inner_at_line_start_);
     }
+    if (next_is_hidden_) {
+      next_is_hidden_ = false;
+      ++outcome_.off_grid;
+      ++outcome_.behind_cuts;
+      writer_.NoteOffGrid(true);
+    }
     if (!Begin(start)) return false;
 
     std::uint64_t pos = start;
     bool line_start = true;  // is the byte at pos the first of a line?
-    std::uint64_t boundary = start + kBlockSize;
+    bool after_nul = false;  // is the byte before pos a NUL?
+    std::uint64_t boundary = NextBoundaryAtOrAfter(start + 1);
     bool nested = false;
     std::uint64_t skipped = 0;  // counted once the message has ended with its end line
 
@@ -208,12 +215,21 @@ class Scan {
       }
 
       const char* chunk = window_.at(pos);
-      const char* stop = window_.at(limit);
+      const bool look =
+          outside_.hidden == HiddenStarts::kCut || (outside_.hidden == HiddenStarts::kAlsoExport && !nested);
+      const std::uint64_t hidden = look ? FindHiddenStart(start, pos, limit, after_nul) : kNone;
+      const bool cut = hidden != kNone && outside_.hidden == HiddenStarts::kCut;
+      const std::uint64_t copy_end = cut ? hidden : limit;
+      const char* stop = window_.at(copy_end);
       const char* end_line = nullptr;
       if (!CopyUnstuffed(chunk, stop, line_start, &end_line)) return false;
 
-      const std::uint64_t done = end_line ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : limit;
-      for (; !nested && boundary < done; boundary += kBlockSize) {
+      const std::uint64_t done =
+          end_line ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : copy_end;
+      // A message behind a cut comes after the starts at the boundaries before it.
+      const bool inside = hidden != kNone && (end_line == nullptr || hidden < done);
+      const std::uint64_t tested_to = inside ? hidden : done;
+      for (; !nested && boundary < tested_to; boundary += kBlockSize) {
         if (!IsMessageStart(window_.at(boundary), window_.end() - boundary)) continue;
         // Every boundary before pos was tested with the chunk before.
         const bool at_line_start = boundary == pos ? line_start : *window_.at(boundary - 1) == '\n';
@@ -226,6 +242,18 @@ class Scan {
         next_is_inner_ = true;
         inner_at_line_start_ = at_line_start;
       }
+      if (inside && !nested) {
+        nested = true;
+        *resume = hidden;
+        next_is_hidden_ = true;
+      }
+      if (end_line == nullptr && cut) {
+        // Cut where the message behind the cut begins; that one comes next
+        // (or a start before it, which is cut there too).
+        *done_at = done;
+        outcome_.skipped_starts += skipped;
+        return !WriteFailed(writer_.EndMessage(false));
+      }
       if (end_line != nullptr) {
         if (!nested) *resume = NextBoundaryAtOrAfter(done);
         *done_at = done;
@@ -233,8 +261,29 @@ class Scan {
         return !WriteFailed(writer_.EndMessage(true));
       }
       line_start = stop[-1] == '\n';
+      after_nul = stop[-1] == '\0';
       pos = limit;
     }
+  }
+
+  // The first message start in [pos, limit) of the message at `start` that
+  // comes right after a NUL and lies off the grid, or kNone; after_nul: the
+  // byte before pos is a NUL.
+  std::uint64_t FindHiddenStart(std::uint64_t start, std::uint64_t pos, std::uint64_t limit, bool after_nul) const {
+    const auto starts_at = [&](std::uint64_t at) {
+      return at > start && at < limit && at % kBlockSize != 0 &&
+             BeginsWithMessageStartPrefix(window_.at(at), window_.end() - at);
+    };
+    if (after_nul && starts_at(pos)) return pos;
+    const char* const end = window_.at(limit);
+    for (const char* p = window_.at(pos); p < end;) {
+      const char* nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
+      if (nul == nullptr) break;
+      const std::uint64_t at = pos + static_cast<std::uint64_t>(nul - window_.at(pos)) + 1;
+      if (starts_at(at)) return at;
+      p = nul + 1;
+    }
+    return kNone;
   }
 
   // The block scan between messages: tests the boundaries from boundary_ up
@@ -424,7 +473,7 @@ class Scan {
     const bool discard = !outside_.export_off_grid;
     if (!discard) {
       ++outcome_.messages;
-      writer_.NoteOffGrid();
+      writer_.NoteOffGrid(false);
       if (!Begin(start)) return false;
     }
     std::uint64_t pos = start;
@@ -468,6 +517,8 @@ class Scan {
   // line.
   bool in_body_ = false;
   FromLineSearch from_line_;
+  // It is a message behind a cut in the one before.
+  bool next_is_hidden_ = false;
 
   // The block scan outside messages: the next boundary to test, and the
   // grid start found (kNone while none is).

@@ -27,6 +27,21 @@ enum class InnerStarts {
   kSkipLineStarts,
 };
 
+// What becomes of a message start found off the grid right after filler (a
+// NUL byte) inside a message being copied, before its end line: a message
+// "behind a cut", where the one being copied lost its end (docs/formats.md).
+enum class HiddenStarts {
+  // Not looked for: the message runs on through it (the classic format).
+  kNotLooked,
+  // The message runs on through it as stored, and it is exported after that
+  // one, from its start, as a start inside a message is (the classic format
+  // with --deep; a listing).
+  kAlsoExport,
+  // The message ends there, cut short (EndMessage(false)), and it is
+  // exported as a message of its own (mboxrd, eml, maildir).
+  kCut,
+};
+
 // How a scan ended, with what it found (in the same counts as an
 // export's result).
 struct ScanOutcome : ScanCounts {
@@ -43,6 +58,10 @@ struct OutsideScan {
   // Messages found off the grid go to the writer too (NoteOffGrid, then as
   // any message), in mailbox order; else they are only counted.
   bool export_off_grid = false;
+  // Messages behind a cut, told by NoteOffGrid(true) and counted in
+  // off_grid and behind_cuts (their bytes are the message bytes they lie
+  // in).
+  HiddenStarts hidden = HiddenStarts::kNotLooked;
   StretchObserver* stretches = nullptr;  // told of each stretch that holds data; may be null
 };
 

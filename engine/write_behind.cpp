@@ -81,7 +81,7 @@ Status WriteBehind::SkipBody(std::uint64_t size, bool from_line) {
 
 void WriteBehind::NoteInnerStart(bool at_line_start) { Put(Call::kInnerStart, at_line_start); }
 
-void WriteBehind::NoteOffGrid() { Put(Call::kOffGrid); }
+void WriteBehind::NoteOffGrid(bool behind_cut) { Put(Call::kOffGrid, behind_cut); }
 
 void WriteBehind::NoteCutShort() { Put(Call::kCutShort); }
 
@@ -218,8 +218,8 @@ const WriteBehind::Replayer WriteBehind::kReplay[] = {
       return Status();
     },
     // kOffGrid
-    [](WriteBehind& self, const Record&, const char*, std::size_t*) {
-      self.inner_.NoteOffGrid();
+    [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
+      self.inner_.NoteOffGrid(record.flag);
       return Status();
     },
     // kCutShort

@@ -58,7 +58,7 @@ class WriteBehind final : public MessageWriter {
   Status Append(const char* data, std::size_t n) override;
   Status EndMessage(bool terminated) override;
   void NoteInnerStart(bool at_line_start) override;
-  void NoteOffGrid() override;
+  void NoteOffGrid(bool behind_cut) override;
   void NoteCutShort() override;
   void NoteStretch(const StretchInfo& stretch) override;
   // The writer's own answer, which never changes.
@@ -85,9 +85,9 @@ class WriteBehind final : public MessageWriter {
     kCount
   };
   // Each call in a batch is kRecordSize bytes: the call, its flag (kEnd:
-  // terminated; kInnerStart: at_line_start; kSkipBody: from_line) and a
-  // 48-bit value (kData: the size of the data after it; kBegin: the
-  // offset; kSkipBody: the size), so that a tiny message
+  // terminated; kInnerStart: at_line_start; kOffGrid: behind_cut; kSkipBody:
+  // from_line) and a 48-bit value (kData: the size of the data after it;
+  // kBegin: the offset; kSkipBody: the size), so that a tiny message
   // takes few bytes to hand over. kBeginFar has the offset in the eight
   // bytes after it, for offsets of 2^48 and more.
   struct Record {

@@ -170,9 +170,9 @@ void CheckEachMessageOnce(std::string_view input, std::size_t window) {
 }
 
 // The intact mailbox with bytes cut out at one place (picked from the
-// input): with off-grid messages exported, each message comes back whole,
-// but the one the cut lies in and the one after it when the cut took its
-// end line.
+// input): with off-grid messages exported and a message behind a cut
+// ending the one it lies in, each message comes back whole, but the one the
+// cut lies in and one whose start it took.
 void CheckCutMailbox(std::string_view input, std::size_t window, std::uint8_t pick) {
   const Intact intact = StoreIntact(input);
   std::string mailbox = intact.mailbox;
@@ -184,18 +184,21 @@ void CheckCutMailbox(std::string_view input, std::size_t window, std::uint8_t pi
   CollectingWriter found;
   velmora::OutsideScan outside;
   outside.export_off_grid = true;
+  outside.hidden = velmora::HiddenStarts::kCut;
   if (velmora::ScanMailbox(source, found, velmora::InnerStarts::kSkipLineStarts, outside, window).kind !=
       velmora::ScanOutcome::Kind::kComplete) {
     Fail("cut mailbox: scan failed", window);
   }
-  if (found.texts != velmora::testing::ReferenceExport(mailbox, true, true).texts) {
+  if (found.texts !=
+      velmora::testing::ReferenceExport(mailbox, true, true, velmora::testing::ModelHidden::kCut).texts) {
     Fail("cut mailbox: engine and reference model disagree", window);
   }
   bool after_lost_end_line = false;
   for (std::size_t i = 0; i < intact.texts.size(); ++i) {
     const auto [first, end] = intact.stored[i];
     const bool through = first <= touched_end && at < end;
-    if (!through && !after_lost_end_line &&
+    // Behind the cut, a message found there is whole.
+    if (!through && (!after_lost_end_line || first > touched_end) &&
         std::find(found.texts.begin(), found.texts.end(), intact.texts[i]) == found.texts.end()) {
       Fail("cut mailbox: a message off the cut is not given back whole", window);
     }
@@ -206,13 +209,15 @@ void CheckCutMailbox(std::string_view input, std::size_t window, std::uint8_t pi
 // The export with off-grid messages against the model, and every byte
 // accounted for once.
 void CheckDeep(std::string_view mailbox, std::size_t window) {
-  const velmora::testing::ModelResult expected = velmora::testing::ReferenceExport(mailbox, false, true);
+  const velmora::testing::ModelResult expected =
+      velmora::testing::ReferenceExport(mailbox, false, true, velmora::testing::ModelHidden::kAlsoExport);
   velmora::testing::MemorySource source(mailbox);
   velmora::testing::MemorySink sink;
   velmora::OutputBuffer out(sink);
   velmora::ClassicWriter writer(out);
   velmora::OutsideScan outside;
   outside.export_off_grid = true;
+  outside.hidden = velmora::HiddenStarts::kAlsoExport;  // the classic format with --deep
   const velmora::ScanOutcome outcome =
       velmora::ScanMailbox(source, writer, velmora::InnerStarts::kExportAll, outside, window);
   if (outcome.kind != velmora::ScanOutcome::Kind::kComplete || !out.Flush().ok() || sink.bytes != expected.output ||
@@ -286,7 +291,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::OutputBuffer mbox_out(mbox_sink, 1 + std::size_t{data[0]} * 9);  // also filled in place
     velmora::MboxrdWriter mboxrd(mbox_out);
     velmora::HeaderGap mbox_gap(mboxrd);
-    if (velmora::ScanMailbox(source, mbox_gap, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+    velmora::OutsideScan cutting;  // mboxrd, eml and maildir end a message where one behind a cut begins
+    cutting.hidden = velmora::HiddenStarts::kCut;
+    if (velmora::ScanMailbox(source, mbox_gap, velmora::InnerStarts::kSkipLineStarts, cutting, window).kind !=
             velmora::ScanOutcome::Kind::kComplete ||
         !mbox_out.Flush().ok() || mbox_sink.bytes != expected_mbox) {
       Fail("mboxrd export and reference model disagree", window);
@@ -298,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       velmora::MessageFileWriter files_writer(files);
       velmora::LfText lf_text(files_writer);
       velmora::HeaderGap files_in(lf ? static_cast<velmora::MessageWriter&>(lf_text) : files_writer);
-      if (velmora::ScanMailbox(source, files_in, velmora::InnerStarts::kSkipLineStarts, window).kind !=
+      if (velmora::ScanMailbox(source, files_in, velmora::InnerStarts::kSkipLineStarts, cutting, window).kind !=
               velmora::ScanOutcome::Kind::kComplete ||
           files.placed.size() != expected_modern.size()) {
         Fail("message files: not one for each message of the reference model", window);

@@ -55,6 +55,12 @@ TEST(Summary, TellsOfMessagesOffTheGridAndOfDataOutsideEveryMessage) {
   deep.messages = 1499;
   ExportStats deep_inner = deep;
   deep_inner.inner_exports = 2;
+  // mboxrd, eml and maildir export the one behind a cut without --deep.
+  ExportStats behind = Stats(501, 0, 0, 512000, 0);
+  behind.off_grid = 500;
+  behind.behind_cuts = 1;
+  ExportStats behind_deep = behind;
+  behind_deep.messages = 1000;
   ExportStats data = Stats(3, 0, 0, 4608, 0);
   data.data_stretches = 3;
   data.data_bytes = 7168;
@@ -75,6 +81,12 @@ TEST(Summary, TellsOfMessagesOffTheGridAndOfDataOutsideEveryMessage) {
       {deep_inner, true, "",
        "1499 messages (499 of them found off the 512-byte grid, 2 started inside another message), 512000 bytes read, "
        "99 bytes written to out"},
+      {behind, false, "",
+       "501 messages (1 of them found off the 512-byte grid, 1 behind a cut in the message before); 499 more found "
+       "off the 512-byte grid (--deep exports them), 512000 bytes read, 99 bytes written to out"},
+      {behind_deep, true, "",
+       "1000 messages (500 of them found off the 512-byte grid, 1 behind a cut in the message before), 512000 bytes "
+       "read, 99 bytes written to out"},
       {data, false, "",
        "3 messages, 4608 bytes read, 99 bytes written to out, 3 stretches (7168 bytes) outside every message hold "
        "data (--salvage FILE writes them)"},

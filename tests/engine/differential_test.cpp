@@ -52,6 +52,24 @@ void ForEachMailboxOnEachPath(const Check& check) {
   }
 }
 
+// The scan of mboxrd, eml and maildir: a message behind a cut ends the one
+// it lies in.
+OutsideScan Cutting() {
+  OutsideScan outside;
+  outside.hidden = HiddenStarts::kCut;
+  return outside;
+}
+
+// Each rule for messages behind a cut, the engine's and the model's.
+struct HiddenRule {
+  HiddenStarts engine;
+  testing::ModelHidden model;
+  const char* name;
+};
+constexpr HiddenRule kHiddenRules[] = {{HiddenStarts::kNotLooked, testing::ModelHidden::kNotLooked, ""},
+                                       {HiddenStarts::kAlsoExport, testing::ModelHidden::kAlsoExport, ", also export"},
+                                       {HiddenStarts::kCut, testing::ModelHidden::kCut, ", cut"}};
+
 // The stretches the scan tells of, as the model lists them.
 class StretchCollector final : public StretchObserver {
  public:
@@ -87,7 +105,8 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
     for (const InnerStarts rule : {InnerStarts::kExportAll, InnerStarts::kSkipLineStarts}) {
       const bool skip = rule == InnerStarts::kSkipLineStarts;
       const bool deep = seed % 2 == 0;
-      const testing::ModelResult expected = testing::ReferenceExport(mailbox, skip, deep);
+      const HiddenRule& hidden = kHiddenRules[seed / 2 % 3];
+      const testing::ModelResult expected = testing::ReferenceExport(mailbox, skip, deep, hidden.model);
 
       testing::MemorySource source(mailbox);
       testing::MemorySink sink;
@@ -97,16 +116,18 @@ TEST(Differential, EngineMatchesTheReferenceModel) {
       StretchCollector collector;
       OutsideScan outside;
       outside.export_off_grid = deep;
+      outside.hidden = hidden.engine;
       outside.stretches = &collector;
       const ScanOutcome outcome = ScanMailbox(source, writer, rule, outside, kWindows[seed % 5]);
       ASSERT_TRUE(out.Flush().ok());
-      const std::string where =
-          "seed " + std::to_string(seed) + (skip ? ", skipping line starts" : "") + (deep ? ", deep" : "");
+      const std::string where = "seed " + std::to_string(seed) + (skip ? ", skipping line starts" : "") +
+                                (deep ? ", deep" : "") + hidden.name;
       ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete) << where;
       ASSERT_EQ(sink.bytes, expected.output) << where << ", mailbox of " << mailbox.size() << " bytes";
       ASSERT_EQ(outcome.messages, expected.messages) << where;
       ASSERT_EQ(outcome.inner_exports, expected.inner_exports) << where;
       ASSERT_EQ(outcome.skipped_starts, expected.skipped_starts) << where;
+      ASSERT_EQ(outcome.behind_cuts, expected.behind_cuts) << where;
       ASSERT_EQ(writer.misread(), MisreadTexts(expected.texts)) << where;
       // Bytes are read again only after going back to a start inside a
       // message, or to one off the grid found late.
@@ -242,6 +263,7 @@ class CollectingWriter final : public FinalWriter {
 TEST(Differential, MessagesAfterBytesCutOutOrPutInComeBackWhole) {
   constexpr std::size_t kWindows[] = {64, 700, 4096, kDefaultWindowSize};
   std::size_t shifted = 0;
+  std::size_t behind_cuts = 0;
   for (const CodePath path : kPaths) {
     const OnPath on(path);
     if (!on.available()) continue;
@@ -264,32 +286,42 @@ TEST(Differential, MessagesAfterBytesCutOutOrPutInComeBackWhole) {
       const std::string where = std::string(CodePathName(path)) + " path, seed " + std::to_string(seed) +
                                 (cut ? ", cut " : ", put in ") + std::to_string(n) + " at " + std::to_string(at);
       for (const InnerStarts rule : {InnerStarts::kExportAll, InnerStarts::kSkipLineStarts}) {
-        testing::MemorySource source(mailbox);
-        CollectingWriter writer;
-        OutsideScan outside;
-        outside.export_off_grid = true;
-        const ScanOutcome outcome = ScanMailbox(source, writer, rule, outside, kWindows[seed % 4]);
-        ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete) << where;
-        const testing::ModelResult expected =
-            testing::ReferenceExport(mailbox, rule == InnerStarts::kSkipLineStarts, true);
-        ASSERT_EQ(writer.texts, expected.texts) << where;
-        bool after_lost_end_line = false;
-        for (std::size_t m = 0; m < intact.stored.size(); ++m) {
-          const auto [first, end] = intact.stored[m];
-          const bool through = first <= touched_end && at < end && (cut || at > first);
-          if (!through && !after_lost_end_line) {
-            ASSERT_NE(std::find(writer.texts.begin(), writer.texts.end(), intact.texts[m]), writer.texts.end())
-                << where << ": message " << m << " at " << first;
+        for (const HiddenRule& hidden : kHiddenRules) {
+          SCOPED_TRACE(hidden.name);
+          testing::MemorySource source(mailbox);
+          CollectingWriter writer;
+          OutsideScan outside;
+          outside.export_off_grid = true;
+          outside.hidden = hidden.engine;
+          const ScanOutcome outcome = ScanMailbox(source, writer, rule, outside, kWindows[seed % 4]);
+          ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete) << where;
+          const testing::ModelResult expected =
+              testing::ReferenceExport(mailbox, rule == InnerStarts::kSkipLineStarts, true, hidden.model);
+          ASSERT_EQ(writer.texts, expected.texts) << where;
+          ASSERT_EQ(outcome.behind_cuts, expected.behind_cuts) << where;
+          behind_cuts += outcome.behind_cuts;
+          bool after_lost_end_line = false;
+          for (std::size_t m = 0; m < intact.stored.size(); ++m) {
+            const auto [first, end] = intact.stored[m];
+            const bool through = first <= touched_end && at < end && (cut || at > first);
+            // Where the message behind the cut is found, it comes back whole
+            // too, unless it came right after the place (its start was cut).
+            const bool found_behind = hidden.engine != HiddenStarts::kNotLooked && cut && first > touched_end;
+            if (!through && (!after_lost_end_line || found_behind)) {
+              ASSERT_NE(std::find(writer.texts.begin(), writer.texts.end(), intact.texts[m]), writer.texts.end())
+                  << where << ": message " << m << " at " << first;
+            }
+            // The end line is lost when the place takes one of its bytes or
+            // comes right before it (its dot is then no line start).
+            after_lost_end_line = through && touched_end >= end - 3;
           }
-          // The end line is lost when the place takes one of its bytes or
-          // comes right before it (its dot is then no line start).
-          after_lost_end_line = through && touched_end >= end - 3;
+          shifted += outcome.off_grid;
         }
-        shifted += outcome.off_grid;
       }
     }
   }
-  EXPECT_GT(shifted, 1000u);  // the places do shift messages off the grid
+  EXPECT_GT(shifted, 1000u);     // the places do shift messages off the grid
+  EXPECT_GT(behind_cuts, 300u);  // and leave messages behind a cut
 }
 
 TEST(Differential, MboxrdMatchesTheReferenceModel) {
@@ -300,7 +332,7 @@ TEST(Differential, MboxrdMatchesTheReferenceModel) {
     OutputBuffer out(sink, 1 + seed % 2000);
     MboxrdWriter writer(out);
     HeaderGap gap(writer);
-    const ScanOutcome outcome = ScanMailbox(source, gap, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
+    const ScanOutcome outcome = ScanMailbox(source, gap, InnerStarts::kSkipLineStarts, Cutting(), kWindows[seed % 4]);
     ASSERT_TRUE(out.Flush().ok());
     ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
     ASSERT_EQ(sink.bytes, testing::ReferenceMboxrd(mailbox)) << "mailbox of " << mailbox.size() << " bytes";
@@ -321,7 +353,7 @@ TEST(Differential, MessageFilesMatchTheReferenceModel) {
       MessageFileWriter files_writer(files);
       LfText lf_text(files_writer);
       HeaderGap gap(lf ? static_cast<MessageWriter&>(lf_text) : files_writer);
-      const ScanOutcome outcome = ScanMailbox(source, gap, InnerStarts::kSkipLineStarts, kWindows[seed % 4]);
+      const ScanOutcome outcome = ScanMailbox(source, gap, InnerStarts::kSkipLineStarts, Cutting(), kWindows[seed % 4]);
       ASSERT_EQ(outcome.kind, ScanOutcome::Kind::kComplete);
       ASSERT_EQ(files.placed.size(), texts.size());
       for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -429,6 +461,33 @@ TEST(Differential, ClassicMisreadingMatchesThePlainRule) {
     // Both verdicts are common in these texts.
     EXPECT_GT(misread, 2000u);
     EXPECT_LT(misread, 7000u);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A message behind a cut, its NUL and its start at every place relative to
+// the end of the part of the read window being copied, under each rule.
+TEST(Differential, AMessageBehindACutIsFoundWhereverTheWindowEnds) {
+  const std::string cut = "Date: 1\r\n\r\nBody of mes" + std::string(37, '\0') + "Date: 2\r\n\r\nsecond\r\n.\r\n";
+  std::string mailbox = cut + std::string(512 - cut.size(), '\0') + "Date: 3\r\n\r\nthird\r\n.\r\n";
+  for (const HiddenRule& hidden : kHiddenRules) {
+    const testing::ModelResult expected = testing::ReferenceExport(mailbox, true, false, hidden.model);
+    ASSERT_EQ(expected.behind_cuts, hidden.engine == HiddenStarts::kNotLooked ? 0u : 1u);
+    for (std::size_t window = 64; window <= 200; ++window) {
+      SCOPED_TRACE(std::string(hidden.name) + ", window " + std::to_string(window));
+      testing::MemorySource source(mailbox);
+      CollectingWriter writer;
+      OutsideScan outside;
+      outside.hidden = hidden.engine;
+      const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, outside, window);
+      ASSERT_EQ(writer.texts, expected.texts);
+      ASSERT_EQ(outcome.behind_cuts, expected.behind_cuts);
+    }
   }
 }
 

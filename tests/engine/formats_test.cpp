@@ -275,3 +275,78 @@ TEST(HeaderIntoText, TheFormatsForMailReadersPutTheEmptyLineIn) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Three messages, the second of which lost its last bytes with its end
+// line: the third now follows its filler, inside it.
+struct CutMailbox {
+  std::string second_kept = "Date: 2\r\n\r\nBody of mes";
+  std::string third = "Date: 3\r\n\r\nthird\r\n";
+  std::string bytes = Block("Date: 1\r\n\r\nfirst\r\n.\r\n") + second_kept + std::string(40, '\0') + third + ".\r\n" +
+                      std::string(300, '\0');
+};
+
+TEST(BehindACut, TheFormatsForMailReadersEndTheCutMessageThere) {
+  testing::TempDir dir;
+  const std::string src = dir.File("box.mbx");
+  const CutMailbox box;
+  testing::WriteFile(src, box.bytes);
+  const std::string second_stored = box.second_kept + std::string(40, '\0');
+  const struct {
+    Format format;
+    bool deep;
+    std::vector<std::string> texts;  // the eml files, or the classic export's messages
+    std::uint64_t behind_cuts;
+  } kRows[] = {
+      // As stored: the second message runs on through the third.
+      {Format::kClassic, false, {"Date: 1\r\n\r\nfirst\r\n", second_stored + box.third}, 0},
+      // --deep adds the third, from its start.
+      {Format::kClassic, true, {"Date: 1\r\n\r\nfirst\r\n", second_stored + box.third, box.third}, 1},
+      {Format::kEml, false, {"Date: 1\r\n\r\nfirst\r\n", second_stored, box.third}, 1},
+      {Format::kEml, true, {"Date: 1\r\n\r\nfirst\r\n", second_stored, box.third}, 1},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(std::string(InfoOf(row.format).name) + (row.deep ? " --deep" : ""));
+    const std::string dst = dir.File(std::string("out-") + InfoOf(row.format).name + (row.deep ? "-deep" : ""));
+    ExportOptions options;
+    options.format = row.format;
+    options.deep = row.deep;
+    const ExportResult result = Export(src.c_str(), dst.c_str(), options);
+    ASSERT_TRUE(result.ok()) << FailureLine(result);
+    EXPECT_EQ(result.stats.behind_cuts, row.behind_cuts);
+    EXPECT_EQ(result.stats.messages, row.texts.size());
+    std::vector<std::string> texts;
+    if (row.format == Format::kClassic) {
+      const std::string all = testing::ReadFile(dst);
+      for (std::size_t at = 0; at < all.size();) {
+        const std::size_t next = all.find("From export\r\n", at + 1);
+        texts.push_back(all.substr(at + 13, (next == std::string::npos ? all.size() : next) - at - 13));
+        at = next == std::string::npos ? all.size() : next;
+      }
+    } else {
+      for (const std::string& name : testing::FolderNames(dst)) texts.push_back(testing::ReadFile(dst + "/" + name));
+    }
+    EXPECT_EQ(texts, row.texts);
+  }
+}
+
+TEST(BehindACut, TheListingMarksTheCutMessageAndTheOneBehindIt) {
+  testing::TempDir dir;
+  const std::string src = dir.File("box.mbx");
+  const CutMailbox box;
+  testing::WriteFile(src, box.bytes);
+  std::vector<MessageInfo> listed;
+  ASSERT_TRUE(ListMailbox(src.c_str(), [&](const MessageInfo& m) { listed.push_back(m); }).ok());
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_FALSE(listed[0].cut);
+  EXPECT_TRUE(listed[1].cut);
+  EXPECT_FALSE(listed[1].off_grid);
+  EXPECT_TRUE(listed[2].off_grid);
+  EXPECT_EQ(listed[2].offset, 512 + box.second_kept.size() + 40);
+  EXPECT_EQ(listed[2].subject, "");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "classic_misreading.h"
+#include "header_gap.h"
 #include "lf_text.h"
 #include "progress_tracking.h"
 #include "recording_writer.h"
@@ -25,7 +26,7 @@ void EveryCall(MessageWriter& writer) {
   stretch.left_over = true;
   stretch.first_line = "junk";
   writer.NoteStretch(stretch);
-  writer.NoteOffGrid();
+  writer.NoteOffGrid(true);
   writer.NoteInnerStart(true);
   ASSERT_TRUE(writer.BeginMessage(1024).ok());
   ASSERT_TRUE(writer.Append("Date: x\n\nbody\n", 14).ok());
@@ -63,6 +64,7 @@ TEST(Forwarding, EveryWrapperPassesEveryCallOn) {
       {"MessageCounter", true, [](MessageWriter& inner) { return std::make_unique<MessageCounter>(inner); }},
       {"MisreadingCounter", true, [](MessageWriter& inner) { return std::make_unique<MisreadingCounter>(inner); }},
       {"LfText", false, [](MessageWriter& inner) { return std::make_unique<LfText>(inner); }},
+      {"HeaderGap", true, [](MessageWriter& inner) { return std::make_unique<HeaderGap>(inner); }},
       {"WriteBehind", true,
        [](MessageWriter& inner) {
          auto behind = std::make_unique<WriteBehind>(inner);
@@ -77,7 +79,7 @@ TEST(Forwarding, EveryWrapperPassesEveryCallOn) {
       std::unique_ptr<MessageWriter> front = wrapper.make(recorder);
       EveryCall(*front);
     }  // a WriteBehind hands everything over as it goes
-    EXPECT_EQ(recorder.log(), "S700+12l-junk O I B1024 [Date: x\n\nbody\nmore\n] " +
+    EXPECT_EQ(recorder.log(), "S700+12l-junk C I B1024 [Date: x\n\nbody\nmore\n] " +
                                   (wrapper.passes_summaries ? skipped : "") + "e i B2048 E ");
   }
 }

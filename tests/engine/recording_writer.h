@@ -55,9 +55,9 @@ class Recorder final : public FinalWriter {
     Close();
     log_ += at_line_start ? "I " : "i ";
   }
-  void NoteOffGrid() override {
+  void NoteOffGrid(bool behind_cut) override {
     Close();
-    log_ += "O ";
+    log_ += behind_cut ? "C " : "O ";
   }
   void NoteStretch(const StretchInfo& stretch) override {
     Close();

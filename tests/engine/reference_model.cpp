@@ -71,29 +71,61 @@ struct GridScan {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> claimed;
 };
 
-GridScan ScanGrid(std::string_view mailbox, bool skip_line_starts, ModelResult* result) {
+// The first message start in (from, to) right after a NUL and off the
+// grid: a message behind a cut.
+std::optional<std::uint64_t> HiddenStart(std::string_view mailbox, std::uint64_t from, std::uint64_t to) {
+  for (std::uint64_t x = from + 1; x < to; ++x) {
+    if (x % kBlock != 0 && mailbox[x - 1] == '\0' && StartsMessage(mailbox.substr(x))) return x;
+  }
+  return std::nullopt;
+}
+
+GridScan ScanGrid(std::string_view mailbox, bool skip_line_starts, ModelHidden hidden, ModelResult* result) {
   GridScan scan;
   std::uint64_t last_end = 0;  // where the message exported last ended, after its end line
-  for (std::uint64_t block = 0;; ++block) {
+  // A message behind a cut, exported once the grid starts before it are.
+  std::optional<std::uint64_t> behind;
+  for (std::uint64_t block = 0;;) {
     std::uint64_t pos = block * kBlock;
-    const std::optional<std::string_view> first = ReadPiece(mailbox, &pos);
-    if (!first) return scan;
-    if (!StartsMessage(*first)) continue;
-
-    pos = block * kBlock;
-    const bool inside_last = pos < last_end;
-    if (inside_last && skip_line_starts && mailbox[pos - 1] == '\n') {
-      ++result->skipped_starts;
-      continue;
+    if (behind && (*behind < pos || pos >= mailbox.size())) {
+      pos = *behind;
+      behind.reset();
+      ++result->off_grid;
+      ++result->behind_cuts;
+    } else {
+      ++block;
+      std::uint64_t read = pos;
+      const std::optional<std::string_view> first = ReadPiece(mailbox, &read);
+      if (!first) return scan;
+      if (!StartsMessage(*first)) continue;
+      const bool inside_last = pos < last_end;
+      if (inside_last && skip_line_starts && mailbox[pos - 1] == '\n') {
+        ++result->skipped_starts;
+        continue;
+      }
+      if (inside_last) ++result->inner_exports;
     }
-    if (inside_last) ++result->inner_exports;
     ++result->messages;
-    scan.messages.push_back({pos, ""});
     const std::uint64_t start = pos;
-    const bool ended = CopyPieces(mailbox, &pos, &scan.messages.back().text);
-    scan.claimed.emplace_back(start, ended ? pos : mailbox.size());
+    std::string text;
+    bool ended = CopyPieces(mailbox, &pos, &text);
+    std::uint64_t end = ended ? pos : mailbox.size();
+    const std::uint64_t text_end = ended ? end - 3 : end;
+    const std::optional<std::uint64_t> cut =
+        hidden == ModelHidden::kNotLooked ? std::nullopt : HiddenStart(mailbox, start, text_end);
+    if (cut && hidden == ModelHidden::kCut) {
+      // The message ends where the one behind the cut begins.
+      text.clear();
+      pos = start;
+      CopyPieces(mailbox.substr(0, *cut), &pos, &text);
+      end = *cut;
+      ended = true;
+    }
+    if (cut && ended) behind = *cut;
+    scan.messages.push_back({start, text});
+    scan.claimed.emplace_back(start, end);
     if (!ended) return scan;  // the mailbox ended inside the message
-    last_end = pos;
+    last_end = end;
   }
 }
 
@@ -192,9 +224,9 @@ class OutsideWalk {
 
 }  // namespace
 
-ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts, bool deep) {
+ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts, bool deep, ModelHidden hidden) {
   ModelResult result;
-  const GridScan grid = ScanGrid(mailbox, skip_line_starts, &result);
+  const GridScan grid = ScanGrid(mailbox, skip_line_starts, hidden, &result);
 
   // The bytes outside the union of the messages' spans.
   std::vector<Found> off_grid;
@@ -279,7 +311,7 @@ std::string ReferenceHeaderGap(std::string_view text) {
 }
 
 std::vector<std::string> ReferenceModernTexts(std::string_view mailbox, bool deep) {
-  std::vector<std::string> texts = ReferenceExport(mailbox, true, deep).texts;
+  std::vector<std::string> texts = ReferenceExport(mailbox, true, deep, ModelHidden::kCut).texts;
   for (std::string& text : texts) text = ReferenceHeaderGap(text);
   return texts;
 }

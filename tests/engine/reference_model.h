@@ -21,6 +21,9 @@ struct ModelStretch {
   bool operator==(const ModelStretch&) const = default;
 };
 
+// What becomes of a message behind a cut (scanner.h's HiddenStarts).
+enum class ModelHidden { kNotLooked, kAlsoExport, kCut };
+
 struct ModelResult {
   std::string output;
   std::size_t messages = 0;
@@ -28,7 +31,8 @@ struct ModelResult {
   std::size_t skipped_starts = 0;  // with skip_line_starts: starts not exported
   std::vector<std::string> texts;  // each message's text, as the classic format writes it
 
-  std::size_t off_grid = 0;  // messages found off the grid (in output and texts only with deep)
+  std::size_t off_grid = 0;     // messages found off the grid (in output and texts only with deep)
+  std::size_t behind_cuts = 0;  // of them, those behind a cut (in output and texts where exported)
   std::vector<std::uint64_t> off_grid_offsets;
   std::uint64_t message_bytes = 0;
   std::uint64_t off_grid_bytes = 0;
@@ -41,8 +45,13 @@ struct ModelResult {
 // skip_line_starts, a block that starts a message inside the message
 // exported last, where the byte before it is LF, is not: it is a line of
 // that message. With deep, the messages off the grid are exported too, in
-// mailbox order.
-ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts = false, bool deep = false);
+// mailbox order. hidden: what becomes of a message behind a cut (a start
+// off the grid right after a NUL inside a message, before its end line):
+// not looked for; exported after that message, from its start, as a start
+// inside it is (unless that message runs to the end of the mailbox); or
+// ending that message there and exported as its own.
+ModelResult ReferenceExport(std::string_view mailbox, bool skip_line_starts = false, bool deep = false,
+                            ModelHidden hidden = ModelHidden::kNotLooked);
 
 // A message's text as mboxrd, eml and maildir take it: where its header
 // section runs straight into its text (a line before any empty line that is

@@ -20,7 +20,7 @@ namespace {
 void Script(MessageWriter& writer, int messages, std::size_t batch_size) {
   for (int i = 0; i < messages; ++i) {
     if (i % 7 == 3) writer.NoteInnerStart(i % 2 == 0);
-    if (i % 11 == 5) writer.NoteOffGrid();
+    if (i % 11 == 5) writer.NoteOffGrid(i % 2 == 0);
     if (i % 13 == 6) {
       StretchInfo stretch;
       stretch.offset = 512u * i - 100;

@@ -13,6 +13,9 @@ struct MessageInfo {
   std::uint64_t offset = 0;  // where the message starts in the mailbox
   std::uint64_t size = 0;    // bytes of its text, as the classic format writes it
   bool terminated = false;   // true: ended with its end line; false: ran on to the end of the mailbox
+  // A message behind a cut (off_grid) starts inside it, after filler: it
+  // was cut there, and mboxrd, eml and maildir end it there.
+  bool cut = false;
   // Set when the message starts inside the one listed before it, which was
   // still being copied: whether a line of that one starts here too, which
   // makes every format but the classic one skip this start.

@@ -24,6 +24,11 @@ struct ScanCounts {
   // (docs/formats.md): exported with ExportOptions::deep (and then counted
   // in `messages` too), else only counted here.
   std::uint64_t off_grid = 0;
+  // Of them, those found behind a cut: right after filler inside a message
+  // that had not ended (docs/formats.md). mboxrd, eml and maildir end that
+  // message there and export these always, the classic format only with
+  // ExportOptions::deep (its message runs on through them as stored).
+  std::uint64_t behind_cuts = 0;
   // Every byte scanned is in exactly one of these four.
   std::uint64_t message_bytes = 0;    // in the messages found at the grid, up to the end of their end lines
   std::uint64_t off_grid_bytes = 0;   // in the messages found off the grid
