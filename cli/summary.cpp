@@ -41,6 +41,7 @@ std::string Summary(const ExportStats& stats, const std::string& output, bool de
   if (stats.skipped_starts > 0) {
     text += Counted(stats.skipped_starts, TextId::kSkippedStartOne, TextId::kSkippedStartMany);
   }
+  if (stats.already_there > 0) text += TextWith(TextId::kAlreadyThere, {N(stats.already_there)});
   if (stats.empty_lines_added > 0) {
     text += Counted(stats.empty_lines_added, TextId::kEmptyLineAddedOne, TextId::kEmptyLineAddedMany);
   }

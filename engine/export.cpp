@@ -130,6 +130,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   result.stats.kept_file = std::move(written.kept_file);
   result.stats.narrowed_folders = std::move(written.narrowed_folders);
   result.stats.empty_lines_added = written.empty_lines_added;
+  result.stats.already_there = written.already_there;
   if (salvage) {
     // A failed write to the salvage file is already the export's failure.
     Failure closed = salvage->Close(written.failure.failed() && written.failure.path == salvage->path);

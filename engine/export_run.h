@@ -71,6 +71,7 @@ struct Written {
   std::uint64_t bytes_written = 0;
   std::uint64_t misread_messages = 0;   // when misreadings were counted
   std::uint64_t empty_lines_added = 0;  // after header sections that ran into their text
+  std::uint64_t already_there = 0;      // found in the output from an earlier export, not written again
   std::string kept_file = {};           // ExportStats::kept_file
   std::vector<std::string> narrowed_folders = {};
 };

@@ -26,7 +26,7 @@ int DigitsFor(std::uint64_t n) {
 }  // namespace
 
 MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder, const Protection& protection,
-                                 MaildirDeliverer deliverer, std::uint64_t max_messages)
+                                 MaildirDeliverer deliverer, std::uint64_t max_messages, platform::File* mailbox)
     : files_(files),
       folder_(std::move(folder)),
       protection_(protection),
@@ -38,6 +38,7 @@ MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder
       cur_(platform::JoinPath(platform::JoinPath(folder_, "cur"), "")),
       latest_(deliverer_.clock()),
       create_time_{latest_, Stem(latest_, deliverer_.process_id)},
+      mailbox_(mailbox),
       place_time_(create_time_) {}
 
 std::string MaildirDelivery::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
@@ -98,6 +99,7 @@ std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uin
 void MaildirDelivery::MakeUniqueName() {
   unique_.assign(create_time_.stem);
   AppendPaddedNumber(&unique_, count_, width_);
+  unique_ += identity_;
   unique_ += '.';
   unique_ += host_;
 }
@@ -118,8 +120,52 @@ void MaildirDelivery::TakeLaterTime(NameTime* name_time) {
   *name_time = {latest_, Stem(latest_, deliverer_.process_id), true};
 }
 
+std::string_view MaildirDelivery::IdentityIn(std::string_view name) {
+  // After the stem's "Q" and the number, before the host's ".".
+  const std::size_t q = name.find('Q');
+  if (q == std::string_view::npos) return {};
+  const std::size_t dot = name.find('.', q);
+  const std::size_t v = name.find('V', q);
+  if (v == std::string_view::npos || dot == std::string_view::npos || v > dot) return {};
+  return name.substr(v, dot - v);
+}
+
+void MaildirDelivery::MakeIdentity() {
+  // The first bytes of the message as stored, up to its end line: enough to
+  // tell it from any other message that an export could leave at that
+  // offset of a mailbox.
+  constexpr std::size_t kLooked = 4096;
+  first_bytes_.resize(kLooked);
+  const platform::ReadResult read = mailbox_->ReadAt(offset_, first_bytes_.data(), kLooked);
+  std::string_view bytes(first_bytes_.data(), read.bytes);
+  if (const std::size_t end_line = bytes.find("\n.\r\n"); end_line != std::string_view::npos) {
+    bytes = bytes.substr(0, end_line + 1);
+  }
+  std::uint64_t digest = 0xcbf29ce484222325;  // FNV-1a
+  for (const char c : bytes) digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  char text[48];
+  std::snprintf(text, sizeof text, "V%llxH%016llx", static_cast<unsigned long long>(offset_),
+                static_cast<unsigned long long>(digest));
+  identity_.assign(text);
+}
+
+void MaildirDelivery::ListDelivered() {
+  listed_ = true;
+  for (const char* folder : {"cur", "new"}) {
+    std::vector<platform::FolderEntry> entries;
+    if (!files_.ListFolder(platform::JoinPath(folder_, folder), &entries).ok()) continue;
+    for (const platform::FolderEntry& entry : entries) {
+      if (const std::string_view identity = IdentityIn(entry.name); !identity.empty()) delivered_.emplace(identity);
+    }
+  }
+}
+
 Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
   ++count_;
+  if (mailbox_ != nullptr) {
+    if (!listed_) ListDelivered();
+    MakeIdentity();
+  }
   for (int attempt = 0;; ++attempt) {
     MakeUniqueName();
     path->assign(tmp_);
@@ -143,6 +189,13 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 // the host follow the stem of the later time Place took.
 Status MaildirDelivery::Place(const std::string& path, const std::string& name) {
   tmp_name_.assign(path, tmp_.size());
+  // Delivered by an earlier export: not again.
+  if (const std::string_view identity = IdentityIn(tmp_name_);
+      !identity.empty() && delivered_.count(std::string(identity)) > 0) {
+    ++already_there_;
+    Abandon(path, name);
+    return {};
+  }
   for (int attempt = 0;; ++attempt) {
     if (place_time_.later) {
       // The stem ends at the name's first "Q": only digits, ".M" and "P" stand before it.
@@ -173,7 +226,7 @@ std::unique_ptr<FormatOutput> MakeMaildirOutput(const ExportRun& run) {
   // Messages off the grid may lie closer together than blocks.
   const std::uint64_t most_messages = run.mailbox.size / (run.options.deep ? kEndLineSize : kBlockSize) + 1;
   auto maildir = std::make_unique<MaildirDelivery>(run.files, run.output_path, run.protection, std::move(deliverer),
-                                                   most_messages);
+                                                   most_messages, run.mailbox.file.get());
   return MakeMessageFilesOutput(run, std::move(maildir), kFolders, LineEnds::kLf);
 }
 

@@ -7,12 +7,22 @@
 // zero-padded so that names sort in mailbox order. Nothing is ever
 // replaced: a name that is taken, in tmp/ or in cur/, makes the run take a
 // later time and try again. docs/formats.md has the names' grammar.
+//
+// Given the mailbox, each name also carries the message's identity after
+// its number, "V<OFFSET>H<DIGEST>" (the mailbox offset and a digest of the
+// message's first stored bytes, both in hex), which survives a reader
+// moving the file from new/ to cur/ and giving it flags: a message whose
+// identity a file in cur/ or new/ already has, from an earlier export of
+// the mailbox, is not delivered again.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "format_output.h"
 #include "message_files.h"
@@ -34,14 +44,18 @@ class MaildirDelivery final : public MessageFileDestination {
   // The folder and its cur/ and tmp/ must exist. max_messages (the most the
   // mailbox can hold) sets the width of the numbers. files and protection must
   // outlive the delivery.
+  // mailbox, when given, is read for the messages' identities (it must
+  // outlive the delivery, and take reads at any offset from its thread).
   MaildirDelivery(platform::FileSystem& files, std::string folder, const Protection& protection,
-                  MaildirDeliverer deliverer, std::uint64_t max_messages);
+                  MaildirDeliverer deliverer, std::uint64_t max_messages, platform::File* mailbox = nullptr);
 
   // A new file in tmp/.
   Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
   // Moves the file from tmp/ into cur/.
   Status Place(const std::string& path, const std::string& name) override;
   bool MovesEveryFile() const override { return true; }
+  void BeginFor(std::uint64_t mailbox_offset) override { offset_ = mailbox_offset; }
+  std::uint64_t already_there() const override { return already_there_; }
   // Removes the file from tmp/.
   void Abandon(const std::string& path, const std::string& name) override;
   // As Abandon.
@@ -61,6 +75,9 @@ class MaildirDelivery final : public MessageFileDestination {
   // digits instead ("%2F"). An empty host is "localhost".
   static std::string HostPart(const std::string& host, NameRule can_hold = platform::FileNameCanHold);
 
+  // The identity a name carries, "V1a00H0123456789abcdef", or "" for none.
+  static std::string_view IdentityIn(std::string_view name);
+
   // The unique part of a name, "1709597700.M000042P1234Q000007.host".
   static std::string UniqueName(const platform::WallTime& time, std::uint64_t process_id, const std::string& host,
                                 std::uint64_t number, int width);
@@ -79,6 +96,10 @@ class MaildirDelivery final : public MessageFileDestination {
   void MakeUniqueName();
   // Moves *name_time after every time taken so far, for a name that was taken.
   void TakeLaterTime(NameTime* name_time);
+  // identity_ for the message at offset_, from the mailbox's bytes there.
+  void MakeIdentity();
+  // The identities of the files in cur/ and new/, once.
+  void ListDelivered();
 
   platform::FileSystem& files_;
   std::string folder_;
@@ -97,6 +118,14 @@ class MaildirDelivery final : public MessageFileDestination {
   NameTime create_time_;
   std::string unique_;  // of the message being made
   std::uint64_t count_ = 0;
+  platform::File* mailbox_;
+  std::uint64_t offset_ = 0;
+  std::string identity_;  // of the message being made
+  std::vector<char> first_bytes_;
+  // The identities delivered before this export, from the first Create on.
+  std::unordered_set<std::string> delivered_;
+  bool listed_ = false;
+  std::uint64_t already_there_ = 0;  // Place's
   // Place's
   NameTime place_time_;
   std::string tmp_name_;  // of the message being moved

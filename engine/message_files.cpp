@@ -63,13 +63,14 @@ platform::Error OpenFolderInsideOnce(platform::FileSystem& files, const std::str
 MessageFileWriter::MessageFileWriter(MessageFileDestination& destination)
     : destination_(destination), out_(sink_, kMessageBuffer) {}
 
-Status MessageFileWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
+Status MessageFileWriter::BeginMessage(std::uint64_t mailbox_offset) {
   // No file is made after one that could not be finished.
   if (finisher_ != nullptr) {
     if (Status failed = finisher_->Failed(); !failed.ok()) return failed;
   }
   headers_.Reset();
   cut_short_ = false;
+  destination_.BeginFor(mailbox_offset);
   if (Status status = destination_.Create(&file_, &path_, &name_); !status.ok()) return status;
   sink_.Attach(file_.get(), name_);
   return {};

@@ -66,6 +66,12 @@ class MessageFileDestination {
   // it): a finishing thread then leaves the writing of each file whole to
   // the writer, so that the two share the work about evenly.
   virtual bool MovesEveryFile() const { return false; }
+  // The next Create is for the message that starts at this offset of the
+  // mailbox (a destination that names its files after their messages).
+  virtual void BeginFor(std::uint64_t /*mailbox_offset*/) {}
+  // Once the export is over: the messages found already there, from an
+  // earlier export, and so not placed again.
+  virtual std::uint64_t already_there() const { return 0; }
 };
 
 // Ends the file at path that holds one message once its text is written,

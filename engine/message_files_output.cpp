@@ -80,6 +80,7 @@ class MessageFilesOutput final : public FormatOutput {
       }
     }
     writer_.FinishOn(nullptr);
+    written.already_there = destination_->already_there();
     written.bytes_written = writer_.bytes_written() + finishing_.bytes_written();
     written.kept_file = destination_->kept_name();
     written.narrowed_folders = std::move(narrowed_);

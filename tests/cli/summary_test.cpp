@@ -48,6 +48,15 @@ TEST(Summary, TellsOfStartsInsideMessagesAndOfBytesReadAgain) {
   for (const auto& row : kRows) EXPECT_EQ(Summary(row.stats, "out"), row.expected);
 }
 
+TEST(Summary, TellsOfWhatTheOutputHeldAlreadyAndWhatWasMended) {
+  ExportStats rerun = Stats(1000, 0, 0, 512000, 0);
+  rerun.already_there = 999;
+  rerun.empty_lines_added = 1;
+  EXPECT_EQ(Summary(rerun, "out"),
+            "1000 messages, 999 of them there already from an earlier export (not delivered again), 1 message given "
+            "the empty line missing after the header section, 512000 bytes read, 99 bytes written to out");
+}
+
 TEST(Summary, TellsOfMessagesOffTheGridAndOfDataOutsideEveryMessage) {
   ExportStats off_grid = Stats(1000, 0, 0, 512000, 0);
   off_grid.off_grid = 499;

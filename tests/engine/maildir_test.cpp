@@ -78,6 +78,37 @@ class Maildir : public ::testing::Test {
   const std::string maildir_ = dir_.File("mail/box");
 };
 
+// Exported again, with or without --deep, after a reader moved a message
+// to new/ and gave another flags: each message is there once.
+TEST_F(Maildir, AnExportAgainDeliversOnlyWhatIsNotThereYet) {
+  // The third message also behind its filler, off the grid (--deep adds it).
+  const std::string off_grid = "Date: Thu, 7 Mar 2024 00:00:00 +0000\r\n\r\noff the grid\r\n.\r\n";
+  WriteFile(src_, Block(kFirst + ".\r\n") + Block(kSecond + ".\r\n" + off_grid) + kThird);
+  ASSERT_TRUE(Run(maildir_).ok());
+  std::vector<std::string> names = FolderNames(maildir_ + "/cur");
+  ASSERT_EQ(names.size(), 3u);
+  std::filesystem::rename(Utf8Path(maildir_ + "/cur/" + names[0]),
+                          Utf8Path(maildir_ + "/new/" + names[0].substr(0, names[0].size() - 3)));
+  std::filesystem::rename(Utf8Path(maildir_ + "/cur/" + names[1]), Utf8Path(maildir_ + "/cur/" + names[1] + "RS"));
+  ExportResult again = Run(maildir_);
+  ASSERT_TRUE(again.ok()) << FailureLine(again);
+  EXPECT_EQ(again.stats.already_there, 3u);
+  ExportOptions deep;
+  deep.format = Format::kMaildir;
+  deep.deep = true;
+  again = Export(src_.c_str(), maildir_.c_str(), deep);
+  ASSERT_TRUE(again.ok()) << FailureLine(again);
+  EXPECT_EQ(again.stats.messages, 4u);
+  EXPECT_EQ(again.stats.already_there, 3u);
+  EXPECT_EQ(FolderNames(maildir_ + "/new").size() + FolderNames(maildir_ + "/cur").size(), 4u);
+  EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
+  // Another mailbox with other messages at the same offsets is delivered.
+  WriteFile(src_, Block("Date: 1\r\n\r\nother\r\n.\r\n"));
+  again = Run(maildir_);
+  EXPECT_EQ(again.stats.already_there, 0u);
+  EXPECT_EQ(FolderNames(maildir_ + "/cur").size(), 4u);
+}
+
 TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
   const ExportResult result = Run(maildir_);
   ASSERT_TRUE(result.ok()) << FailureLine(result);
@@ -92,7 +123,12 @@ TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
     // Sorted by name is mailbox order; unread is "2," with no flags.
     EXPECT_EQ(ReadFile(maildir_ + "/cur/" + names[i]), kTexts[i]);
     EXPECT_EQ(names[i].substr(names[i].size() - 3), kUnread);
-    EXPECT_NE(names[i].find("Q00000" + std::to_string(i + 1) + "."), std::string::npos);
+    // The number, then the identity: the offset in hex and a digest.
+    EXPECT_NE(names[i].find("Q00000" + std::to_string(i + 1) + "V" +
+                            (i == 0   ? "0H"
+                             : i == 1 ? "200H"
+                                      : "400H")),
+              std::string::npos);
     bytes += kTexts[i].size();
   }
   EXPECT_EQ(ModificationTime(maildir_ + "/cur/" + names[0]), 1709597700);  // Date
@@ -108,6 +144,9 @@ TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
   const std::string mine = maildir_ + "/cur/mine" + kUnread + "S";
   WriteFile(mine, "kept");
   WriteFile(maildir_ + "/new/waiting", "kept too");
+  // Another mailbox's messages, at the same offsets.
+  WriteFile(src_, Block("Date: 1\r\n\r\na\r\n.\r\n") + Block("Date: 2\r\n\r\nb\r\n.\r\n") +
+                      Block("Date: 3\r\n\r\nc\r\n.\r\n"));
   ASSERT_TRUE(Run(maildir_).ok());
   const std::vector<std::string> both = FolderNames(maildir_ + "/cur");
   ASSERT_EQ(both.size(), 7u);

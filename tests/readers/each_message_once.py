@@ -113,18 +113,22 @@ def main():
     check("maildir, mlist and mshow", mblaze(folder, home), texts)
 
     # The delivery rule: every file in cur/ as unread, dated, none in tmp/;
-    # a second run into the same Maildir adds new names and replaces nothing.
+    # a second run into the same Maildir, with or without --deep, delivers
+    # nothing again and replaces nothing, also after mutt read a message.
     for name, text in zip(first, MESSAGES):
         date = [line for line in text.split(b"\r\n") if line.startswith(b"Date: ")][0][6:].decode()
         mtime = int(os.stat(os.path.join(folder, "cur", name)).st_mtime)
         if not name.endswith(":2,") or mtime != email.utils.parsedate_to_datetime(date).timestamp():
             sys.exit(f"maildir: {name} is not unread or not dated {date}")
+    read = first[0][: -len(":2,")] + ":2,S"
+    os.rename(os.path.join(folder, "cur", first[0]), os.path.join(folder, "cur", read))
     export(exporter, "maildir", box, folder)
+    subprocess.run([exporter, "-q", "--deep", "--format", "maildir", box, folder], check=True)
     both = maildir_files(folder)
-    if len(both) != 2 * len(MESSAGES) or not set(first) < set(both) or os.listdir(os.path.join(folder, "tmp")):
-        sys.exit(f"maildir: a second run gave {both}, tmp/ holds {os.listdir(os.path.join(folder, 'tmp'))}")
-    check("maildir, two runs", [open(os.path.join(folder, "cur", n), "rb").read() for n in both], texts + texts)
-    print(f"maildir: two runs, {len(both)} names, none shared, none left in tmp/, dated", flush=True)
+    if both != sorted([read] + first[1:]) or os.listdir(os.path.join(folder, "tmp")):
+        sys.exit(f"maildir: two more runs gave {both}, tmp/ holds {os.listdir(os.path.join(folder, 'tmp'))}")
+    check("maildir, three runs", [open(os.path.join(folder, "cur", n), "rb").read() for n in both], texts)
+    print(f"maildir: three runs, {len(both)} names, each message once, none left in tmp/, dated", flush=True)
 
 
 if __name__ == "__main__":

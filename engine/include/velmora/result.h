@@ -50,6 +50,9 @@ struct ExportStats : ScanCounts {
   // mboxrd, eml and maildir: messages whose header section ran straight
   // into its text, given the empty line after it (docs/formats.md).
   std::uint64_t empty_lines_added = 0;
+  // maildir: of the messages, those an earlier export of the mailbox had
+  // delivered there already, which were not delivered again.
+  std::uint64_t already_there = 0;
   std::uint64_t bytes_salvaged = 0;  // written to ExportOptions::salvage_path, header lines included
   // eml: the file at the name of the message a failure or a stop cut short,
   // which that message did not replace and which is left as it was before
