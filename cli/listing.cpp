@@ -30,7 +30,7 @@ std::string PrintableText(std::string text) {
 // so that each is copied as one piece of a constant size instead of by a
 // call for a few bytes. The row's room (Rows::kRowRoom) takes the padding.
 struct FixedText {
-  static constexpr std::size_t kPadded = 48;
+  static constexpr std::size_t kPadded = 56;
   char text[kPadded] = {};
   std::size_t size = 0;
 
@@ -65,14 +65,23 @@ const FixedText& EndAndStartColumns(const MessageInfo& message) {
 // what the other formats mend.
 const FixedText& ClassicColumn(const MessageInfo& message) {
   static constexpr FixedText kColumns[] = {{"\t-\n"},
-                                           {"\tno-empty-line\n"},
-                                           {"\tfrom-line\n"},
-                                           {"\tfrom-line,no-empty-line\n"},
                                            {"\theader-into-text\n"},
+                                           {"\ttaken-in\n"},
+                                           {"\ttaken-in,header-into-text\n"},
+                                           {"\tno-empty-line\n"},
                                            {"\tno-empty-line,header-into-text\n"},
+                                           {"\tno-empty-line,taken-in\n"},
+                                           {"\tno-empty-line,taken-in,header-into-text\n"},
+                                           {"\tfrom-line\n"},
                                            {"\tfrom-line,header-into-text\n"},
-                                           {"\tfrom-line,no-empty-line,header-into-text\n"}};
-  return kColumns[(message.header_into_text ? 4 : 0) + (message.from_line ? 2 : 0) + (message.no_empty_line ? 1 : 0)];
+                                           {"\tfrom-line,taken-in\n"},
+                                           {"\tfrom-line,taken-in,header-into-text\n"},
+                                           {"\tfrom-line,no-empty-line\n"},
+                                           {"\tfrom-line,no-empty-line,header-into-text\n"},
+                                           {"\tfrom-line,no-empty-line,taken-in\n"},
+                                           {"\tfrom-line,no-empty-line,taken-in,header-into-text\n"}};
+  return kColumns[(message.from_line ? 8 : 0) + (message.no_empty_line ? 4 : 0) + (message.taken_in ? 2 : 0) +
+                  (message.header_into_text ? 1 : 0)];
 }
 
 // Whether any byte of the eight in word is below 0x20, above 0x7e, a
@@ -173,7 +182,7 @@ class Rows {
 
   // The widest columns around a row's texts: two numbers, the words and
   // tabs, and the padding of the last fixed text.
-  static constexpr std::size_t kRowRoom = 160;
+  static constexpr std::size_t kRowRoom = 176;
   static_assert(2 * kWidestNumber + 2 + 2 * FixedText::kPadded <= kRowRoom);
 
  private:
@@ -220,7 +229,7 @@ int ListMessages(const std::string& mailbox, std::ostream& out, std::ostream& er
         if (message.cut) ++cut;
         if (message.inside_previous) ++inside;
         if (message.inside_previous && message.at_line_start) ++skipped;
-        if (message.from_line || message.no_empty_line) ++misread;
+        if (message.from_line || message.no_empty_line || message.taken_in) ++misread;
         const std::string_view date = Shown(message.date, false, &shown[0]);
         const std::string_view from = Shown(message.from, true, &shown[1]);
         const std::string_view subject = Shown(message.subject, true, &shown[2]);

@@ -67,7 +67,13 @@ std::string MessageCount(std::uint64_t messages) {
 
 std::string MisreadWarning(const ExportStats& stats) {
   if (stats.misread_messages == 0) return {};
-  return Counted(stats.misread_messages, TextId::kMisreadOne, TextId::kMisreadMany);
+  // Each cause in its own words; those run together are two at least.
+  if (stats.misread_run_together == 0) {
+    return Counted(stats.misread_from_lines, TextId::kMisreadOne, TextId::kMisreadMany);
+  }
+  if (stats.misread_from_lines == 0) return TextWith(TextId::kRunTogether, {N(stats.misread_run_together)});
+  return TextWith(stats.misread_from_lines == 1 ? TextId::kMisreadBothOne : TextId::kMisreadBothMany,
+                  {N(stats.misread_from_lines), N(stats.misread_run_together)});
 }
 
 std::string StoppedLine(const ExportResult& result, const std::string& output) {

@@ -83,8 +83,13 @@ void ClassicMisreading::Feed(const char* data, std::size_t n) {
 }
 
 Status MisreadingCounter::BeginMessage(std::uint64_t mailbox_offset) {
-  if (misread_if_followed_) ++misread_;
-  misread_if_followed_ = false;
+  // The message before is followed: one without an empty line takes this one in.
+  const bool joins = last_.no_empty_line;
+  misread_ += last_.misread() || joins ? 1 : 0;
+  from_lines_ += last_.from_line ? 1 : 0;
+  run_together_ += last_.taken_in || joins ? 1 : 0;
+  last_ = {};
+  last_.taken_in = joins;
   check_.Reset();
   return ForwardingWriter::BeginMessage(mailbox_offset);
 }
@@ -95,11 +100,8 @@ Status MisreadingCounter::Append(const char* data, std::size_t n) {
 }
 
 Status MisreadingCounter::EndMessage(bool terminated) {
-  if (check_.misread(false)) {
-    ++misread_;
-  } else {
-    misread_if_followed_ = check_.misread(true);
-  }
+  last_.from_line = check_.from_line();
+  last_.no_empty_line = check_.no_empty_line();
   return ForwardingWriter::EndMessage(terminated);
 }
 

@@ -48,9 +48,11 @@ class ClassicMisreading {
 };
 
 // Passes every message on to `inner` unchanged and counts those that
-// ClassicMisreading finds misread (one without an empty line once the next
-// message begins). Serves the in-place path of a writer
-// that offers one (Space, Commit), looking at the committed bytes.
+// ClassicMisreading finds misread: by cause, those with a "From " line, and
+// those readers run together: one without an empty line once the next
+// message begins, and that next one, which readers take for part of it.
+// Serves the in-place path of a writer that offers one (Space, Commit),
+// looking at the committed bytes.
 class MisreadingCounter final : public ForwardingWriter {
  public:
   using ForwardingWriter::ForwardingWriter;
@@ -62,13 +64,27 @@ class MisreadingCounter final : public ForwardingWriter {
   char* Space(std::size_t* room) override;
   Status Commit(std::size_t n) override;
 
-  std::uint64_t misread() const { return misread_; }
+  // Each message counted once, whatever its causes; then by cause. Final
+  // once the scan is over (the last message is followed by none).
+  std::uint64_t misread() const { return misread_ + (last_.misread() ? 1 : 0); }
+  std::uint64_t from_lines() const { return from_lines_ + (last_.from_line ? 1 : 0); }
+  std::uint64_t run_together() const { return run_together_ + (last_.taken_in ? 1 : 0); }
 
  private:
+  // What is known of the message before, which waits for the next to begin.
+  struct Held {
+    bool from_line = false;
+    bool no_empty_line = false;  // it takes in the next message, if one comes
+    bool taken_in = false;       // the message before it took it in
+    bool misread() const { return from_line || taken_in; }
+  };
+
   ClassicMisreading check_;
-  char* space_ = nullptr;             // what the last Space() offered
-  bool misread_if_followed_ = false;  // the message before
+  char* space_ = nullptr;  // what the last Space() offered
+  Held last_;
   std::uint64_t misread_ = 0;
+  std::uint64_t from_lines_ = 0;
+  std::uint64_t run_together_ = 0;
 };
 
 }  // namespace velmora

@@ -43,6 +43,8 @@ Written ExportThrough(const ExportRun& run, const FormatParts& parts, FormatOutp
       Scan(run.mailbox, run.mailbox_path, chain.head(), inner, run.options.progress, chain.counter(), run.outside);
   Written written = output.Close(*scanned);
   written.misread_messages = chain.misread();
+  written.misread_from_lines = chain.misread_from_lines();
+  written.misread_run_together = chain.misread_run_together();
   written.empty_lines_added = chain.empty_lines_added();
   return written;
 }
@@ -127,6 +129,8 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;
+  result.stats.misread_from_lines = written.misread_from_lines;
+  result.stats.misread_run_together = written.misread_run_together;
   result.stats.kept_file = std::move(written.kept_file);
   result.stats.narrowed_folders = std::move(written.narrowed_folders);
   result.stats.empty_lines_added = written.empty_lines_added;

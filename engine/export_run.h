@@ -69,7 +69,9 @@ struct Scanned {
 struct Written {
   Failure failure;
   std::uint64_t bytes_written = 0;
-  std::uint64_t misread_messages = 0;   // when misreadings were counted
+  std::uint64_t misread_messages = 0;  // when misreadings were counted
+  std::uint64_t misread_from_lines = 0;
+  std::uint64_t misread_run_together = 0;
   std::uint64_t empty_lines_added = 0;  // after header sections that ran into their text
   std::uint64_t already_there = 0;      // found in the output from an earlier export, not written again
   std::string kept_file = {};           // ExportStats::kept_file

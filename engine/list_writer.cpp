@@ -15,6 +15,7 @@ void ListWriter::NoteInnerStart(bool at_line_start) {
 // messages does not allocate for each.
 Status ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
   HandOn(true);
+  info_.taken_in = std::exchange(next_taken_in_, false);
   info_.offset = mailbox_offset;
   info_.size = 0;
   info_.inside_previous = std::exchange(next_inside_previous_, false);
@@ -70,6 +71,7 @@ void ListWriter::HandOn(bool followed) {
   if (!waiting_.empty()) HandOnStretchesBefore(info_.offset);
   info_.from_line = misreading_.from_line();
   info_.no_empty_line = misreading_.no_empty_line() && followed;
+  next_taken_in_ = info_.no_empty_line;
   if (on_message_) on_message_(info_);
 }
 

@@ -54,6 +54,7 @@ class ListWriter final : public FinalWriter {
   bool next_inside_previous_ = false;
   bool next_at_line_start_ = false;
   bool next_off_grid_ = false;
+  bool next_taken_in_ = false;  // the message handed on last takes the next one in
   HeaderCollector headers_;
   ClassicMisreading misreading_;
   std::string unfolded_[3];

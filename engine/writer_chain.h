@@ -38,6 +38,8 @@ class WriterChain {
   const MessageCounter* counter() const { return counting_ ? &*counting_ : nullptr; }
   // The messages mail readers misread, or 0 when they were not counted.
   std::uint64_t misread() const { return misreading_ ? misreading_->misread() : 0; }
+  std::uint64_t misread_from_lines() const { return misreading_ ? misreading_->from_lines() : 0; }
+  std::uint64_t misread_run_together() const { return misreading_ ? misreading_->run_together() : 0; }
   // The messages given the empty line after their header section.
   std::uint64_t empty_lines_added() const { return gap_ ? gap_->added() : 0; }
 

@@ -193,6 +193,9 @@ TEST_F(Cli, WarnsWhenMailReadersWouldMisreadTheClassicExport) {
            " lines that mail readers may take for a message start (lines beginning \"From \"); --format mboxrd "
            "keeps them\n";
   };
+  const std::string run_together =
+      " together with another in mail readers (a header section without its empty line takes in the message after "
+      "it); --format mboxrd keeps them\n";
   const struct {
     const char* name;
     std::vector<std::string> messages;
@@ -204,8 +207,21 @@ TEST_F(Cli, WarnsWhenMailReadersWouldMisreadTheClassicExport) {
       {"quoted twice, \">>From \"", {"Date: 1\r\n\r\n>>From the office\r\n"}, {}, warning("1 message holds")},
       {"one among the header lines", {"Date: 1\r\nFrom nobody\r\n\r\nbody\r\n"}, {}, warning("1 message holds")},
       {"the last line, without its line end", {"Date: 1\r\n\r\nFrom x"}, {}, warning("1 message holds")},
-      {"no empty line, another message after it", {kNoEmptyLine, kPlain}, {}, warning("1 message holds")},
-      {"two messages, one of each", {kFromLine, kNoEmptyLine, kPlain}, {}, warning("2 messages hold")},
+      // Both: the one without an empty line, and the one it takes in.
+      {"no empty line, another message after it",
+       {kNoEmptyLine, kPlain},
+       {},
+       "velmora-export: 2 messages run" + run_together},
+      {"no empty line twice in a row",
+       {kNoEmptyLine, kNoEmptyLine, kPlain},
+       {},
+       "velmora-export: 3 messages run" + run_together},
+      {"one of each",
+       {kFromLine, kNoEmptyLine, kPlain},
+       {},
+       "velmora-export: 1 message holds lines that mail readers may take for a message start (lines beginning "
+       "\"From \"); 2 messages run" +
+           run_together},
       {"a start inside a message counts as a message",
        {std::string("Date: 1\r\n\r\nFrom a\r\n").append(512 - 21, 'p') + "\r\nDate: 2\r\n\r\nFrom b\r\n"},
        {},

@@ -212,7 +212,7 @@ TEST(List, MarksTheStartsInsideTheMessageBefore) {
   EXPECT_EQ(starts, (std::vector<std::string>{"0 block", "512 skipped", "1024 block", "1536 in-line"}));
   EXPECT_EQ(line,
             "4 messages, 0 without an end line, 2 started inside the message before (1 at a line start of it, "
-            "skipped by every format but classic), 1 that mail readers may misread in the classic format, 2048 "
+            "skipped by every format but classic), 2 that mail readers may misread in the classic format, 2048 "
             "bytes scanned");
 }
 
@@ -228,8 +228,8 @@ TEST(List, MarksWhatMailReadersWouldMisreadInTheClassicFormat) {
       {"Date: 1\r\n\r\nFrom Tokyo office\r\n", "from-line"},
       {"Date: 2\r\n\r\n>From the office\r\n", "from-line"},
       {"Date: 3\r\nbody straight after the headers\r\n", "no-empty-line,header-into-text"},
-      {"Date: 4\r\n>>From straight after the headers\r\n", "from-line,no-empty-line,header-into-text"},
-      {"Date: 5\r\n\r\nMail From here\r\n", "-"},
+      {"Date: 4\r\n>>From straight after the headers\r\n", "from-line,no-empty-line,taken-in,header-into-text"},
+      {"Date: 5\r\n\r\nMail From here\r\n", "taken-in"},
       {"Date: 6\r\n\r\nan empty line after its text\r\nX: y\r\n\r\n", "-"},
       {"Date: 7\r\nthe last one runs into no other\r\n", "header-into-text"},
   };
@@ -252,7 +252,7 @@ TEST(List, MarksWhatMailReadersWouldMisreadInTheClassicFormat) {
   }
   std::getline(lines, line);
   EXPECT_EQ(line,
-            "7 messages, 0 without an end line, 4 that mail readers may misread in the classic format, 3 with no "
+            "7 messages, 0 without an end line, 5 that mail readers may misread in the classic format, 3 with no "
             "empty line after the header section (the other formats put one in), 3584 bytes scanned");
 }
 

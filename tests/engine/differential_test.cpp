@@ -30,11 +30,17 @@ namespace {
 using testing::kPaths;
 using testing::OnPath;
 
-// How many of the texts, exported one after another, mail readers misread.
+// How many of the texts, exported one after another, mail readers misread:
+// as the model has each, and also the one after a text that runs on into
+// it (misread only when followed, having no "From " line).
 std::uint64_t MisreadTexts(const std::vector<std::string>& texts) {
   std::uint64_t misread = 0;
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    misread += testing::ReferenceClassicMisread(texts[i], i + 1 < texts.size());
+  bool taken_in = false;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const bool followed = i + 1 < texts.size();
+    misread += testing::ReferenceClassicMisread(texts[i], followed) || taken_in;
+    taken_in = followed && testing::ReferenceClassicNoEmptyLine(texts[i]);
+  }
   return misread;
 }
 
@@ -453,9 +459,9 @@ TEST(Differential, ClassicMisreadingMatchesThePlainRule) {
       }
       ASSERT_TRUE(out.Flush().ok());
       ASSERT_EQ(sink.bytes, "From export\r\n" + texts[0] + "From export\r\n" + texts[1]);
-      const std::uint64_t expected =
-          testing::ReferenceClassicMisread(texts[0], true) + testing::ReferenceClassicMisread(texts[1], false);
+      const std::uint64_t expected = MisreadTexts({texts[0], texts[1]});
       ASSERT_EQ(counter.misread(), expected) << texts[0] << "\n----\n" << texts[1];
+      ASSERT_EQ(counter.run_together(), testing::ReferenceClassicNoEmptyLine(texts[0]) ? 2u : 0u);
       misread += expected;
     }
     // Both verdicts are common in these texts.

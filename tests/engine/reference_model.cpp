@@ -354,4 +354,14 @@ bool ReferenceClassicMisread(std::string_view text, bool followed) {
   return followed && !empty_line;
 }
 
+bool ReferenceClassicNoEmptyLine(std::string_view text) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t lf = text.find('\n', begin);
+    if (lf == std::string_view::npos) return true;
+    if (lf == begin || (lf == begin + 1 && text[begin] == '\r')) return false;
+    begin = lf + 1;
+  }
+  return true;
+}
+
 }  // namespace velmora::testing

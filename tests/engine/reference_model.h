@@ -81,4 +81,8 @@ std::string ReferenceLfText(std::string_view text);
 // "" or CR, ended by LF.
 bool ReferenceClassicMisread(std::string_view text, bool followed);
 
+// Whether no line of the text is empty ("" or CR, ended by LF): readers
+// take the message after it for part of it.
+bool ReferenceClassicNoEmptyLine(std::string_view text);
+
 }  // namespace velmora::testing

@@ -27,6 +27,9 @@ struct MessageInfo {
   // readers would take for part of it.
   bool from_line = false;
   bool no_empty_line = false;
+  // The message before has no empty line: readers take this one for part
+  // of it.
+  bool taken_in = false;
   bool off_grid = false;  // found off the block grid, in bytes outside every message
   // Its header section runs straight into its text, with no empty line
   // after the last field: mboxrd, eml and maildir put one in.

@@ -43,10 +43,13 @@ struct ScanCounts {
 struct ExportStats : ScanCounts {
   std::uint64_t bytes_written = 0;  // bytes written to the output
   // Classic format with ExportOptions::count_misread only: of the messages,
-  // those that mail readers opening the export as an mbox misread: with a
-  // line matching >*"From ", or with no empty line after their header
-  // section and another message after them (docs/formats.md).
+  // those that mail readers opening the export as an mbox misread, each
+  // once: with a line matching >*"From ", or run together with another,
+  // having no empty line after their header section and another message
+  // after them, or being that message (docs/formats.md). Then by cause.
   std::uint64_t misread_messages = 0;
+  std::uint64_t misread_from_lines = 0;    // with a line matching >*"From "
+  std::uint64_t misread_run_together = 0;  // the one without an empty line and the one after it
   // mboxrd, eml and maildir: messages whose header section ran straight
   // into its text, given the empty line after it (docs/formats.md).
   std::uint64_t empty_lines_added = 0;
