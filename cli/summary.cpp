@@ -12,7 +12,7 @@ std::string Counted(std::uint64_t n, TextId one, TextId many) { return TextWith(
 // ", 3 stretches (7168 bytes) outside every message hold data" and what
 // writes them, or nothing when there are none.
 std::string OutsideData(const ExportStats& stats, const std::string& salvage, bool salvage_hint) {
-  if (stats.data_stretches == 0) return "";
+  if (stats.data_stretches == 0) return salvage.empty() ? "" : TextWith(TextId::kNothingToSalvage, {salvage});
   std::string text = TextWith(stats.data_stretches == 1 ? TextId::kDataStretchOne : TextId::kDataStretchMany,
                               {N(stats.data_stretches), N(stats.data_bytes)});
   if (!salvage.empty()) return text + TextWith(TextId::kWrittenTo, {salvage});
@@ -44,6 +44,9 @@ std::string Summary(const ExportStats& stats, const std::string& output, bool de
   if (stats.already_there > 0) text += TextWith(TextId::kAlreadyThere, {N(stats.already_there)});
   if (stats.empty_lines_added > 0) {
     text += Counted(stats.empty_lines_added, TextId::kEmptyLineAddedOne, TextId::kEmptyLineAddedMany);
+  }
+  if (stats.last_without_end_line) {
+    text += Text(stats.messages == 1 ? TextId::kWithoutEndLine : TextId::kLastWithoutEndLine);
   }
   text += TextWith(TextId::kBytesRead, {N(stats.bytes_read)});
   if (stats.bytes_reread > 0) text += TextWith(TextId::kBytesReadAgain, {N(stats.bytes_reread)});

@@ -87,8 +87,10 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   protection.LimitsFrom(mailbox.permissions);
   // What stands at the salvage file's name now is no output either.
   platform::FileId salvage_before;
+  bool salvage_made = !options.salvage_path.empty();  // no file stood at its name
   if (!options.salvage_path.empty() && files.IdentifyPath(options.salvage_path, &salvage_before).ok()) {
     protection.salvage = &salvage_before;
+    salvage_made = false;
   }
   ExportRun run{files, mailbox, src_path, dst_path, protection, options, {}};
   run.outside.export_off_grid = options.deep;
@@ -139,7 +141,15 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
     // A failed write to the salvage file is already the export's failure.
     Failure closed = salvage->Close(written.failure.failed() && written.failure.path == salvage->path);
     result.stats.bytes_salvaged = salvage->sink.bytes_written();
+    const bool closed_ok = !closed.failed();
     if (!written.failure.failed()) written.failure = std::move(closed);
+    // Nothing to salvage: the file made for it goes again (one that stood
+    // there before, which may be a device, is left as it is).
+    platform::FileId now;
+    if (result.stats.bytes_salvaged == 0 && salvage_made && closed_ok && files.IdentifyPath(salvage->path, &now).ok() &&
+        now == salvage->id) {
+      static_cast<void>(files.RemoveFile(salvage->path));
+    }
   }
   return WithFailure(result, written.failure.failed() ? std::move(written.failure) : std::move(scanned.mailbox_ending));
 }

@@ -196,6 +196,7 @@ class Scan {
       ++outcome_.behind_cuts;
       writer_.NoteOffGrid(true);
     }
+    outcome_.last_without_end_line = false;
     if (!Begin(start)) return false;
 
     std::uint64_t pos = start;
@@ -210,6 +211,7 @@ class Scan {
       if (ReadEnded(window_.Need(pos, kLookahead + 1))) return EndCutShort();
       const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
       if (pos >= limit) {
+        outcome_.last_without_end_line = true;
         EndAtEndOfMailbox();
         return false;
       }
@@ -474,6 +476,7 @@ class Scan {
     if (!discard) {
       ++outcome_.messages;
       writer_.NoteOffGrid(false);
+      outcome_.last_without_end_line = false;
       if (!Begin(start)) return false;
     }
     std::uint64_t pos = start;
@@ -483,6 +486,7 @@ class Scan {
       const std::uint64_t limit = window_.at_eof() ? window_.end() : window_.end() - kLookahead;
       if (pos >= limit) {  // the end of the mailbox
         *done = pos;
+        outcome_.last_without_end_line = !discard;
         outcome_.off_grid_bytes += std::min(pos, grid_) - start;
         if (!discard && !EndAtEndOfMailbox()) return false;
         return grid_ != kNone;

@@ -52,6 +52,11 @@ TEST(Summary, TellsOfWhatTheOutputHeldAlreadyAndWhatWasMended) {
   ExportStats rerun = Stats(1000, 0, 0, 512000, 0);
   rerun.already_there = 999;
   rerun.empty_lines_added = 1;
+  ExportStats run_on = Stats(2, 0, 0, 529, 0);
+  run_on.last_without_end_line = true;
+  EXPECT_EQ(Summary(run_on, "out", false, "rest"),
+            "2 messages, the last one without its end line (cut short by the end of the mailbox), 529 bytes read, 99 "
+            "bytes written to out, no data outside every message to salvage (nothing written to rest)");
   EXPECT_EQ(Summary(rerun, "out"),
             "1000 messages, 999 of them there already from an earlier export (not delivered again), 1 message given "
             "the empty line missing after the header section, 512000 bytes read, 99 bytes written to out");

@@ -105,3 +105,33 @@ TEST(SalvageFile, InsideAnOutputFolderItIsRefusedBeforeAnyMessageIsWritten) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A mailbox with nothing outside its messages leaves no salvage file made
+// for it; one that stood there before (it may be a device) stays.
+TEST(SalvageFile, NothingToSalvageLeavesNoFileMadeForIt) {
+  TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, kMailbox);
+  ExportOptions options;
+  options.salvage_path = dir.File("rest");
+  ExportResult result = Export(box.c_str(), dir.File("out.txt").c_str(), options);
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
+  EXPECT_EQ(result.stats.bytes_salvaged, 0u);
+  EXPECT_FALSE(std::filesystem::exists(Utf8Path(options.salvage_path)));
+  WriteFile(options.salvage_path, kKept);
+  result = Export(box.c_str(), dir.File("out.txt").c_str(), options);
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
+  EXPECT_TRUE(std::filesystem::exists(Utf8Path(options.salvage_path)));
+  // With data outside the messages, the file is written.
+  WriteFile(box, std::string(kMailbox) + std::string(491, '\0') + "no message start\r\nrest\r\n");
+  result = Export(box.c_str(), dir.File("out.txt").c_str(), options);
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
+  EXPECT_GT(result.stats.bytes_salvaged, 0u);
+  EXPECT_NE(ReadFile(options.salvage_path).find("rest"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -19,6 +19,8 @@ struct ScanCounts {
   // The last message written ends where the export stopped or the mailbox
   // could no longer be read, not where the message ends.
   bool last_cut_short = false;
+  // The last message ran on to the end of the mailbox without its end line.
+  bool last_without_end_line = false;
 
   // Messages found off the 512-byte grid, in bytes outside every message
   // (docs/formats.md): exported with ExportOptions::deep (and then counted
