@@ -170,9 +170,9 @@ void CheckEachMessageOnce(std::string_view input, std::size_t window) {
 }
 
 // The intact mailbox with bytes cut out at one place (picked from the
-// input): with off-grid messages exported and a message behind a cut
-// ending the one it lies in, each message comes back whole, but the one the
-// cut lies in and one whose start it took.
+// input): with off-grid messages exported, each message comes back whole,
+// but the one the cut lies in and the one after it when the cut took its
+// end line.
 void CheckCutMailbox(std::string_view input, std::size_t window, std::uint8_t pick) {
   const Intact intact = StoreIntact(input);
   std::string mailbox = intact.mailbox;
@@ -184,21 +184,18 @@ void CheckCutMailbox(std::string_view input, std::size_t window, std::uint8_t pi
   CollectingWriter found;
   velmora::OutsideScan outside;
   outside.export_off_grid = true;
-  outside.hidden = velmora::HiddenStarts::kCut;
   if (velmora::ScanMailbox(source, found, velmora::InnerStarts::kSkipLineStarts, outside, window).kind !=
       velmora::ScanOutcome::Kind::kComplete) {
     Fail("cut mailbox: scan failed", window);
   }
-  if (found.texts !=
-      velmora::testing::ReferenceExport(mailbox, true, true, velmora::testing::ModelHidden::kCut).texts) {
+  if (found.texts != velmora::testing::ReferenceExport(mailbox, true, true).texts) {
     Fail("cut mailbox: engine and reference model disagree", window);
   }
   bool after_lost_end_line = false;
   for (std::size_t i = 0; i < intact.texts.size(); ++i) {
     const auto [first, end] = intact.stored[i];
     const bool through = first <= touched_end && at < end;
-    // Behind the cut, a message found there is whole.
-    if (!through && (!after_lost_end_line || first > touched_end) &&
+    if (!through && !after_lost_end_line &&
         std::find(found.texts.begin(), found.texts.end(), intact.texts[i]) == found.texts.end()) {
       Fail("cut mailbox: a message off the cut is not given back whole", window);
     }

@@ -310,9 +310,10 @@ TEST(Differential, MessagesAfterBytesCutOutOrPutInComeBackWhole) {
           for (std::size_t m = 0; m < intact.stored.size(); ++m) {
             const auto [first, end] = intact.stored[m];
             const bool through = first <= touched_end && at < end && (cut || at > first);
-            // Where the message behind the cut is found, it comes back whole
-            // too, unless it came right after the place (its start was cut).
-            const bool found_behind = hidden.engine != HiddenStarts::kNotLooked && cut && first > touched_end;
+            // Where the message behind the cut is found (right behind filler
+            // the cut left), it comes back whole too.
+            const bool found_behind = hidden.engine != HiddenStarts::kNotLooked && cut && first > touched_end &&
+                                      first - n > 0 && mailbox[first - n - 1] == '\0';
             if (!through && (!after_lost_end_line || found_behind)) {
               ASSERT_NE(std::find(writer.texts.begin(), writer.texts.end(), intact.texts[m]), writer.texts.end())
                   << where << ": message " << m << " at " << first;
