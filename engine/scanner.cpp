@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "body_skim.h"
 #include "buffer_pool.h"
@@ -219,7 +220,7 @@ class Scan {
       const char* chunk = window_.at(pos);
       const bool look =
           outside_.hidden == HiddenStarts::kCut || (outside_.hidden == HiddenStarts::kAlsoExport && !nested);
-      const std::uint64_t hidden = look ? FindHiddenStart(start, pos, limit, after_nul) : kNone;
+      const std::uint64_t hidden = look ? FindHiddenStart(start, pos, limit, after_nul, line_start) : kNone;
       const bool cut = hidden != kNone && outside_.hidden == HiddenStarts::kCut;
       const std::uint64_t copy_end = cut ? hidden : limit;
       const char* stop = window_.at(copy_end);
@@ -270,14 +271,24 @@ class Scan {
 
   // The first message start in [pos, limit) of the message at `start` that
   // comes right after a NUL and lies off the grid, or kNone; after_nul: the
-  // byte before pos is a NUL.
-  std::uint64_t FindHiddenStart(std::uint64_t start, std::uint64_t pos, std::uint64_t limit, bool after_nul) const {
+  // byte before pos is a NUL; line_start: pos is the first byte of a line.
+  // Only the message's own bytes are searched, up to its end line (the
+  // first line "." CR LF: a stuffed line has two dots): the NUL filler of
+  // the blocks after it would cost a search of the window per message.
+  std::uint64_t FindHiddenStart(std::uint64_t start, std::uint64_t pos, std::uint64_t limit, bool after_nul,
+                                bool line_start) const {
     const auto starts_at = [&](std::uint64_t at) {
       return at > start && at < limit && at % kBlockSize != 0 &&
              BeginsWithMessageStartPrefix(window_.at(at), window_.end() - at);
     };
     if (after_nul && starts_at(pos)) return pos;
-    const char* const end = window_.at(limit);
+    const char* const from = window_.at(pos);
+    const char* end = window_.at(limit);
+    const std::size_t n = static_cast<std::size_t>(end - from);
+    if (line_start && n >= kEndLineSize && std::memcmp(from, kEndLine, kEndLineSize) == 0) return kNone;
+    if (const std::size_t found = std::string_view(from, n).find("\n.\r\n"); found != std::string_view::npos) {
+      end = from + found + 1;
+    }
     for (const char* p = window_.at(pos); p < end;) {
       const char* nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
       if (nul == nullptr) break;
