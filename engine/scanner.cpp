@@ -23,6 +23,9 @@ static_assert(kLookahead >= kLongestPrefix && kLookahead >= kEndLineSize);
 // The scan's own buffer for writers without one, and the least room in a
 // writer's buffer worth filling in place.
 constexpr std::size_t kGatherSize = 64 * 1024;
+// How far a round of copying looks for the NUL a start hidden behind a cut
+// follows (where the format looks for those).
+constexpr std::uint64_t kHiddenProbe = 2048;
 constexpr std::size_t kSmallRoom = 256;
 
 constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
@@ -220,9 +223,26 @@ class Scan {
       const char* chunk = window_.at(pos);
       const bool look =
           outside_.hidden == HiddenStarts::kCut || (outside_.hidden == HiddenStarts::kAlsoExport && !nested);
-      const std::uint64_t hidden = look ? FindHiddenStart(start, pos, limit, after_nul, line_start) : kNone;
+      // A start hidden behind a cut comes right after a NUL: a round copies
+      // up to the first NUL and one byte past it, and the next looks at what
+      // follows. Most messages end before the first NUL, the filler after
+      // their end line, so the search costs one pass of memchr.
+      std::uint64_t hidden = kNone;
+      std::uint64_t round_end = limit;
+      if (look) {
+        if (after_nul && StartsHidden(start, pos, limit)) {
+          hidden = pos;
+        } else {
+          // At most kHiddenProbe bytes a round: filler that is not NUL must
+          // not make each message search the rest of the window.
+          round_end = std::min(limit, pos + kHiddenProbe);
+          if (const void* nul = std::memchr(chunk, '\0', static_cast<std::size_t>(round_end - pos))) {
+            round_end = pos + static_cast<std::uint64_t>(static_cast<const char*>(nul) - chunk) + 1;
+          }
+        }
+      }
       const bool cut = hidden != kNone && outside_.hidden == HiddenStarts::kCut;
-      const std::uint64_t copy_end = cut ? hidden : limit;
+      const std::uint64_t copy_end = cut ? hidden : round_end;
       const char* stop = window_.at(copy_end);
       const char* end_line = nullptr;
       if (!CopyUnstuffed(chunk, stop, line_start, &end_line)) return false;
@@ -265,38 +285,15 @@ class Scan {
       }
       line_start = stop[-1] == '\n';
       after_nul = stop[-1] == '\0';
-      pos = limit;
+      pos = copy_end;
     }
   }
 
-  // The first message start in [pos, limit) of the message at `start` that
-  // comes right after a NUL and lies off the grid, or kNone; after_nul: the
-  // byte before pos is a NUL; line_start: pos is the first byte of a line.
-  // Only the message's own bytes are searched, up to its end line (the
-  // first line "." CR LF: a stuffed line has two dots): the NUL filler of
-  // the blocks after it would cost a search of the window per message.
-  std::uint64_t FindHiddenStart(std::uint64_t start, std::uint64_t pos, std::uint64_t limit, bool after_nul,
-                                bool line_start) const {
-    const auto starts_at = [&](std::uint64_t at) {
-      return at > start && at < limit && at % kBlockSize != 0 &&
-             BeginsWithMessageStartPrefix(window_.at(at), window_.end() - at);
-    };
-    if (after_nul && starts_at(pos)) return pos;
-    const char* const from = window_.at(pos);
-    const char* end = window_.at(limit);
-    const std::size_t n = static_cast<std::size_t>(end - from);
-    if (line_start && n >= kEndLineSize && std::memcmp(from, kEndLine, kEndLineSize) == 0) return kNone;
-    if (const std::size_t found = std::string_view(from, n).find("\n.\r\n"); found != std::string_view::npos) {
-      end = from + found + 1;
-    }
-    for (const char* p = window_.at(pos); p < end;) {
-      const char* nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
-      if (nul == nullptr) break;
-      const std::uint64_t at = pos + static_cast<std::uint64_t>(nul - window_.at(pos)) + 1;
-      if (starts_at(at)) return at;
-      p = nul + 1;
-    }
-    return kNone;
+  // Whether a message start that lies off the grid, inside the message at
+  // `start`, begins at `at` (which comes right after a NUL).
+  bool StartsHidden(std::uint64_t start, std::uint64_t at, std::uint64_t limit) const {
+    return at > start && at < limit && at % kBlockSize != 0 &&
+           BeginsWithMessageStartPrefix(window_.at(at), window_.end() - at);
   }
 
   // The block scan between messages: tests the boundaries from boundary_ up
