@@ -26,6 +26,7 @@ TextId RefusalText(OutputRefusal refusal) {
     case OutputRefusal::kStream: return TextId::kOutputIsFileStream;
     case OutputRefusal::kFolder: return TextId::kOutputIsFolder;
     case OutputRefusal::kFolderMissing:
+    // kNone is no refusal and has no sentence; callers ask only for one.
     case OutputRefusal::kNone: break;
   }
   return TextId::kOutputFolderMissing;

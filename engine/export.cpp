@@ -179,7 +179,7 @@ ExportResult ListWithoutCatching(const char* src_path, const std::function<void(
   Outside outside;
   outside.export_off_grid = true;
   outside.hidden = HiddenStarts::kAlsoExport;  // each start the classic format exports with --deep
-  if (on_stretch) outside.note_stretches = &chain.head();
+  outside.note_stretches = static_cast<bool>(on_stretch);
   Scanned scanned = Scan(mailbox, src_path, chain.head(), InnerStarts::kExportAll, progress, chain.counter(), outside,
                          kListingWindow);
   Status described = behind.Drain();

@@ -28,7 +28,7 @@ Scanned Scan(Mailbox& mailbox, const char* path, MessageWriter& writer, InnerSta
   std::optional<SalvageWriter> salvage;
   std::optional<StretchLister> lister;
   if (outside.salvage != nullptr) settings.stretches = &salvage.emplace(source, *outside.salvage);
-  if (outside.note_stretches != nullptr) settings.stretches = &lister.emplace(source, *outside.note_stretches);
+  if (outside.note_stretches) settings.stretches = &lister.emplace(source, writer);
   if (counter == nullptr || !progress) {
     scanned.outcome = ScanMailbox(source, writer, inner, settings, window_size);
   } else {

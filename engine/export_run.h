@@ -34,13 +34,13 @@ Failure OpenMailbox(platform::FileSystem& files, const char* path, Mailbox* mail
 
 // What the scan does with the bytes outside every message: off-grid
 // messages exported or not, and the stretches holding data written to the
-// salvage file or noted to a listing's writer (both read them again from
-// the mailbox).
+// salvage file or noted to the scan's writer, for a listing (both read
+// them again from the mailbox).
 struct Outside {
   bool export_off_grid = false;
   HiddenStarts hidden = HiddenStarts::kNotLooked;
-  OutputBuffer* salvage = nullptr;          // the salvage file, or null
-  MessageWriter* note_stretches = nullptr;  // a listing's writer, told NoteStretch; or null
+  OutputBuffer* salvage = nullptr;  // the salvage file, or null
+  bool note_stretches = false;      // the writer is told NoteStretch
 };
 
 // Everything one export needs from the moment its output is opened. All
