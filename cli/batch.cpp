@@ -101,7 +101,7 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& paths, Format f
 int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& err, ProgressLine* progress,
              const std::function<int()>& stop) {
   const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder, files);
-  ExportOptions export_options = ExportOptionsFor(options, &files);
+  ExportOptions export_options = ExportOptions(options, &files);
   // The folders under OUTDIR are made as private as each mailbox.
   export_options.make_missing_folders = !options.output_folder.empty();
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);

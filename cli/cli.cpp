@@ -23,17 +23,6 @@
 namespace velmora::cli {
 namespace {
 
-// The line of --help after a format's name.
-TextId FormatHelp(Format format) {
-  switch (format) {
-    case Format::kClassic: return TextId::kFormatClassicHelp;
-    case Format::kMboxrd: return TextId::kFormatMboxrdHelp;
-    case Format::kEml: return TextId::kFormatEmlHelp;
-    case Format::kMaildir: return TextId::kFormatMaildirHelp;
-  }
-  return TextId::kFormatClassicHelp;
-}
-
 // text as lines of at most `width` bytes, broken at spaces; its own line
 // breaks are kept (a language without spaces between words has them).
 std::string Wrapped(std::string_view text, std::size_t width) {
@@ -76,7 +65,8 @@ std::string Usage() {
   for (const FormatInfo& format : Formats()) {
     std::string name = std::string(format.name) + ":";
     name.resize(name_width, ' ');
-    usage += lead + name + Text(FormatHelp(format.format)) + "\n";
+    const char* help = FormatHelpText(format.name);
+    usage += lead + name + (help != nullptr ? help : "") + "\n";
     lead = "                   ";
   }
   // Windows has no signals to name: a console stops a program with keys.
@@ -140,23 +130,23 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
   // The salvage file passes the checks an output does, and is no output;
   // it is made as an output is, emptied first, so the same streams are
   // refused for it.
-  if (!options.salvage.empty()) {
-    const PathCheck salvage_check = CheckExportPaths(source, options.salvage, &files);
-    if (salvage_check != PathCheck::kOk || options.salvage == destination) {
+  if (!options.salvage_path.empty()) {
+    const PathCheck salvage_check = CheckExportPaths(source, options.salvage_path, &files);
+    if (salvage_check != PathCheck::kOk || options.salvage_path == destination) {
       ReportLine(err, std::string(salvage_check == PathCheck::kOk ? Text(TextId::kSalvageIsOutput)
                                                                   : messages::ForCheck(salvage_check)) +
-                          " (--salvage " + options.salvage + ")");
+                          " (--salvage " + options.salvage_path + ")");
       return kExitFailure;
     }
-    const char* stream = StandardStreamNamed(options.salvage, files, environment);
-    if (options.salvage == "-" || stream != nullptr) {
-      ReportLine(err, stream != nullptr ? TextWith(TextId::kSalvageIsStream, {options.salvage, stream})
-                                        : TextWith(TextId::kSalvageIsDash, {options.salvage}));
+    const char* stream = StandardStreamNamed(options.salvage_path, files, environment);
+    if (options.salvage_path == "-" || stream != nullptr) {
+      ReportLine(err, stream != nullptr ? TextWith(TextId::kSalvageIsStream, {options.salvage_path, stream})
+                                        : TextWith(TextId::kSalvageIsDash, {options.salvage_path}));
       return kExitFailure;
     }
   }
 
-  const ExportOptions export_options = ExportOptionsFor(options, &files);
+  const ExportOptions export_options = ExportOptions(options, &files);
   const ExportResult result =
       ExportShowingProgress(source, destination, export_options, progress, source, environment.stop_request);
   if (result.stopped() || Interrupted(result)) {
@@ -168,7 +158,7 @@ int ExportOne(const Options& options, platform::FileSystem& files, std::ostream&
     return kExitFailure;
   }
   if (!options.quiet) {
-    ReportLine(err, Summary(result.stats, destination, options.deep, options.salvage));
+    ReportLine(err, Summary(result.stats, destination, options.deep, options.salvage_path));
     if (const std::string warning = MisreadWarning(result.stats); !warning.empty()) ReportLine(err, warning);
   }
   return LeftOut(result.stats, options.deep) > 0 ? kExitLeftOut : kExitSuccess;

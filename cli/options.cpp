@@ -71,7 +71,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
     } else if ((taken = TakeValue(args, &i, "--salvage", &value)) != Value::kNotThisOption) {
       if (taken == Value::kMissing) return TextWith(TextId::kNeedsValue, {arg});
       if (value.empty()) return Text(TextId::kSalvageNeedsFile);
-      options->salvage = value;
+      options->salvage_path = value;
     } else if ((taken = TakeValue(args, &i, "-o", &value)) != Value::kNotThisOption ||
                (taken = TakeValue(args, &i, "--output-dir", &value)) != Value::kNotThisOption) {
       if (taken == Value::kMissing) return TextWith(TextId::kNeedsValue, {arg});
@@ -82,14 +82,14 @@ std::string ParseOptions(const std::vector<std::string>& args, Options* options)
     }
   }
   // The warning after the summary, which -q silences with it.
-  options->warn_misread = !options->quiet;
+  options->count_misread = !options->quiet;
   if (options->help || options->version) return "";
   if (options->list && options->batch) return Text(TextId::kListAndBatch);
   if (options->list && format_given) return Text(TextId::kListNoFormat);
   if (options->list && options->every_start) return Text(TextId::kListNoEveryStart);
   if (options->list && options->deep) return Text(TextId::kListNoDeep);
-  if (options->list && !options->salvage.empty()) return Text(TextId::kListNoSalvage);
-  if (options->batch && !options->salvage.empty()) return Text(TextId::kSalvageNotBatch);
+  if (options->list && !options->salvage_path.empty()) return Text(TextId::kListNoSalvage);
+  if (options->batch && !options->salvage_path.empty()) return Text(TextId::kSalvageNotBatch);
   if (!options->output_folder.empty() && !options->batch) return Text(TextId::kOutputDirOnlyBatch);
   if (options->paths.empty()) return Text(TextId::kNoMailbox);
   if (options->list && options->paths.size() > 1) return Text(TextId::kListOneMailbox);

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "velmora/core/export_choices.h"
-#include "velmora/export.h"
+#include "velmora/options.h"
 
 namespace velmora::cli {
 
-// The export's own choices (format, --every-start, --deep, --salvage) are
-// the ExportChoices it derives from.
+// The export's own choices (--format, --every-start, --deep, --salvage)
+// are the ExportChoices it derives from.
 struct Options : ExportChoices {
   bool quiet = false;
   bool help = false;

@@ -1,7 +1,9 @@
 #include "velmora/core/texts.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstddef>
+#include <string>
 
 #include "velmora/platform/own_words.h"
 #include "velmora/platform/user_language.h"
@@ -22,6 +24,13 @@ constexpr const char* kJapanese[] = {
 
 static_assert(std::size(kEnglish) == static_cast<std::size_t>(TextId::kCount));
 static_assert(std::size(kJapanese) == std::size(kEnglish));
+
+// Each id as it is spelt, in the order of the list.
+constexpr std::string_view kIdNames[] = {
+#define VELMORA_TEXT(id, english) #id,
+#include "velmora/core/text_list.inc"
+#undef VELMORA_TEXT
+};
 
 std::atomic<Language> current{Language::kEnglish};
 
@@ -107,6 +116,16 @@ std::string TextWith(TextId id, std::initializer_list<std::string_view> argument
     }
   }
   return out;
+}
+
+const char* FormatHelpText(std::string_view format_name) {
+  if (format_name.empty()) return nullptr;
+  std::string id = "kFormatHelp" + std::string(format_name);
+  id[11] = static_cast<char>(std::toupper(static_cast<unsigned char>(id[11])));
+  for (std::size_t i = 0; i < std::size(kIdNames); ++i) {
+    if (kIdNames[i] == id) return Text(static_cast<TextId>(i));
+  }
+  return nullptr;
 }
 
 }  // namespace velmora

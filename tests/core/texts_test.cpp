@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "velmora/formats.h"
+
 namespace velmora {
 namespace {
 
@@ -50,6 +52,23 @@ TEST(Texts, TheDialogsSentencesAreTheSameInEveryLanguage) {
     EXPECT_STREQ(Text(id, Language::kJapanese), Text(id, Language::kEnglish));
   }
   EXPECT_STREQ(Text(TextId::kCount), "");
+}
+
+// A format added to the engine's list needs its line of --help in the
+// catalog, in every language.
+TEST(Texts, EveryFormatHasItsLineOfHelp) {
+  for (const FormatInfo& format : Formats()) {
+    SCOPED_TRACE(format.name);
+    const char* help = FormatHelpText(format.name);
+    ASSERT_NE(help, nullptr);
+    EXPECT_STRNE(help, "");
+  }
+  EXPECT_EQ(FormatHelpText("mh"), nullptr);
+  EXPECT_EQ(FormatHelpText(""), nullptr);
+  SetLanguage(Language::kJapanese);
+  const std::string japanese = FormatHelpText("mboxrd");
+  SetLanguage(Language::kEnglish);
+  EXPECT_NE(japanese, FormatHelpText("mboxrd"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "form_design.h"
-#include "velmora/core/export_choices.h"
 #include "velmora/core/failure_text.h"
 #include "velmora/core/stopped_summary.h"
 #include "velmora/export.h"
@@ -21,9 +20,8 @@ int PercentScanned(std::uint64_t scanned, std::uint64_t size) {
 ExportResult ExportWithProgress(const char* source, const char* destination, bool deep, const PercentReport& progress) {
   // The dialog exports the classic format; the messages off the grid too
   // when its user asked for them.
-  ExportChoices choices;
-  choices.deep = deep;
-  ExportOptions options = ExportOptionsFor(choices);
+  ExportOptions options;
+  options.deep = deep;
   int shown = -1;
   options.progress = [&](const Progress& now) {
     if (const int percent = PercentScanned(now.bytes_scanned, now.mailbox_size); percent != shown) {

@@ -33,7 +33,10 @@ class ProtectedFiles {
   std::shared_ptr<Identities> identities_;
 };
 
-struct ExportOptions {
+// What a user chooses for an export, in whichever front end: the
+// console's options and the dialog's fixed ones are these, so a choice
+// added here reaches every front end the same way.
+struct ExportChoices {
   Format format = Format::kClassic;
   // Every format but the classic one takes a message start found at a line
   // start inside the message before it for a line of that message, and
@@ -51,6 +54,15 @@ struct ExportOptions {
   // (docs/formats.md). Made as any output is, with the same checks; it may
   // not be the output itself.
   std::string salvage_path;
+};
+
+// The choices and what the caller adds to them.
+struct ExportOptions : ExportChoices {
+  ExportOptions() = default;
+  // choices, opening files through files (null: the system's).
+  explicit ExportOptions(const ExportChoices& choices, platform::FileSystem* files = nullptr)
+      : ExportChoices(choices), file_system(files) {}
+
   ProgressCallback progress;  // may be empty
   // The missing folders above dst_path are made (before the output is
   // touched), allowing no more than the mailbox, as the output's own are:

@@ -42,6 +42,12 @@ Language LanguageOfNames(std::string_view names);
 const char* Text(TextId id);
 const char* Text(TextId id, Language language);
 
+// The line of --help that says what a format makes, by the format's name
+// (as --format takes it): the catalog's kFormatHelp followed by that name,
+// its first letter capitalised ("mboxrd": kFormatHelpMboxrd). Null for a
+// format the catalog has no line for.
+const char* FormatHelpText(std::string_view format_name);
+
 // The text with "{1}" ... "{9}" replaced by the arguments, in the order
 // the language puts them.
 std::string TextWith(TextId id, std::initializer_list<std::string_view> arguments);
