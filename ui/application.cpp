@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "Main.h"
@@ -61,6 +63,18 @@ bool NoDisplay() {
 #endif
 }
 
+// The toolkit ends the program itself when the connection to the display
+// breaks (exit(1) from inside its event loop, "The X11 connection broke"):
+// an export still running then stops at its next report, at the end of a
+// message, its output closed and its line on standard error written, before
+// the program is gone. The deadline is for an export held in a system call.
+constexpr std::chrono::seconds kStopAtExit{10};
+
+void StopExportAtExit() {
+  (void)StopRunningExports(kStopAtExit);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void ShowApplicationError(const std::exception& error) {
@@ -86,6 +100,7 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& argum
     return 0;
   }
   platform::CatchStopRequests();
+  std::atexit(StopExportAtExit);
   try {
     KeepNoSettings();
     Application app(argc, argv);

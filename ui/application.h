@@ -36,6 +36,8 @@ class Application : public QApplication {
 // outside (SIGTERM, SIGHUP, SIGINT): the dialog then ends in order (an
 // export stops at the end of a message, its output closed, and says what
 // the output holds on standard error), and the program by that signal.
+// When the toolkit ends the program itself (the display lost: exit code
+// 1), a running export is ended in order first, as for a signal.
 int RunApplication(int& argc, char** argv, const std::vector<std::string>& arguments,
                    const ExportFunction& run = ExportWithProgress);
 

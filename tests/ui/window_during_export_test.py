@@ -24,16 +24,21 @@ entry (its icon, its name in the task bar).
 With --signal NAME the export is stopped from outside instead, once the
 caption shows a percentage: the program must end by that signal, with no
 result box, the output holding the whole message before the stop and a
-line on standard error that says so.
+line on standard error that says so. With --end-session (the Win32 dialog
+under Wine; COMMAND starts with Wine's program) the session is ended
+instead (wineboot -e: WM_QUERYENDSESSION, WM_ENDSESSION): the same, and
+exit code 143. With --lose-display the test runs its own X server and
+ends it: the same, and exit code 1 (the toolkit's).
 
 usage: window_during_export_test.py [--windows-paths] [--alt-f4] [--desktop-entry FILE] [--browse-first]
-                                    [--signal NAME] WORK_DIR COMMAND...
-(on a display: DISPLAY set; COMMAND is started with the mailbox and the
-output as its two arguments)
+                                    [--signal NAME | --end-session | --lose-display] WORK_DIR COMMAND...
+(on a display: DISPLAY set, but for --lose-display; COMMAND is started
+with the mailbox and the output as its two arguments)
 """
 import argparse
 import os
 import re
+import select
 import signal
 import subprocess
 import sys
@@ -204,17 +209,42 @@ def browse_and_cancel(screen, main_window):
     xdotool("mousemove", "--window", str(main_window.id), *map(str, SOURCE_FIELD), "click", "1")
 
 
-def stopped_by_signal(program, number, screen, output, work, log):
-    program.send_signal(number)
-    wait_until("the program's end after the signal", lambda: program.poll() is not None)
+def own_display():
+    """Starts an X server of the test's own on a free display (the
+    lost-display case ends it) and points DISPLAY at it; returns it."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    end = time.monotonic() + DEADLINE
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read], [], [], max(0.0, end - time.monotonic()))
+        chunk = os.read(read, 16) if ready else b""
+        if not chunk:
+            server.kill()
+            server.wait()
+            fail("the X server of the test's own did not start")
+        number += chunk
+    os.close(read)
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return server
+
+
+def ended_in_order(program, expected_status, what, screen, output, shown_output, work, log):
+    """After the program was asked to end: it ends with expected_status, no
+    result box came up (when the display is still there to show one), the
+    output holds the whole message and standard error says so."""
+    wait_until(f"the program's end after {what}", lambda: program.poll() is not None)
     log.flush()
     with open(os.path.join(work, "program.log"), "rb") as f:
         said = f.read().decode("utf-8", "replace")
-    if program.returncode != -number:
-        fail(f"exit status {program.returncode}, expected the end by signal {number}; it said {said!r}")
-    if screen.windows_named("情報|エラー"):
-        fail("a result box came up after the signal")
-    if f"stopped: {output} holds 1 message" not in said:
+    if program.returncode != expected_status:
+        fail(f"exit status {program.returncode} after {what}, expected {expected_status}; it said {said!r}")
+    if screen is not None and screen.windows_named("情報|エラー"):
+        fail(f"a result box came up after {what}")
+    if f"stopped: {shown_output} holds 1 message" not in said:
         fail(f"no line that says what the output holds: {said!r}")
     with open(output, "rb") as f:
         got = f.read()
@@ -230,9 +260,21 @@ def main():
     parser.add_argument("--desktop-entry", help="the desktop entry whose StartupWMClass the window must have")
     parser.add_argument("--browse-first", action="store_true", help="open and cancel a file dialog first")
     parser.add_argument("--signal", help="stop the export by this signal (TERM, HUP)")
+    parser.add_argument("--end-session", action="store_true", help="end Wine's session during the export")
+    parser.add_argument("--lose-display", action="store_true", help="end the test's own X server during the export")
     parser.add_argument("work")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
+    server = own_display() if options.lose_display else None
+    try:
+        run(options, server)
+    finally:
+        if server is not None and server.poll() is None:
+            server.kill()
+            server.wait()
+
+
+def run(options, server):
     os.makedirs(options.work, exist_ok=True)
     mailbox = os.path.join(options.work, "box.mbx")
     output = os.path.join(options.work, "box.txt")
@@ -270,8 +312,21 @@ def main():
         xdotool("key", "--window", str(main_window.id), "Return")
         percent = re.escape(" - " + CAPTION)
         wait_until("a percentage in the caption", lambda: screen.windows_named("[1-9][0-9]?%" + percent))
+        stop = (output, named(output), options.work, log)
         if options.signal:
-            stopped_by_signal(program, getattr(signal, "SIG" + options.signal), screen, output, options.work, log)
+            number = getattr(signal, "SIG" + options.signal)
+            program.send_signal(number)
+            ended_in_order(program, -number, "the signal", screen, *stop)
+            return
+        if options.end_session:
+            subprocess.run([options.command[0], "wineboot", "-e"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=DEADLINE, check=True)
+            ended_in_order(program, 128 + signal.SIGTERM, "the end of the session", screen, *stop)
+            return
+        if options.lose_display:
+            server.terminate()
+            server.wait(DEADLINE)
+            ended_in_order(program, 1, "the display was lost", None, *stop)
             return
 
         if not screen.pings(main_window):

@@ -1,6 +1,9 @@
 #include "background_export.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "form_design.h"
@@ -10,6 +13,24 @@
 #include "velmora/platform/signals.h"
 
 namespace velmora::ui {
+namespace {
+
+std::atomic<bool> stop_asked{false};
+
+// How many exports run on their threads, for StopRunningExports.
+std::mutex running_mutex;
+std::condition_variable running_ended;
+int running_count = 0;
+
+}  // namespace
+
+bool StopWanted() { return platform::StopRequest() != 0 || stop_asked.load(); }
+
+bool StopRunningExports(std::chrono::milliseconds deadline) {
+  stop_asked.store(true);
+  std::unique_lock<std::mutex> lock(running_mutex);
+  return running_ended.wait_for(lock, deadline, [] { return running_count == 0; });
+}
 
 int PercentScanned(std::uint64_t scanned, std::uint64_t size) {
   if (size == 0 || scanned >= size) return 100;
@@ -28,7 +49,7 @@ ExportResult ExportWithProgress(const char* source, const char* destination, boo
       shown = percent;
       if (progress) progress(percent);
     }
-    return platform::StopRequest() != 0 ? ProgressReply::kStop : ProgressReply::kGoOn;
+    return StopWanted() ? ProgressReply::kStop : ProgressReply::kGoOn;
   };
   ExportResult result = Export(source, destination, options);
   if (result.stopped()) {
@@ -42,12 +63,30 @@ ExportResult ExportWithProgress(const char* source, const char* destination, boo
 std::string CaptionWithPercent(int percent) { return std::to_string(percent) + "% - " + form::kCaption; }
 
 BackgroundExport::BackgroundExport(const ExportFunction& run, std::string source, std::string destination, bool deep,
-                                   PercentReport progress, std::function<void()> finished)
-    : thread_([this, run, source = std::move(source), destination = std::move(destination), deep,
-               progress = std::move(progress), finished = std::move(finished)] {
-        result_ = run(source.c_str(), destination.c_str(), deep, progress);
-        finished();
-      }) {}
+                                   PercentReport progress, std::function<void()> finished) {
+  const auto ended = [] {
+    {
+      const std::lock_guard<std::mutex> lock(running_mutex);
+      --running_count;
+    }
+    running_ended.notify_all();
+  };
+  {
+    const std::lock_guard<std::mutex> lock(running_mutex);
+    ++running_count;
+  }
+  try {
+    thread_ = std::thread([this, run, source = std::move(source), destination = std::move(destination), deep,
+                           progress = std::move(progress), finished = std::move(finished), ended] {
+      result_ = run(source.c_str(), destination.c_str(), deep, progress);
+      ended();
+      finished();
+    });
+  } catch (...) {
+    ended();
+    throw;
+  }
+}
 
 BackgroundExport::~BackgroundExport() {
   if (thread_.joinable()) thread_.join();

@@ -4,6 +4,7 @@
 // edition hands the reports on to its user-interface thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,18 @@ using ExportFunction =
 // output closed, and the line on standard error says what the output holds
 // ("stopped: OUTPUT holds 3 messages").
 ExportResult ExportWithProgress(const char* source, const char* destination, bool deep, const PercentReport& progress);
+
+// Whether a running export is to stop at its next report: a request to
+// stop from outside came (platform::StopRequest(): SIGTERM, SIGHUP), or
+// the program is ending by another way (StopRunningExports).
+bool StopWanted();
+
+// For an end of the program that no signal announces (the display lost,
+// the session ending): from now on every export stops at its next report;
+// waits until those running have ended, each with its line written, or the
+// deadline has passed (false when one still runs then). Any thread may call it, also
+// while the program is being ended (an exit hook).
+bool StopRunningExports(std::chrono::milliseconds deadline);
 
 // 0 to 100, rounded down; an empty mailbox is 100 once it has been scanned.
 int PercentScanned(std::uint64_t scanned, std::uint64_t size);

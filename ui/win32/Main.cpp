@@ -4,6 +4,9 @@
 #include <shellapi.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <stdexcept>
 
 #include "error_display.h"
@@ -20,6 +23,7 @@
 #include "velmora/core/prefill.h"
 #include "velmora/core/result_report.h"
 #include "velmora/core/texts.h"
+#include "velmora/platform/signals.h"
 #include "velmora/platform/wide_text.h"
 #include "window_text.h"
 
@@ -35,6 +39,10 @@ constexpr int kFirstControlId = 100;
 // The export's reports, posted from its thread to the window.
 constexpr UINT kExportProgress = WM_APP + 1;  // wparam: the percentage
 constexpr UINT kExportFinished = WM_APP + 2;  // the result waits in running_
+
+// How long the end of the session waits for a running export to stop; the
+// system gives a program a few seconds before it ends it regardless.
+constexpr std::chrono::seconds kStopAtSessionEnd{4};
 
 // The two command buttons carry the ids the dialog navigation gives Enter
 // and Esc.
@@ -297,6 +305,9 @@ INT_PTR TfrmMain::OnMessage(UINT message, WPARAM wparam, LPARAM) {
       // While the export runs it does nothing, as the greyed キャンセル does.
       if (!running_) DestroyWindow(window_);
       return TRUE;
+    case WM_ENDSESSION:  // log off or shut down: the process ends once this is answered
+      if (wparam != FALSE && running_) EndWithTheSession();
+      return FALSE;
     case WM_SETCURSOR:  // the busy cursor over the window while the export runs
       if (!running_) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -390,6 +401,17 @@ void TfrmMain::ExportFinished() {
               ResultMessage(result, destination_, deep_));
   LockNames(false);
   DestroyWindow(window_);
+}
+
+// The session ends during the export (its WM_QUERYENDSESSION took the
+// default answer, yes): the export stops at its next report, at the end of
+// a message, its output closed and its line on standard error written, and
+// the program ends as a request to stop from outside ends it. No box: no
+// one is left to answer it.
+void TfrmMain::EndWithTheSession() {
+  (void)StopRunningExports(kStopAtSessionEnd);
+  std::fflush(stderr);
+  platform::EndAsStopRequestWould(SIGTERM);
 }
 
 // The export took the two names as they stood: while it runs, neither

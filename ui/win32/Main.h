@@ -68,6 +68,7 @@ class TfrmMain {
   void ShowPercent(int percent);
   void StartExport(const std::string& source, const std::string& destination, bool deep);
   void ExportFinished();
+  [[noreturn]] void EndWithTheSession();
   void LockNames(bool locked);
   void FilesDropped(HDROP drop);
 

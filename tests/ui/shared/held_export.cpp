@@ -5,8 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "velmora/platform/signals.h"
-
 namespace velmora::ui {
 
 ExportResult HeldExport(const char* source, const char* destination, bool deep, const PercentReport& progress) {
@@ -15,9 +13,9 @@ ExportResult HeldExport(const char* source, const char* destination, bool deep, 
     progress(percent);
     if (percent == 0 || percent == 100) return;
     std::error_code error;
-    // A request to stop from outside ends the hold too, as it would end a
-    // long export at its next report.
-    while (std::filesystem::exists(hold, error) && platform::StopRequest() == 0) {
+    // A request to stop ends the hold too, as it would end a long export
+    // at its next report.
+    while (std::filesystem::exists(hold, error) && !StopWanted()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });

@@ -5,7 +5,8 @@
 # stays; Esc ends the program with exit code 0; Enter with a real mailbox
 # exports it, shows 情報, and the program ends with exit code 0; with
 # --held, the program whose export is held half-way shows that the window
-# answers during an export (tests/ui/window_during_export_test.py); without
+# answers during an export (tests/ui/window_during_export_test.py), and
+# that an export the end of the session stops ends in order; without
 # the form's face the window is wider than designed; at 144 pixels per inch
 # it is one and a half times as large.
 #
@@ -162,6 +163,9 @@ ended_with_zero "after the export"
 if [ -n "$held" ]; then
   "$(dirname "$0")/../window_during_export_test.py" --windows-paths --alt-f4 "$work/during_export" "$wine" "$held" ||
     fail "the window during the export"
+  # The session ended during the export: stopped in order, then the end.
+  "$(dirname "$0")/../window_during_export_test.py" --windows-paths --end-session "$work/end_session" "$wine" "$held" ||
+    fail "the end of the session during the export"
 fi
 # Without the form's face (a Windows without the Japanese supplemental
 # fonts, a fresh Wine prefix) the system's UI font stands in: the texts come
