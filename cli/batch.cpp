@@ -103,7 +103,7 @@ int RunBatch(const Options& options, platform::FileSystem& files, std::ostream& 
   const std::vector<BatchItem> items = PlanBatch(options.paths, options.format, options.output_folder, files);
   ExportOptions export_options = ExportOptions(options, &files);
   // The folders under OUTDIR are made as private as each mailbox.
-  export_options.make_missing_folders = !options.output_folder.empty();
+  export_options.make_folders_below = options.output_folder;
   for (const BatchItem& item : items) export_options.protected_files.Add(item.mailbox, &files);
 
   std::size_t failed = 0;

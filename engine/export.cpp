@@ -108,11 +108,16 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   if (!options.salvage_path.empty()) salvage = std::make_unique<SalvageFile>(options.salvage_path);
   ReserveScanBuffers();
   if (salvage) ReserveSalvageBuffer();
-  if (options.make_missing_folders) {
-    if (const std::string parent = platform::ParentFolder(dst_path); !parent.empty()) {
-      if (platform::Error error = files.MakeFolders(parent, protection.folder_limit); !error.ok()) {
-        return WithFailure(result, {ExportError::kOutputOpen, parent, std::move(error)});
-      }
+  if (const std::string& root = options.make_folders_below; !root.empty()) {
+    // dst_path lies under root: what its folder has beyond root is made
+    // below it.
+    const std::string parent = platform::ParentFolder(dst_path);
+    const std::string below =
+        parent.size() > root.size() && parent.compare(0, root.size(), root) == 0 ? parent.substr(root.size()) : "";
+    std::string failed;
+    if (platform::Error error = platform::MakeFoldersBelow(files, root, below, protection.folder_limit, &failed);
+        !error.ok()) {
+      return WithFailure(result, {ExportError::kOutputOpen, failed, std::move(error)});
     }
   }
   if (Failure failure = output->Open(); failure.failed()) return WithFailure(result, std::move(failure));

@@ -75,4 +75,28 @@ bool NameTheSameFile(FileSystem& files, const std::string& a, const std::string&
   return files.IdentifyPath(a, &id_a).ok() && files.IdentifyPath(b, &id_b).ok() && id_a == id_b;
 }
 
+Error MakeFoldersBelow(FileSystem& files, const std::string& root, const std::string& below, Permissions limit,
+                       std::string* failed) {
+  *failed = root;
+  if (Error error = files.MakeFolders(root, limit); !error.ok()) return error;
+  std::unique_ptr<Folder> folder;
+  if (Error error = files.OpenFolder(root, &folder); !error.ok()) return error;
+  for (std::size_t start = 0; start < below.size();) {
+    std::size_t end = start;
+    while (end < below.size() && !IsPathSeparator(below[end])) ++end;
+    const std::string name = below.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    std::unique_ptr<Folder> inside;
+    Error error = folder->MakeSubfolder(name, limit);
+    if (error.ok()) error = folder->OpenSubfolder(name, &inside);
+    if (!error.ok()) {
+      *failed = JoinPath(folder->path(), name);
+      return error;
+    }
+    folder = std::move(inside);
+  }
+  return {};
+}
+
 }  // namespace velmora::platform

@@ -141,6 +141,41 @@ TEST_F(Batch, FoldersMadeForOutputsAreAsPrivateAsTheMailbox) {
   }
 }
 
+// A link planted under OUTDIR where the batch makes a folder is never
+// followed: the items below it fail, naming it, and nothing is made or
+// written where it leads; the others are exported.
+TEST_F(Batch, ALinkUnderTheOutputFolderIsNeverFollowed) {
+  std::filesystem::remove(File("tree/sub/broken.mbx"));
+  const struct {
+    const char* name;
+    const char* real;  // a folder made under OUTDIR first ("": none)
+    const char* link;  // to the folder elsewhere
+    int failed;
+    const char* exported;  // an output still written
+  } rows[] = {
+      {"a folder under OUTDIR", "", "out/sub", 2, "out/a.txt"},
+      {"a folder further down", "out/sub", "out/sub/deeper", 1, "out/sub/B.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(File("out"));
+    std::filesystem::remove_all(File("elsewhere"));
+    std::filesystem::create_directories(File("elsewhere"));
+    std::filesystem::permissions(File("elsewhere"), std::filesystem::perms(0755));
+    std::filesystem::create_directories(File("out"));
+    if (*row.real != '\0') std::filesystem::create_directories(File(row.real));
+    std::filesystem::create_directory_symlink(File("elsewhere"), File(row.link));
+    EXPECT_EQ(Run({"--batch", "-q", "-o", File("out"), File("tree")}), 1);
+    EXPECT_NE(err_.find(File(row.link) + ": a symbolic link, which is never followed inside an output\n"),
+              std::string::npos)
+        << err_;
+    EXPECT_NE(err_.find(", " + std::to_string(row.failed) + " failed"), std::string::npos) << err_;
+    EXPECT_EQ(ReadFile(File(row.exported)), kExported);
+    EXPECT_TRUE(std::filesystem::is_empty(File("elsewhere")));
+    EXPECT_EQ(std::filesystem::status(File("elsewhere")).permissions(), std::filesystem::perms(0755));
+  }
+}
+
 TEST_F(Batch, NoOutputOverwritesAnInputMailbox) {
   // "a.txt" is named as a mailbox too: the output of a.mbx would be it.
   WriteFile(File("tree/a.txt"), kMailbox);

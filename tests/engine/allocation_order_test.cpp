@@ -94,7 +94,7 @@ TEST(AllocationOrder, EveryLargeBufferComesBeforeAnyWrittenFileIsTouched) {
     ExportOptions options;
     options.format = row.format;
     options.file_system = &files;
-    options.make_missing_folders = row.make_missing_folders;
+    if (row.make_missing_folders) options.make_folders_below = dir.File("o");
     if (row.salvage) options.salvage_path = dir.File(std::string(row.name) + ".salvage");
     const std::string out = dir.File(row.output);
     last_large_allocation = -1;

@@ -64,10 +64,13 @@ struct ExportOptions : ExportChoices {
       : ExportChoices(choices), file_system(files) {}
 
   ProgressCallback progress;  // may be empty
-  // The missing folders above dst_path are made (before the output is
-  // touched), allowing no more than the mailbox, as the output's own are:
-  // a batch's outputs under an output folder.
-  bool make_missing_folders = false;
+  // When not empty: the folders missing above dst_path are made (before
+  // the output is touched), allowing no more than the mailbox, as the
+  // output's own are: a batch's outputs under the output folder this names.
+  // That folder is made by its path, as it was named; each one under it is
+  // made and opened from the one above it, never through a link
+  // (platform::MakeFoldersBelow).
+  std::string make_folders_below;
   ProtectedFiles protected_files;
   // Where files are opened; null: the system's. Tests pass one that fails
   // on purpose. Must outlive the call.

@@ -270,4 +270,13 @@ FileSystem& FileSystemOr(FileSystem* files);
 // link, a relative form): the one identity test of the program.
 bool NameTheSameFile(FileSystem& files, const std::string& a, const std::string& b);
 
+// Makes the folder `root` and those missing above it by its path
+// (FileSystem::MakeFolders: links followed, as the user named it), then
+// each folder of `below` (names separated as in a path, under root), each
+// made and opened from the one above it (Folder::MakeSubfolder and
+// OpenSubfolder): a link at one of those names, or anything but a folder,
+// is refused. *failed is the path of the folder that failed.
+Error MakeFoldersBelow(FileSystem& files, const std::string& root, const std::string& below, Permissions limit,
+                       std::string* failed);
+
 }  // namespace velmora::platform
