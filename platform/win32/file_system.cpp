@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "handle_folder.h"
 #include "make_folders.h"
 #include "output_names.h"
 #include "velmora/platform/console.h"
@@ -304,6 +305,10 @@ class Win32FileSystem final : public FileSystem {
     std::wstring wide;
     if (!win32::ToSystemPath(path, &wide)) return NotUtf8();
     return ::DeleteFileW(wide.c_str()) ? Error() : LastError();
+  }
+
+  Error OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
+    return win32::OpenHandleFolder(*this, path, folder);
   }
 };
 

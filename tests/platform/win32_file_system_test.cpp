@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "sparse_file_win32.h"
 #include "temp_dir.h"
 #include "velmora/platform/file_system.h"
@@ -15,6 +17,49 @@ namespace velmora::platform {
 namespace {
 
 std::wstring Wide(const std::string& utf8) { return testing::Utf8Path(utf8).wstring(); }
+
+bool Linked(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Wine's own call for the host's name of a Windows path; null elsewhere.
+using UnixFileName = char*(CDECL*)(LPCWSTR);
+UnixFileName WineUnixFileName() {
+  return reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+}
+
+// A link to the folder target at link: the system's symbolic link where
+// the account may make one, else under Wine (whose symbolic links are not
+// made) the host's, by its ln, waited for up to 30 s. False when neither
+// was made.
+bool PlantFolderLink(const std::string& target, const std::string& link) {
+  std::error_code error;
+  std::filesystem::create_directory_symlink(testing::Utf8Path(target), testing::Utf8Path(link), error);
+  if (Linked(link)) return true;
+  const UnixFileName unix_name = WineUnixFileName();
+  if (unix_name == nullptr) return false;
+  // The link's folder by Wine's name, its own name as given: Wine would
+  // give a name that is not there yet in small letters.
+  char* unix_target = unix_name(Wide(target).c_str());
+  char* unix_folder = unix_name(Wide(ParentFolder(link)).c_str());
+  std::wstring command =
+      L"Z:\\bin\\ln -s \"" + Wide(unix_target) + L"\" \"" + Wide(unix_folder) + L"/" + Wide(BaseName(link)) + L"\"";
+  ::HeapFree(::GetProcessHeap(), 0, unix_target);
+  ::HeapFree(::GetProcessHeap(), 0, unix_folder);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  // Wine's handle is not that of the host's program, which may end later.
+  for (int tries = 0; tries < 300 && !Linked(link); ++tries) ::Sleep(100);
+  return Linked(link);
+}
 
 class Win32FileSystem : public ::testing::Test {
  protected:
@@ -212,6 +257,32 @@ TEST_F(Win32FileSystem, PathsLongerThanTheClassicLimit) {
   EXPECT_EQ(entries[0].name, "表.mbx");
   EXPECT_TRUE(files_.RemoveFile(path).ok());
   EXPECT_FALSE(files_.IsExistingFile(path));
+}
+
+// A link at a folder's name inside an output (a junction, a symbolic
+// link, or under Wine the host's link, which Wine opens as what it leads
+// to) is refused by what the handle opened on that name says, also where
+// the link's name differs from the one asked for in case only, and nothing
+// is made where it leads.
+TEST_F(Win32FileSystem, ALinkInAnOutputIsRefusedByTheHandleOnIt) {
+  int row = 0;
+  for (const char* planted : {"sub", "Sub"}) {
+    SCOPED_TRACE(planted);
+    const std::string folder = Path("out" + std::to_string(++row));
+    ASSERT_TRUE(files_.MakeFolders(folder).ok());
+    ASSERT_TRUE(files_.MakeFolders(Path("elsewhere")).ok());
+    if (!PlantFolderLink(Path("elsewhere"), JoinPath(folder, planted))) {
+      ASSERT_EQ(WineUnixFileName(), nullptr) << "no link planted under Wine";
+      GTEST_SKIP() << "this account may make no symbolic link";
+    }
+    std::unique_ptr<Folder> out;
+    ASSERT_TRUE(files_.OpenFolder(folder, &out).ok());
+    std::unique_ptr<Folder> sub;
+    EXPECT_EQ(out->MakeSubfolder("sub", {}).text(), LinkRefused().text());
+    EXPECT_EQ(out->OpenSubfolder("sub", &sub).text(), LinkRefused().text());
+    EXPECT_EQ(sub, nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(testing::Utf8Path(Path("elsewhere"))));
+  }
 }
 
 }  // namespace
