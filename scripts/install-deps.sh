@@ -33,6 +33,7 @@ test_set=(
   mutt procmail           # mail readers that must open the mboxrd output
   dovecot-core dovecot-imapd  # Dovecot: doveadm and an IMAP server over the outputs
   notmuch                 # indexes the maildir output
+  thunderbird             # opens the mboxrd, eml and maildir outputs, headless, driven over Marionette
   locales tzdata          # non-English locales and a summer-time zone for the date tests
   groff-base man-db       # the manual pages, rendered by their test
   gettext                 # msgfmt: the check of the translators' file po/ja.po

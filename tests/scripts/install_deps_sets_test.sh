@@ -40,6 +40,7 @@ test formail procmail
 test doveadm dovecot-core
 test /usr/lib/dovecot/imap dovecot-imapd
 test notmuch notmuch
+test thunderbird thunderbird
 test /usr/share/i18n/locales/ja_JP locales
 test groff groff-base
 test man man-db
