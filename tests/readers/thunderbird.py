@@ -4,9 +4,9 @@
 Exports the mailbox of round_trip.py (body lines that trip mbox readers,
 Japanese subjects, a message without Date, one cut off), with a body
 line that reads as an mbox separator, a header section that runs
-straight into its text before another message, and a
-message that lost its last bytes with its end line so that the next one
-lies behind the cut, inside it. Then starts Thunderbird headless with a
+straight into its text before another message, a message with a single
+header field, and a message that lost its last bytes with its end line so
+that the next one lies behind the cut, inside it. Then starts Thunderbird headless with a
 profile of its own and speaks its Marionette remote protocol (length-
 prefixed JSON over TCP) to run privileged scripts in it:
 
@@ -20,7 +20,10 @@ and checks in each that Thunderbird lists every message once, with the
 subject (encoded words decoded) and Message-ID it has, and gives back each
 message's text whole: exactly as stored but for the line ends (the mboxrd
 quoting taken off again), the header section's empty line put in, and the
-line end Thunderbird gives a last line without one.
+line end Thunderbird gives a last line without one. The one exception is
+Thunderbird's own rule for mbox files: a separator followed by fewer than
+two header fields is a line of the message before, so the message with a
+single field shows inside the one before it there.
 
 Thunderbird, its home, its temporary files and its profile are inside the
 work folder. It lives at most THUNDERBIRD_SECONDS, is killed with every
@@ -73,6 +76,13 @@ AFTER_NO_GAP = (b"Date: Sat, 9 Mar 2024 11:00:00 +0000\r\n"
                 b"Subject: after the header into text\r\n"
                 b"Message-ID: <after-header-into-text@example.org>\r\n\r\nNext.\r\n")
 
+# A message with a single header field: Thunderbird takes a separator
+# followed by fewer than two fields for a line of the message before, so
+# in an mbox file it shows this one inside that one, after the separator
+# line the mboxrd format gives it.
+ONE_FIELD = b"Date: Sat, 9 Mar 2024 12:00:00 +0000\r\n\r\nA message with one header field.\r\n"
+ONE_FIELD_SEPARATOR = b"From MAILER-DAEMON Sat Mar  9 12:00:00 2024\n"
+
 # A message that lost its last bytes with its end line: the next stored
 # message now follows its filler, inside it, off the 512-byte grid.
 CUT_KEPT = (b"Date: Sun, 10 Mar 2024 09:00:00 +0000\r\n"
@@ -92,14 +102,14 @@ def cut_blocks():
 
 
 def mailbox_bytes():
-    before, after = MESSAGES[:2], MESSAGES[2:]
-    return (b"".join(stored(text) for text in before + [PASTED_MBOX, NO_GAP, AFTER_NO_GAP] + after) + cut_blocks() +
-            RUN_ON)
+    texts = MESSAGES[:2] + [PASTED_MBOX, NO_GAP, AFTER_NO_GAP, ONE_FIELD] + MESSAGES[2:]
+    return b"".join(stored(text) for text in texts) + cut_blocks() + RUN_ON
 
 
 # Each message's text as a reader should get it (CR LF, dot-stuffing
 # undone), in mailbox order.
-EXPECTED = MESSAGES[:2] + [PASTED_MBOX, NO_GAP_SHOWN, AFTER_NO_GAP] + MESSAGES[2:] + [CUT_SHOWN, BEHIND_CUT, RUN_ON]
+EXPECTED = (MESSAGES[:2] + [PASTED_MBOX, NO_GAP_SHOWN, AFTER_NO_GAP, ONE_FIELD] + MESSAGES[2:] +
+            [CUT_SHOWN, BEHIND_CUT, RUN_ON])
 
 
 def header(text, name):
@@ -365,21 +375,23 @@ def thunderbird(work, accounts):
         shutil.rmtree(profile)
 
 
-def check(reader, found, expected, texts):
-    """found: what Thunderbird listed; expected: the messages' texts as
-    stored; texts(text) each one's text as Thunderbird should give it."""
+def check(reader, found, expected):
+    """found: what Thunderbird listed; expected: for each message it should
+    list, its text as Thunderbird should give it and the text it was
+    exported from (whose subject and Message-ID it should show)."""
     if len(found) != len(expected):
         listed = "\n".join(f"  {m['subject']!r} <{m['id']}>, {len(m['raw'])} bytes" for m in found)
         sys.exit(f"thunderbird, {reader}: {len(found)} messages, expected {len(expected)}:\n{listed}")
-    for got, want in zip(found, expected):
+    for got, (shown, text) in zip(found, expected):
         raw = got["raw"].encode("latin-1")  # each character a byte
-        if raw != texts(want):
-            sys.exit(f"thunderbird, {reader}: {decoded_subject(want)!r} differs\n got: {raw!r}\nwant: {texts(want)!r}")
-        if got["subject"] != decoded_subject(want):
-            sys.exit(f"thunderbird, {reader}: the subject {got['subject']!r}, not {decoded_subject(want)!r}")
-        if message_id(want) is not None and got["id"] != message_id(want):
-            sys.exit(f"thunderbird, {reader}: {decoded_subject(want)!r} has the Message-ID {got['id']!r}")
-    print(f"thunderbird, {reader}: {len(found)} messages, each once and whole, subjects decoded", flush=True)
+        if raw != shown:
+            sys.exit(f"thunderbird, {reader}: {decoded_subject(text)!r} differs\n got: {raw!r}\nwant: {shown!r}")
+        if got["subject"] != decoded_subject(text):
+            sys.exit(f"thunderbird, {reader}: the subject {got['subject']!r}, not {decoded_subject(text)!r}")
+        if message_id(text) is not None and got["id"] != message_id(text):
+            sys.exit(f"thunderbird, {reader}: {decoded_subject(text)!r} has the Message-ID {got['id']!r}")
+    print(f"thunderbird, {reader}: {len(found)} messages, each once and whole, subjects and Message-IDs as sent",
+          flush=True)
 
 
 def lf(text):
@@ -415,11 +427,17 @@ def main():
     with thunderbird(work, accounts) as session:
         version = session.run("return Services.appinfo.version;")
         print(f"thunderbird {version}", flush=True)
-        check("mboxrd as an mbox folder", session.run(READ_FOLDER, "mbox", "rescued"), EXPECTED,
-              lambda text: ended(lf(text), b"\n"))
+        # The mboxrd quoting taken off; the one-field message inside the one
+        # before it, after the empty line that ends that one.
+        mbox = [(ended(lf(text), b"\n"), text) for text in EXPECTED]
+        joined = EXPECTED.index(ONE_FIELD)
+        mbox[joined - 1:joined + 1] = [(mbox[joined - 1][0] + b"\n" + ONE_FIELD_SEPARATOR + lf(ONE_FIELD),
+                                        EXPECTED[joined - 1])]
+        check("mboxrd as an mbox folder", session.run(READ_FOLDER, "mbox", "rescued"), mbox)
         # A Maildir has no order: its messages in the order of their subjects.
         maildir = sorted(session.run(READ_FOLDER, "maildir", "rescued"), key=lambda m: m["subject"])
-        check("maildir as a maildir folder", maildir, sorted(EXPECTED, key=decoded_subject), lf)
+        check("maildir as a maildir folder", maildir, sorted(((lf(t), t) for t in EXPECTED),
+                                                             key=lambda m: decoded_subject(m[1])))
         copied = session.run(COPY_FILES, "mbox", "eml", emls)
         if copied != len(emls):
             sys.exit(f"thunderbird, eml: {copied} messages in the folder after copying {len(emls)} files")
@@ -428,7 +446,7 @@ def main():
         found = session.run(READ_FOLDER, "mbox", "eml")
         for message in found:
             message["raw"] = OWN_LINES.sub(b"", message["raw"].encode("latin-1"), count=1).decode("latin-1")
-        check("eml files copied into a folder", found, EXPECTED, lambda text: ended(text, b"\r\n"))
+        check("eml files copied into a folder", found, [(ended(text, b"\r\n"), text) for text in EXPECTED])
 
 
 if __name__ == "__main__":
