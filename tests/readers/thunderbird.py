@@ -13,8 +13,8 @@ prefixed JSON over TCP) to run privileged scripts in it:
 - the mboxrd output is the mbox file of a local folder;
 - the Maildir output is the folder of a local folder whose account stores
   its mail as Maildir;
-- each eml file is copied into a local folder as a message file, one by
-  one, as a file dropped on a folder is;
+- each eml file is copied into a local folder, one by one, by
+  Thunderbird's copy of a message file (MailServices.copy.copyFileMessage);
 
 and checks in each that Thunderbird lists every message once, with the
 subject (encoded words decoded) and Message-ID it has, and gives back each
