@@ -346,15 +346,19 @@ def thunderbird(work, accounts):
     try:
         port_file = os.path.join(profile, "MarionetteActivePort")
         deadline = time.monotonic() + START_SECONDS
-        port = ""
-        while not port:
+        session = None
+        while session is None:
             if process.poll() is not None:
                 sys.exit(f"thunderbird ended before it listened (status {process.returncode}):\n{read(log)}")
             if time.monotonic() > deadline:
                 sys.exit(f"thunderbird did not listen within {START_SECONDS} seconds:\n{read(log)}")
+            # The port it took is written into the profile once it listens;
+            # a file read while being written holds no port that answers.
             port = read(port_file).strip()
+            if port.isdigit():
+                with contextlib.suppress(ConnectionRefusedError):
+                    session = Marionette(int(port), deadline)
             time.sleep(0.05)
-        session = Marionette(int(port), deadline)
         session.command("WebDriver:NewSession", {"capabilities": {}})
         session.command("Marionette:SetContext", {"value": "chrome"})
         session.command("WebDriver:SetTimeouts", {"script": SCRIPT_SECONDS * 1000})
