@@ -21,6 +21,7 @@ const char* KindText(ExportError kind) {
     case ExportError::kStopped: return Text(TextId::kErrorStopped);
     case ExportError::kOutOfMemory: return Text(TextId::kErrorOutOfMemory);
     case ExportError::kOutputInUse: return Text(TextId::kErrorOutputInUse);
+    case ExportError::kOutputNotOwn: return Text(TextId::kErrorOutputNotOwn);
   }
   return Text(TextId::kErrorUnknown);
 }

@@ -1,5 +1,8 @@
 #include "eml_folder.h"
 
+#include <limits>
+
+#include "eml_rerun.h"
 #include "message_files_output.h"
 #include "velmora/platform/paths.h"
 
@@ -19,6 +22,31 @@ std::string EmlFolder::FileName(std::uint64_t number) {
   std::string name;
   AppendPaddedNumber(&name, number, 5);
   return name + ".eml";
+}
+
+std::uint64_t EmlFolder::NumberOf(std::string_view name) {
+  constexpr std::string_view kExtension = ".eml";
+  if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) return 0;
+  std::uint64_t number = 0;
+  for (const char c : name.substr(0, name.size() - kExtension.size())) {
+    if (c < '0' || c > '9' || number > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return 0;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return number > 0 && FileName(number) == name ? number : 0;
+}
+
+bool EmlFolder::IsTemporaryName(std::string_view name) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() <= 1 + kEnd.size() || name[0] != '.' || !name.ends_with(kEnd)) return false;
+  std::string_view own = name.substr(1, name.size() - 1 - kEnd.size());
+  if (NumberOf(own) != 0) return true;
+  // ".00001.eml.3.tmp": a later try's.
+  const std::size_t dot = own.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == own.size()) return false;
+  for (const char c : own.substr(dot + 1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return NumberOf(own.substr(0, dot)) != 0;
 }
 
 Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
@@ -50,6 +78,12 @@ Status EmlFolder::Place(const std::string& path, const std::string& name) {
   // The name is taken: replaced, unless it is a protected file.
   const std::string temporary = path.substr(prefix_.size());
   const std::string own = name.substr(prefix_.size());
+  // What stands there is this message's file from an earlier export.
+  if (const std::uint64_t number = NumberOf(own); number < same_.size() && same_[number]) {
+    static_cast<void>(open_->RemoveFile(temporary));
+    ++already_there_;
+    return {};
+  }
   platform::FileId id;
   if (open_->IdentifyName(own, &id).ok()) {
     if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
@@ -80,7 +114,8 @@ void EmlFolder::Discard(const std::string& path, const std::string& /*name*/) {
 std::unique_ptr<FormatOutput> MakeEmlOutput(const ExportRun& run) {
   static constexpr const char* kFolders[] = {""};
   auto folder = std::make_unique<EmlFolder>(run.files, run.output_path, run.protection);
-  return MakeMessageFilesOutput(run, std::move(folder), kFolders, LineEnds::kAsStored);
+  EmlFolder& checked = *folder;
+  return CheckedEmlOutput(run, checked, MakeMessageFilesOutput(run, std::move(folder), kFolders, LineEnds::kAsStored));
 }
 
 }  // namespace velmora

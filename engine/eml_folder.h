@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "format_output.h"
 #include "message_files.h"
@@ -38,7 +40,19 @@ class EmlFolder final : public MessageFileDestination {
   // replace, left as it was before the export; empty when there is none.
   std::string kept_name() const override { return kept_name_; }
 
+  // Once the folder was checked (eml_rerun.h): same[n] tells that file n
+  // holds already what the export writes for message n, and is left as it is.
+  void KeepSame(std::vector<bool> same) { same_ = std::move(same); }
+  // The files left as they were since they held their message already.
+  std::uint64_t already_there() const override { return already_there_; }
+
   static std::string FileName(std::uint64_t number);
+  // The number of a name FileName gives (12 for "00012.eml"), or 0 for any
+  // other name.
+  static std::uint64_t NumberOf(std::string_view name);
+  // Whether name is one of the temporary names a message file is written
+  // under while its own is taken (".00001.eml.tmp", ".00001.eml.3.tmp").
+  static bool IsTemporaryName(std::string_view name);
 
  private:
   platform::FileSystem& files_;
@@ -51,6 +65,9 @@ class EmlFolder final : public MessageFileDestination {
   std::string own_;   // the name of the message being made in the folder
   std::string name_;  // its path, where it goes
   std::string kept_name_;
+  // Place's
+  std::vector<bool> same_;
+  std::uint64_t already_there_ = 0;
 };
 
 // The eml format's output: run's output folder, made when missing, with a

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mailbox_format.h"
+#include "message_digest.h"
 #include "message_files_output.h"
 #include "velmora/platform/system.h"
 
@@ -141,8 +142,7 @@ void MaildirDelivery::MakeIdentity() {
   if (const std::size_t end_line = bytes.find("\n.\r\n"); end_line != std::string_view::npos) {
     bytes = bytes.substr(0, end_line + 1);
   }
-  std::uint64_t digest = 0xcbf29ce484222325;  // FNV-1a
-  for (const char c : bytes) digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  const std::uint64_t digest = DigestOn(kDigestStart, bytes);
   char text[48];
   std::snprintf(text, sizeof text, "V%llxH%016llx", static_cast<unsigned long long>(offset_),
                 static_cast<unsigned long long>(digest));

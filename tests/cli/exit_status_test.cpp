@@ -73,6 +73,32 @@ TEST(ExitStatus, SaysWhetherFoundMailWasLeftOut) {
   }
 }
 
+// An eml folder is exported into again only when it holds this mailbox's
+// own earlier export; one that holds anything else is refused with its
+// reason, the file that is not the export's named, and left as it is.
+TEST(ExitStatus, AnEmlFolderHoldingOtherFilesIsRefusedWithItsReason) {
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  testing::WriteFile(box, kIntact);
+  const std::string own = dir.File("own");
+  ASSERT_EQ(testing::RunCli({"--format", "eml", box, own}).status, 0);
+  const testing::Outcome again = testing::RunCli({"--format", "eml", box, own});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("1 message, 1 of them there already from an earlier export (not written again), "),
+            std::string::npos)
+      << again.err;
+
+  const std::string other = dir.File("other");
+  std::filesystem::create_directory(std::filesystem::u8path(other));
+  testing::WriteFile(other + "/notes.txt", "mine");
+  const testing::Outcome refused = testing::RunCli({"--format", "eml", box, other});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "velmora-export: " + other +
+                             "/notes.txt: no earlier export of this mailbox wrote this file: the eml folder was left "
+                             "as it is (choose an empty folder)\n");
+  EXPECT_EQ(testing::FolderNames(other), std::vector<std::string>{"notes.txt"});
+}
+
 TEST(ExitStatus, ABatchNamesNoOptionItRefuses) {
   testing::TempDir dir;
   // Data outside every message: a single export says --salvage writes it,

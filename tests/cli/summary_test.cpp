@@ -58,7 +58,7 @@ TEST(Summary, TellsOfWhatTheOutputHeldAlreadyAndWhatWasMended) {
             "2 messages, the last one without its end line (cut short by the end of the mailbox), 529 bytes read, 99 "
             "bytes written to out, no data outside every message to salvage (nothing written to rest)");
   EXPECT_EQ(Summary(rerun, "out"),
-            "1000 messages, 999 of them there already from an earlier export (not delivered again), 1 message given "
+            "1000 messages, 999 of them there already from an earlier export (not written again), 1 message given "
             "the empty line missing after the header section, 512000 bytes read, 99 bytes written to out");
 }
 

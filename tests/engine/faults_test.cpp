@@ -136,21 +136,27 @@ TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
   }
 }
 
-// A message file whose name is taken is written under a temporary name and
-// renamed over it: a step that fails leaves no temporary file, names the
-// message's file and leaves the file at its name as it was.
+// A message file whose name is taken (by an earlier export of the mailbox,
+// whose messages came out under other numbers) is written under a
+// temporary name and renamed over it: a step that fails leaves no
+// temporary file, names the message's file and leaves the file at its name
+// as it was.
 TEST_F(Faults, ReplacingATakenMessageNameFailsCleanly) {
   const FaultCase cases[] = {
       {"open", Format::kEml, {FileOperation::kOpen, "00002.eml.tmp"}, ExportError::kOutputOpen, "out/00002.eml"},
       {"close", Format::kEml, {FileOperation::kClose, "00002.eml.tmp"}, ExportError::kOutputClose, "out/00002.eml"},
       {"rename", Format::kEml, {FileOperation::kRename, "00002.eml"}, ExportError::kOutputOpen, "out/00002.eml"},
   };
-  WriteFile(src_, kMailbox);
+  WriteFile(src_, kMailbox + Block("Date: 3\r\nSubject: three\r\n\r\nbody\r\n.\r\n"));
+  ExportOptions plain;
+  plain.format = Format::kEml;
+  ASSERT_TRUE(Export(src_.c_str(), dir_.File("earlier").c_str(), plain).ok());
+  const std::string earlier = ReadFile(dir_.File("earlier/00003.eml"));
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(Utf8Path(dir_.File("out")));
     std::filesystem::create_directories(Utf8Path(dir_.File("out")));
-    WriteFile(dir_.File("out/00002.eml"), "old");
+    WriteFile(dir_.File("out/00002.eml"), earlier);
     FaultyFileSystem files(c.fault);
     const ExportResult result = Run(c, files);
     EXPECT_EQ(files.struck(), 1);
@@ -159,7 +165,7 @@ TEST_F(Faults, ReplacingATakenMessageNameFailsCleanly) {
     EXPECT_EQ(result.failed_path, dir_.File(c.failed_path));
     EXPECT_EQ(testing::FolderNames(dir_.File("out")), (std::vector<std::string>{"00001.eml", "00002.eml"}));
     // The earlier file stays: the message that failed replaced nothing.
-    EXPECT_EQ(ReadFile(dir_.File("out/00002.eml")), "old");
+    EXPECT_EQ(ReadFile(dir_.File("out/00002.eml")), earlier);
   }
 }
 

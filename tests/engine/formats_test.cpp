@@ -90,11 +90,11 @@ TEST_F(Formats, EmlWritesOneDatedFilePerMessage) {
 TEST_F(Formats, EmlReplacesItsOwnNamesAndSparesTheMailbox) {
   const std::string folder = dir_.File("eml");
   std::filesystem::create_directory(folder);
-  WriteFile(folder + "/00001.eml", std::string(5000, 'z'));
-  WriteFile(folder + "/notes.txt", "mine");
+  // An earlier export's file, whose message came out under another number.
+  WriteFile(folder + "/00001.eml", kSecond);
   ASSERT_TRUE(Run(Format::kEml, folder).ok());
   EXPECT_EQ(ReadFile(folder + "/00001.eml"), kFirstText);
-  EXPECT_EQ(ReadFile(folder + "/notes.txt"), "mine");
+  EXPECT_EQ(ReadFile(folder + "/00002.eml"), kSecond);
 
   // A mailbox that sits in the folder under a name the export would write.
   const std::string inside = folder + "/00002.eml";

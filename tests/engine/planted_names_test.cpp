@@ -35,7 +35,8 @@ using testing::Utf8Path;
 using testing::WriteFile;
 
 const std::string kMessage = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\n\r\nfirst\r\n";
-const std::string kMailbox = testing::Block(kMessage + ".\r\n") + "Date: 2\r\n\r\nsecond\r\n.\r\n";
+const std::string kSecondText = "Date: 2\r\n\r\nsecond\r\n";
+const std::string kMailbox = testing::Block(kMessage + ".\r\n") + kSecondText + ".\r\n";
 
 // The files outside the output that a planted name may point at.
 struct Outside {
@@ -72,6 +73,7 @@ class PlantedNames : public ::testing::Test {
       std::filesystem::create_directory(Utf8Path(folder));
     }
     WriteFile(other_ + "/settings.txt", "the user's settings\n");
+    WriteFile(other_ + "/second.eml", kSecondText);  // as the export writes the second message
   }
 
   // The export, with a deadline, so that one that blocks on a FIFO fails
@@ -98,38 +100,44 @@ class PlantedNames : public ::testing::Test {
   const std::string first_ = dir_.File("shared-out/00001.eml");
 };
 
+// What stands at a message's name is replaced, never written through, when
+// it holds a text of this mailbox's export (an earlier export's, under
+// another number); anything else there makes the export refuse the folder
+// before it writes anything: no FIFO is opened, no link followed for
+// writing.
 TEST_F(PlantedNames, WhatStandsAtAMessageNameIsReplacedNeverWrittenThrough) {
   struct Row {
     const char* what;
     std::function<bool(const std::string& name, const std::string& other)> plant;  // false: not on this system
-    bool replaced;  // else the run fails, naming the message file
+    bool replaced;  // else the run is refused, naming the message file
+  };
+  const auto symlink = [](const char* target) {
+    return [target](const std::string& name, const std::string& other) {
+      std::error_code error;
+      std::filesystem::create_symlink(Utf8Path(other + "/" + target), Utf8Path(name), error);
+      return !error;
+    };
+  };
+  const auto hard_link = [](const char* target) {
+    return [target](const std::string& name, const std::string& other) {
+      std::filesystem::create_hard_link(Utf8Path(other + "/" + target), Utf8Path(name));
+      return true;
+    };
   };
   const std::vector<Row> rows = {
-      {"a file", [](const std::string& name, const std::string&) { return WriteFile(name, "old\n"), true; }, true},
+      {"a file", [](const std::string& name, const std::string&) { return WriteFile(name, "old\n"), true; }, false},
       {"a longer file",
-       [](const std::string& name, const std::string&) { return WriteFile(name, std::string(5000, 'o')), true; }, true},
-      {"a symbolic link to a file outside",
-       [](const std::string& name, const std::string& other) {
-         std::error_code error;
-         std::filesystem::create_symlink(Utf8Path(other + "/settings.txt"), Utf8Path(name), error);
-         return !error;
-       },
-       true},
-      {"a dangling symbolic link",
-       [](const std::string& name, const std::string& other) {
-         std::error_code error;
-         std::filesystem::create_symlink(Utf8Path(other + "/made-by-the-export.txt"), Utf8Path(name), error);
-         return !error;
-       },
-       true},
-      {"a hard link to a file outside",
-       [](const std::string& name, const std::string& other) {
-         std::filesystem::create_hard_link(Utf8Path(other + "/settings.txt"), Utf8Path(name));
-         return true;
-       },
-       true},
+       [](const std::string& name, const std::string&) { return WriteFile(name, std::string(5000, 'o')), true; },
+       false},
+      {"a file of the export under another number",
+       [](const std::string& name, const std::string&) { return WriteFile(name, kSecondText), true; }, true},
+      {"a symbolic link to a file outside", symlink("settings.txt"), false},
+      {"a symbolic link to a file of the export outside", symlink("second.eml"), true},
+      {"a dangling symbolic link", symlink("made-by-the-export.txt"), false},
+      {"a hard link to a file outside", hard_link("settings.txt"), false},
+      {"a hard link to a file of the export outside", hard_link("second.eml"), true},
 #ifndef _WIN32
-      {"a FIFO", [](const std::string& name, const std::string&) { return ::mkfifo(name.c_str(), 0600) == 0; }, true},
+      {"a FIFO", [](const std::string& name, const std::string&) { return ::mkfifo(name.c_str(), 0600) == 0; }, false},
 #endif
       {"a folder",
        [](const std::string& name, const std::string&) {
@@ -151,6 +159,7 @@ TEST_F(PlantedNames, WhatStandsAtAMessageNameIsReplacedNeverWrittenThrough) {
 #endif
     }
     const Outside before = Look(other_);
+    const auto planted = std::filesystem::symlink_status(Utf8Path(first_)).type();
     const std::string reported = RunWithDeadline();
 
     EXPECT_TRUE(Look(other_) == before) << "a file outside the output changed";
@@ -164,8 +173,11 @@ TEST_F(PlantedNames, WhatStandsAtAMessageNameIsReplacedNeverWrittenThrough) {
       }
       EXPECT_EQ(FolderNames(out_), (std::vector<std::string>{"00001.eml", "00002.eml"}));
     } else {
-      EXPECT_EQ(reported, Reported(ExportError::kOutputOpen, first_));
-      EXPECT_EQ(ReadFile(first_ + "/inside.txt"), "kept\n");
+      EXPECT_EQ(reported, Reported(ExportError::kOutputNotOwn, first_));
+      EXPECT_EQ(std::filesystem::symlink_status(Utf8Path(first_)).type(), planted);
+      if (planted == std::filesystem::file_type::directory) {
+        EXPECT_EQ(ReadFile(first_ + "/inside.txt"), "kept\n");
+      }
       EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"00001.eml"}) << "a temporary file was left";
     }
   }
@@ -176,7 +188,7 @@ TEST_F(PlantedNames, WhatStandsAtAMessageNameIsReplacedNeverWrittenThrough) {
 // more than the mailbox, as a new one would.
 TEST_F(PlantedNames, AReplacedMessageFileIsAsPrivateAsTheMailbox) {
   std::filesystem::permissions(Utf8Path(src_), std::filesystem::perms(0600));
-  WriteFile(first_, "old\n");
+  WriteFile(first_, kSecondText);  // an earlier export's, under another number
   std::filesystem::permissions(Utf8Path(first_), std::filesystem::perms(0644));
   ASSERT_EQ(RunWithDeadline(), Reported(ExportError::kNone));
   EXPECT_EQ(ReadFile(first_), kMessage);
@@ -194,13 +206,13 @@ TEST(PlantedTemporaryNames, EachTakenTemporaryNameMakesTheNextBeTried) {
   const std::string out = dir.File("out");
   const std::vector<std::string> taken = {".00001.eml.tmp", ".00001.eml.1.tmp", ".00001.eml.2.tmp"};
   std::filesystem::create_directories(Utf8Path(out));
-  WriteFile(out + "/00001.eml", "old");
+  WriteFile(out + "/00001.eml", kSecondText);  // an earlier export's, under another number
   for (const std::string& name : taken) WriteFile(out + "/" + name, "planted " + name);
   ExportOptions options;
   options.format = Format::kEml;
   const ExportResult result = Export(box.c_str(), out.c_str(), options);
   ASSERT_TRUE(result.ok()) << FailureLine(result);
-  EXPECT_NE(ReadFile(out + "/00001.eml"), "old");
+  EXPECT_EQ(ReadFile(out + "/00001.eml"), kMessage);
   for (const std::string& name : taken) EXPECT_EQ(ReadFile(out + "/" + name), "planted " + name);
   std::vector<std::string> expected = taken;
   expected.insert(expected.end(), {"00001.eml", "00002.eml"});

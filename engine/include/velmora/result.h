@@ -83,6 +83,7 @@ enum class ExportError {
   kOutputIsSalvage,    // the output (or a message file of it) is the salvage file (salvage_path)
   kSalvageInOutput,    // the salvage file is the output, or lies in an output folder: nothing was written
   kOutputInUse,        // another export is writing the output (file or folder): nothing was written
+  kOutputNotOwn,       // the eml folder holds a file no earlier export of this mailbox wrote: nothing was written
   kStopped,            // the progress callback asked the export to stop
   kMailboxChanged,     // the mailbox became shorter while it was read: what was found is written
   kOutOfMemory,        // memory ran short: before any output was touched when it was for the buffers
