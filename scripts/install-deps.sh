@@ -30,7 +30,7 @@ test_set=(
   libgtest-dev            # unit tests
   clang libclang-rt-14-dev  # the libFuzzer target
   clang-format            # the format check
-  mutt procmail           # mail readers that must open the mboxrd output
+  mutt neomutt procmail   # mail readers that must open the mboxrd output
   dovecot-core dovecot-imapd  # Dovecot: doveadm and an IMAP server over the outputs
   notmuch                 # indexes the maildir output
   thunderbird             # opens the mboxrd, eml and maildir outputs, headless, driven over Marionette

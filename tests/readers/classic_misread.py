@@ -29,10 +29,20 @@ def main():
     misread = sum(1 for text in texts if re.search(rb"(?m)^>*From ", text))
     assert from_lines > 0 and 0 < misread < len(texts), (from_lines, misread)
 
+    # A header section without its empty line takes in the message after it.
+    run_together = set()
+    for i, text in enumerate(texts[:-1]):
+        header = text.split(b"\r\n\r\n")[0].split(b"\r\n")
+        if any(b":" not in line and not line.startswith((b" ", b"\t")) for line in header):
+            run_together.update((i, i + 1))
+    assert len(run_together) == 2, run_together
+
     classic = os.path.join(work, "box.txt")
     run = subprocess.run([exporter, box, classic], check=True, capture_output=True, text=True)
     warning = (f"velmora-export: {misread} messages hold lines that mail readers may take for a message start "
-               f"(lines beginning \"From \"); --format mboxrd keeps them\n")
+               f"(lines beginning \"From \"); {len(run_together)} messages run together with another in mail "
+               f"readers (a header section without its empty line takes in the message after it); --format mboxrd "
+               f"keeps them\n")
     if not run.stderr.endswith(warning):
         sys.exit(f"classic: the warning is not {warning!r}: {run.stderr!r}")
     print(f"classic: warned of {misread} of {len(texts)} messages", flush=True)

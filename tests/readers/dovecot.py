@@ -2,7 +2,9 @@
 """The outputs as Dovecot sees them.
 
 Exports the mailbox of round_trip.py (body lines that trip mbox readers,
-Japanese subjects, a message without Date, one cut off) and checks:
+Japanese subjects, a message without Date, a header section that runs
+into its text, a message cut short with another hidden behind its filler,
+one that runs on to the end) and checks:
 
 - doveadm, with no server (the mail location given on its command line),
   finds every message of the mboxrd output, each as the engine wrote it:
@@ -10,9 +12,14 @@ Japanese subjects, a message without Date, one cut off) and checks:
   not take it off again); and every message of the Maildir exactly;
 - doveadm finds the Japanese subject by its decoded text in both;
 - doveadm refuses the classic output as no mbox at all;
+- of Maildirs exported into the user's Maildir, doveadm lists
+  ~/Maildir/.rescued as the folder "rescued" and does not see
+  ~/Maildir/rescued (Maildir++);
 - a throwaway dovecot, listening on 127.0.0.1 only, takes every eml file
   by IMAP APPEND and serves it back exactly, and serves the exported
-  Maildir as its INBOX (lines with CR LF, as IMAP wants).
+  Maildir as its INBOX (lines with CR LF, as IMAP wants); a NUL byte (the
+  filler a cut message ends in) comes back as 0x80, as Dovecot sends it
+  to a client that did not ask for BINARY.
 
 Everything Dovecot needs (its configuration, base_dir, state, logs, home,
 mail) is inside the work folder. As root, Dovecot runs as the account
@@ -35,7 +42,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import MESSAGES, RUN_ON, check, fresh_work  # noqa: E402
+from round_trip import MESSAGES, TAIL, TAIL_MESSAGES, check, fresh_work  # noqa: E402
 
 # Subject of the first message, ISO-2022-JP encoded in the mailbox.
 JAPANESE_SUBJECT = "会議の資料"
@@ -238,9 +245,13 @@ def crlf(text):
     return text.replace(b"\n", b"\r\n")
 
 
+def without_nul(text):
+    return text.replace(b"\0", b"\x80")
+
+
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    _, box = fresh_work(work, "box.mbx", MESSAGES, RUN_ON)
+    _, box = fresh_work(work, "box.mbx", MESSAGES, TAIL)
 
     dovecot = Dovecot(os.path.join(work, "dovecot"))
     mail = os.path.join(dovecot.folder, "mail")
@@ -253,7 +264,7 @@ def main():
         export(fmt, name)
     eml_folder = os.path.join(mail, "eml")
     classic = [open(os.path.join(eml_folder, n), "rb").read() for n in sorted(os.listdir(eml_folder))]
-    assert len(classic) == len(MESSAGES) + 1, classic
+    assert len(classic) == len(MESSAGES) + TAIL_MESSAGES, classic
     maildir = [text.replace(b"\r\n", b"\n") for text in classic]
     mboxrd = [quoted(text if text.endswith(b"\n") else text + b"\n") for text in maildir]
     dovecot.write_config()
@@ -277,7 +288,16 @@ def main():
 
     # The server's INBOX is the exported Maildir; the eml files are
     # appended to a folder of their own.
-    os.rename(os.path.join(mail, "Maildir"), os.path.join(dovecot.folder, "home", "Maildir"))
+    home_maildir = os.path.join(dovecot.folder, "home", "Maildir")
+    os.rename(os.path.join(mail, "Maildir"), home_maildir)
+    # Maildir++: the folders beside the inbox are the ".NAME" folders in it;
+    # one named without the dot is not seen.
+    for name in (".rescued", "rescued"):
+        export("maildir", os.path.join(home_maildir, name))
+    listed = sorted(dovecot.doveadm(f"maildir:{home_maildir}", "mailbox", "list").stdout.decode().split())
+    if listed != ["INBOX", "rescued"]:
+        sys.exit(f"doveadm, Maildir++: the folders are {listed}, not INBOX and rescued")
+    print("doveadm, Maildir++: ~/Maildir/.rescued seen as the folder rescued, ~/Maildir/rescued not seen", flush=True)
     with dovecot.server() as port:
         imap = imaplib.IMAP4("127.0.0.1", port, timeout=30)
         try:
@@ -286,9 +306,12 @@ def main():
             for text in classic:
                 typ, data = imap.append("Rescued", None, None, text)
                 assert typ == "OK", data
-            check("dovecot IMAP, eml by APPEND", imap_messages(imap, "Rescued"), classic)
-            check("dovecot IMAP, maildir as INBOX (CR LF)", imap_messages(imap, "INBOX"),
-                  [crlf(text) for text in maildir])
+            # Dovecot sends a NUL byte (the filler a cut message ends in) as
+            # 0x80 to a client that did not ask for BINARY.
+            check("dovecot IMAP, eml by APPEND (NUL as 0x80)", imap_messages(imap, "Rescued"),
+                  [without_nul(text) for text in classic])
+            check("dovecot IMAP, maildir as INBOX (CR LF, NUL as 0x80)", imap_messages(imap, "INBOX"),
+                  [without_nul(crlf(text)) for text in maildir])
             for mailbox in ("Rescued", "INBOX"):
                 imap.select(mailbox, readonly=True)
                 if imap_search_subject(imap, JAPANESE_SUBJECT) != [1]:

@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import MESSAGES, RUN_ON, fresh_work  # noqa: E402
+from round_trip import MESSAGES, TAIL, TAIL_MESSAGES, fresh_work  # noqa: E402
 
 # A fragment as the mailbox can hold one: trace fields only.
 FRAGMENT = (b"Received: from mx.example.jp by mx.example.net; Tue, 5 Mar 2024 10:00:00 +0900\r\n"
@@ -37,12 +37,12 @@ def decoded_subject(text):
 
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    home, box = fresh_work(work, "box.mbx", MESSAGES + [FRAGMENT], RUN_ON)
+    home, box = fresh_work(work, "box.mbx", MESSAGES + [FRAGMENT], TAIL)
     maildir = os.path.join(work, "Maildir")
     subprocess.run([exporter, "-q", "--format", "maildir", box, maildir], check=True)
     cur = os.path.join(maildir, "cur")
     files = {os.path.join(cur, name): open(os.path.join(cur, name), "rb").read() for name in os.listdir(cur)}
-    assert len(files) == len(MESSAGES) + 2, files
+    assert len(files) == len(MESSAGES) + 1 + TAIL_MESSAGES, files
     fragment = [path for path, text in files.items() if b"X-Note: no From" in text]
     assert len(fragment) == 1, fragment
 

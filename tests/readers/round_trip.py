@@ -4,9 +4,13 @@
 Builds a mailbox whose messages carry the lines that trip mbox readers
 (body lines starting with "From ", ">From ", ">>From ", dot-stuffed lines,
 no Date, no Return-Path, Japanese headers), exports it as mboxrd, and
-checks that Python's mailbox module, git mailsplit, formail and mutt each
-find exactly the messages the engine found, each equal to the message text
-the classic format writes, with LF line endings, once unquoted.
+checks that Python's mailbox module, git mailsplit, formail, mutt and
+NeoMutt each find exactly the messages the engine found, each equal to the
+message text the eml format writes, with LF line endings, once unquoted;
+and that mutt, NeoMutt and mblaze find the same texts in the Maildir. The
+mailbox also holds a header section that runs into its text, a message
+cut short with the next one hidden behind its filler, and a last message
+that runs on to the end.
 
 Usage: round_trip.py VELMORA_EXPORT WORK_FOLDER
 """
@@ -59,9 +63,31 @@ MESSAGES = [
     b"\r\n"
     b">>>From deep\r\n"
     b"last line\r\n",
+    # A header section that runs straight into its text: the export puts
+    # the empty line in.
+    b"Date: Sat, 9 Mar 2024 00:00:00 +0000\r\n"
+    b"Subject: no empty line\r\n"
+    b"the text begins here\r\n"
+    b"Received: a text line that looks like a field\r\n",
 ]
 # A last message that ran on to the end of the mailbox, without a line end.
 RUN_ON = b"Date: Fri, 8 Mar 2024 00:00:00 +0000\r\nSubject: cut off\r\n\r\nno end"
+# A message that lost its last bytes with its end line, and the next one
+# right behind its filler, inside it, off the block grid: the export ends
+# the cut message there and exports the hidden one as its own.
+CUT_KEPT = b"Date: Sun, 10 Mar 2024 00:00:00 +0000\r\nSubject: cut short\r\n\r\nBody of mes"
+HIDDEN = b"Date: Mon, 11 Mar 2024 00:00:00 +0000\r\nSubject: behind the cut\r\n\r\nfound behind the cut\r\n"
+
+
+def cut_and_hidden():
+    data = CUT_KEPT + b"\0" * 40 + HIDDEN + b".\r\n"
+    return data + b"\0" * (-len(data) % BLOCK)
+
+
+# What follows MESSAGES in the mailbox, and the messages it holds: the cut
+# one, the hidden one, the one that runs on.
+TAIL = cut_and_hidden() + RUN_ON
+TAIL_MESSAGES = 3
 
 
 def unquote(text):
@@ -116,8 +142,9 @@ def formail(path, work):
 MUTT_SEPARATOR = b"\n=====velmora-export round trip=====\n"
 
 
-def mutt(path, work, folder_type="mbox"):
-    """mutt pipes every message, raw, to one file. It wants a terminal, so
+def mutt(path, work, folder_type="mbox", program="mutt"):
+    """mutt (or NeoMutt, which reads the same settings) pipes every
+    message, raw, to one file. It wants a terminal, so
     it gets a pseudo-terminal from script(1); nothing is shown. Its mail
     folder, spool and mbox are inside the work folder, so it has nothing to
     ask (a missing ~/Mail makes it ask, and the question eats the keys).
@@ -131,7 +158,7 @@ def mutt(path, work, folder_type="mbox"):
         rc.write(f"set folder='{folder}' spoolfile='{path}' mbox='{path}' record='' postponed='{folder}/postponed'\n")
         rc.write('set pipe_sep="%s"\n' % MUTT_SEPARATOR.decode().replace("\n", "\\n"))
         rc.write(f"set mbox_type={folder_type} sort=mailbox-order\n")
-    command = (f"mutt -n -F '{muttrc}' -f '{path}' -e "
+    command = (f"{program} -n -F '{muttrc}' -f '{path}' -e "
                f"'push \"<tag-pattern>~A<enter><pipe-entry>cat >> {out}<enter><quit>\"'")
     subprocess.run(["script", "-qec", command, "/dev/null"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    env=dict(os.environ, TERM="vt100", MAIL=path), check=True, timeout=60)
@@ -170,13 +197,13 @@ def fresh_work(work, name, texts, tail=b""):
 
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    _, box = fresh_work(work, "box.mbx", MESSAGES, RUN_ON)
+    _, box = fresh_work(work, "box.mbx", MESSAGES, TAIL)
 
     # The engine's own view: the classic text of each message, one file each.
     subprocess.run([exporter, "-q", "--format", "eml", box, os.path.join(work, "eml")], check=True)
     eml = sorted(os.listdir(os.path.join(work, "eml")))
     classic = [open(os.path.join(work, "eml", name), "rb").read() for name in eml]
-    assert len(classic) == len(MESSAGES) + 1, eml
+    assert len(classic) == len(MESSAGES) + TAIL_MESSAGES, eml
     expected = []
     for text in classic:
         lf = text.replace(b"\r\n", b"\n")
@@ -189,6 +216,21 @@ def main():
     check("git mailsplit --mboxrd", git_mailsplit(mbox, work), expected)
     check("formail -s", formail(mbox, work), expected)
     check("mutt", mutt(mbox, work), expected)
+    neomutt = os.path.join(work, "neomutt")
+    os.mkdir(neomutt)
+    check("neomutt", mutt(mbox, neomutt, program="neomutt"), expected)
+
+    # The Maildir of the same mailbox in the Maildir readers.
+    from each_message_once import mblaze  # noqa: E402 (it imports this file)
+    maildir = os.path.join(work, "Maildir")
+    subprocess.run([exporter, "-q", "--format", "maildir", box, maildir], check=True)
+    lf = [text.replace(b"\r\n", b"\n") for text in classic]
+    for program in ("mutt", "neomutt"):
+        folder = os.path.join(work, program + "-maildir")
+        os.mkdir(folder)
+        # In an order of their own (see each_message_once.py).
+        check(f"maildir, {program} -f", sorted(mutt(maildir, folder, "maildir", program)), sorted(lf))
+    check("maildir, mlist and mshow", mblaze(maildir, os.environ["HOME"]), lf)
 
 
 if __name__ == "__main__":

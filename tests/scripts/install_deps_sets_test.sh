@@ -36,6 +36,7 @@ test clang++ clang
 test clang-format clang-format
 test python3 python3
 test mutt mutt
+test neomutt neomutt
 test formail procmail
 test doveadm dovecot-core
 test /usr/lib/dovecot/imap dovecot-imapd
