@@ -18,13 +18,15 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import MESSAGES, RUN_ON, formail, fresh_work, python_mailbox  # noqa: E402
+from round_trip import CUT_KEPT, HIDDEN, MESSAGES, RUN_ON, TAIL, formail, fresh_work, python_mailbox  # noqa: E402
 
 
 def main():
     exporter, work = sys.argv[1], sys.argv[2]
-    _, box = fresh_work(work, "box.mbx", MESSAGES, RUN_ON)
-    texts = MESSAGES + [RUN_ON]  # as the classic format writes them
+    _, box = fresh_work(work, "box.mbx", MESSAGES, TAIL)
+    # As the classic format writes them: the hidden message stays inside
+    # the cut one, as stored.
+    texts = MESSAGES + [CUT_KEPT + b"\0" * 40 + HIDDEN, RUN_ON]
     from_lines = sum(len(re.findall(rb"(?m)^From ", text)) for text in texts)
     misread = sum(1 for text in texts if re.search(rb"(?m)^>*From ", text))
     assert from_lines > 0 and 0 < misread < len(texts), (from_lines, misread)
@@ -65,9 +67,10 @@ def main():
 
     mbox = os.path.join(work, "box.mbox")
     run = subprocess.run([exporter, "--format", "mboxrd", box, mbox], check=True, capture_output=True, text=True)
-    if "mail readers" in run.stderr or len(python_mailbox(mbox)) != len(texts):
+    # mboxrd ends the cut message where the hidden one starts, and exports it.
+    if "mail readers" in run.stderr or len(python_mailbox(mbox)) != len(texts) + 1:
         sys.exit(f"mboxrd: {run.stderr!r}, {len(python_mailbox(mbox))} messages")
-    print(f"python mailbox, mboxrd: {len(texts)} messages, no warning", flush=True)
+    print(f"python mailbox, mboxrd: {len(texts) + 1} messages, no warning", flush=True)
 
 
 if __name__ == "__main__":
