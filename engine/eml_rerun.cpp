@@ -42,7 +42,9 @@ Failure ReadContent(platform::FileSystem& files, const std::string& path, std::v
 // the export accounts for.
 struct EarlierFiles {
   std::map<std::uint64_t, Content> by_number;
-  std::multimap<Content, std::uint64_t> by_content;
+  // The numbers of the files not yet accounted for, by what they hold (a
+  // mailbox may hold one text many times).
+  std::map<Content, std::vector<std::uint64_t>> by_content;
   std::vector<bool> accounted;  // [number]
   std::uint64_t left = 0;       // not yet accounted for
   std::uint64_t highest = 0;
@@ -73,10 +75,12 @@ class TextsAgainstFiles final : public FinalWriter {
     return {};
   }
   Status EndMessage(bool /*terminated*/) override {
-    const auto [first, end] = files_.by_content.equal_range(text_);
-    for (auto match = first; match != end; ++match) {
-      Account(match->second);
-      if (match->second == messages_) same_[messages_] = true;
+    if (const auto match = files_.by_content.find(text_); match != files_.by_content.end()) {
+      for (const std::uint64_t number : match->second) Account(number);
+      files_.by_content.erase(match);
+    }
+    if (const auto file = files_.by_number.find(messages_); file != files_.by_number.end() && file->second == text_) {
+      same_[messages_] = true;
     }
     if (last_.size == 0 || (text_.size > last_.size && start_ == last_)) Account(files_.highest);
     if (files_.left == 0 && messages_ >= files_.highest) {
@@ -132,7 +136,7 @@ Failure ReadEarlierFiles(platform::FileSystem& files, const std::string& folder,
     Content content;
     if (Failure failure = ReadContent(files, path, buffer, &content); failure.failed()) return failure;
     earlier->by_number.emplace(number, content);
-    earlier->by_content.emplace(content, number);
+    earlier->by_content[content].push_back(number);
     if (number > earlier->highest) earlier->highest = number;
   }
   earlier->left = earlier->by_number.size();

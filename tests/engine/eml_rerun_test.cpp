@@ -157,6 +157,9 @@ TEST_F(EmlRerun, OnlyThisMailboxsOwnEarlierExportIsExportedInto) {
       {"with --deep before, without it now",
        [](EmlRerun& test, const std::string& out) { ASSERT_TRUE(test.Run(kWithOffGrid, out, true).ok()); },
        kWithOffGrid, false, "00003.eml", 0},
+      {"one text three times, again",
+       [](EmlRerun& test, const std::string& out) { ASSERT_TRUE(test.Run(kSecond + kSecond + kSecond, out).ok()); },
+       kSecond + kSecond + kSecond, false, nullptr, 3},
       {"a temporary file an export left",
        [](EmlRerun& test, const std::string& out) {
          ASSERT_TRUE(test.Run(kFirst + kSecond + kNoGap, out).ok());
