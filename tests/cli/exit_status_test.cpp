@@ -93,8 +93,8 @@ TEST(ExitStatus, AnEmlFolderHoldingOtherFilesIsRefusedWithItsReason) {
   testing::WriteFile(other + "/notes.txt", "mine");
   const testing::Outcome refused = testing::RunCli({"--format", "eml", box, other});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "velmora-export: " + other +
-                             "/notes.txt: no earlier export of this mailbox wrote this file: the eml folder was left "
+  EXPECT_EQ(refused.err, "velmora-export: " + dir.File("other/notes.txt") +
+                             ": no earlier export of this mailbox wrote this file: the eml folder was left "
                              "as it is (choose an empty folder)\n");
   EXPECT_EQ(testing::FolderNames(other), std::vector<std::string>{"notes.txt"});
 }
