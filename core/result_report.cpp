@@ -30,6 +30,7 @@ std::vector<std::string> ResultDetails(const ExportResult& result, const std::st
         TextWith(TextId::kResultOutsideData, {std::to_string(stats.data_stretches), std::to_string(stats.data_bytes)}));
   }
   if (stats.last_cut_short) lines.push_back(Text(TextId::kResultLastCut));
+  if (stats.last_without_end_line) lines.push_back(Text(TextId::kResultLastWithoutEndLine));
   return lines;
 }
 

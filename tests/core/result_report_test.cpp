@@ -32,6 +32,8 @@ TEST(ResultReport, TheLinesUnderTheSentence) {
   outside.stats.data_bytes = 700;
   ExportResult cut = Succeeded(3, 0);
   cut.stats.last_cut_short = true;
+  ExportResult without_end_line = Succeeded(3, 0);
+  without_end_line.stats.last_without_end_line = true;
   ExportResult failed = Succeeded(2, 0);
   failed.status = 1;
   failed.kind = ExportError::kOutputWrite;
@@ -60,6 +62,11 @@ TEST(ResultReport, TheLinesUnderTheSentence) {
        false,
        {"3通のメッセージを out.txt に書き込みました．",
         "最後のメッセージは，メールボックスを読めなくなったところで終わっています．"}},
+      {"the last message without its end line",
+       without_end_line,
+       false,
+       {"3通のメッセージを out.txt に書き込みました．",
+        "最後のメッセージには終わりの行がありません（メールボックスがその途中で終わっています）．"}},
       {"a failure",
        failed,
        false,
