@@ -18,7 +18,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from round_trip import CUT_KEPT, HIDDEN, MESSAGES, RUN_ON, TAIL, formail, fresh_work, python_mailbox  # noqa: E402
+from round_trip import CUT_KEPT, HIDDEN, MESSAGES, NO_GAP, RUN_ON, TAIL, formail, fresh_work, python_mailbox  # noqa: E402
 
 
 def main():
@@ -26,7 +26,7 @@ def main():
     _, box = fresh_work(work, "box.mbx", MESSAGES, TAIL)
     # As the classic format writes them: the hidden message stays inside
     # the cut one, as stored.
-    texts = MESSAGES + [CUT_KEPT + b"\0" * 40 + HIDDEN, RUN_ON]
+    texts = MESSAGES + [NO_GAP, CUT_KEPT + b"\0" * 40 + HIDDEN, RUN_ON]
     from_lines = sum(len(re.findall(rb"(?m)^From ", text)) for text in texts)
     misread = sum(1 for text in texts if re.search(rb"(?m)^>*From ", text))
     assert from_lines > 0 and 0 < misread < len(texts), (from_lines, misread)

@@ -63,13 +63,13 @@ MESSAGES = [
     b"\r\n"
     b">>>From deep\r\n"
     b"last line\r\n",
-    # A header section that runs straight into its text: the export puts
-    # the empty line in.
-    b"Date: Sat, 9 Mar 2024 00:00:00 +0000\r\n"
-    b"Subject: no empty line\r\n"
-    b"the text begins here\r\n"
-    b"Received: a text line that looks like a field\r\n",
 ]
+# A header section that runs straight into its text: the export puts the
+# empty line in.
+NO_GAP = (b"Date: Sat, 9 Mar 2024 00:00:00 +0000\r\n"
+          b"Subject: no empty line\r\n"
+          b"the text begins here\r\n"
+          b"Received: a text line that looks like a field\r\n")
 # A last message that ran on to the end of the mailbox, without a line end.
 RUN_ON = b"Date: Fri, 8 Mar 2024 00:00:00 +0000\r\nSubject: cut off\r\n\r\nno end"
 # A message that lost its last bytes with its end line, and the next one
@@ -84,10 +84,10 @@ def cut_and_hidden():
     return data + b"\0" * (-len(data) % BLOCK)
 
 
-# What follows MESSAGES in the mailbox, and the messages it holds: the cut
-# one, the hidden one, the one that runs on.
-TAIL = cut_and_hidden() + RUN_ON
-TAIL_MESSAGES = 3
+# What follows MESSAGES in the mailbox, and the messages it holds: the one
+# without its empty line, the cut one, the hidden one, the one that runs on.
+TAIL = stored(NO_GAP) + cut_and_hidden() + RUN_ON
+TAIL_MESSAGES = 4
 
 
 def unquote(text):
