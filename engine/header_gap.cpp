@@ -75,6 +75,33 @@ Status HeaderGap::Decide(HeaderLine kind) {
 }
 
 Status HeaderGap::Append(const char* data, std::size_t n) {
+  if (open_ && !in_line_ && held_.empty()) {
+    // Whole lines at a line start are decided where they lie, and handed
+    // on together with what follows the section.
+    std::size_t begin = 0;
+    while (begin < n) {
+      const char* lf = static_cast<const char*>(std::memchr(data + begin, '\n', n - begin));
+      if (lf == nullptr || static_cast<std::size_t>(lf - data) - begin > kColonWithin) break;
+      const std::size_t end = static_cast<std::size_t>(lf - data) + 1;
+      const HeaderLine kind = ClassifyHeaderLine({data + begin, end - begin}, false);
+      if (kind == HeaderLine::kText) {
+        if (Status status = Pass(data, begin); !status.ok()) return status;
+        held_.assign(data + begin, end - begin);
+        if (Status status = Decide(kind); !status.ok()) return status;
+        return Pass(data + end, n - end);
+      }
+      crlf_ = end - begin >= 2 && lf[-1] == '\r';
+      begin = end;
+      if (kind == HeaderLine::kEmpty) {
+        open_ = false;
+        return ForwardingWriter::Append(data, n);
+      }
+    }
+    last_cr_ = false;
+    if (Status status = Pass(data, begin); !status.ok()) return status;
+    data += begin;
+    n -= begin;
+  }
   while (n > 0 && open_) {
     if (in_line_) {
       const char* lf = static_cast<const char*>(std::memchr(data, '\n', n));
@@ -100,7 +127,7 @@ Status HeaderGap::Append(const char* data, std::size_t n) {
       if (Status status = Decide(kind); !status.ok()) return status;
     }
   }
-  return n == 0 ? Status() : ForwardingWriter::Append(data, n);
+  return Pass(data, n);
 }
 
 Status HeaderGap::EndMessage(bool terminated) {

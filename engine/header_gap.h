@@ -55,6 +55,8 @@ class HeaderGap final : public ForwardingWriter {
  private:
   // Hands on the held first bytes of a line once its kind is known.
   Status Decide(HeaderLine kind);
+  // Hands bytes on, unless there are none.
+  Status Pass(const char* data, std::size_t n) { return n == 0 ? Status() : ForwardingWriter::Append(data, n); }
 
   bool open_ = false;     // in the header section
   bool in_line_ = false;  // in a field or continuation line, past its first bytes

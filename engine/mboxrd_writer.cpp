@@ -8,21 +8,66 @@
 
 namespace velmora {
 
-void WriteMboxrdSeparator(std::string_view headers, std::string* out) {
-  out->assign("From ");
-  AppendEnvelopeSender(headers, out);
-  char date[kAsctimeRoom + 2];
-  date[0] = ' ';
-  std::size_t n = 1 + FormatAsctime(MessageDate(headers).value_or(0), date + 1);
-  date[n++] = '\n';
-  out->append(date, n);
+std::string_view SeparatorLines::For(std::string_view headers) {
+  static constexpr std::string_view kNames[] = {"Return-Path", "Date", "Received"};
+  std::optional<std::string_view> values[3];
+  FindHeaderFields(headers, kNames, 3, values, unfolded_);
+  line_.assign("From ");
+  AppendEnvelopeSenderOf(values[0], &line_);
+  line_.push_back(' ');
+  line_.append(
+      Written(DateFromFields(values[1], values[2], [this](std::string_view text) { return Read(text); }).value_or(0)));
+  line_.push_back('\n');
+  return line_;
 }
 
-std::string MboxrdSeparator(std::string_view headers) {
-  std::string separator;
-  WriteMboxrdSeparator(headers, &separator);
-  return separator;
+std::optional<std::int64_t> SeparatorLines::Read(std::string_view text) {
+  if (text.size() > kLongestKept) return ParseMailDate(text);
+  for (const ReadDate& kept : read_) {
+    if (kept.used && kept.text == text) return kept.seconds;
+  }
+  ReadDate& slot = read_[next_read_];
+  next_read_ = (next_read_ + 1) % kKept;
+  slot.used = true;
+  slot.text.assign(text);
+  slot.seconds = ParseMailDate(text);
+  return slot.seconds;
 }
+
+std::string_view SeparatorLines::Written(std::int64_t seconds) {
+  for (const WrittenDate& kept : written_) {
+    if (kept.used && kept.seconds == seconds) return {kept.text, kept.size};
+  }
+  WrittenDate& slot = written_[next_written_];
+  next_written_ = (next_written_ + 1) % kKept;
+  slot.used = true;
+  slot.seconds = seconds;
+  slot.size = FormatAsctime(seconds, slot.text);
+  return {slot.text, slot.size};
+}
+
+void WriteMboxrdSeparator(std::string_view headers, std::string* out) { out->assign(SeparatorLines().For(headers)); }
+
+std::string MboxrdSeparator(std::string_view headers) { return std::string(SeparatorLines().For(headers)); }
+
+namespace {
+
+// Where the header section at the start of data[0, n) ends, after its
+// empty line, as a HeaderCollector fed these bytes would end it; 0 when it
+// does not end within them.
+std::size_t HeaderSectionEnd(const char* data, std::size_t n) {
+  for (std::size_t begin = 0; begin < n;) {
+    const char* lf = static_cast<const char*>(std::memchr(data + begin, '\n', n - begin));
+    if (lf == nullptr) return 0;
+    const std::size_t end = static_cast<std::size_t>(lf - data) + 1;
+    if (end - begin == 1 || (end - begin == 2 && data[begin] == '\r')) return end;
+    begin = end;
+    if (begin >= HeaderCollector::kLimit) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
 
 Status MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   headers_.Reset();
@@ -31,18 +76,23 @@ Status MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   return {};
 }
 
-Status MboxrdWriter::StartOutput() {
+Status MboxrdWriter::StartOutput(std::string_view headers) {
   started_ = true;
-  WriteMboxrdSeparator(headers_.text(), &separator_);
-  if (Status status = out_.Append(separator_.data(), separator_.size()); !status.ok()) return status;
-  return lines_.Write(headers_.text().data(), headers_.text().size());
+  const std::string_view separator = separators_.For(headers);
+  if (Status status = out_.Append(separator.data(), separator.size()); !status.ok()) return status;
+  return lines_.Write(headers.data(), headers.size());
 }
 
 Status MboxrdWriter::Append(const char* data, std::size_t n) {
   if (!started_) {
+    // A header section whole in the first bytes is read where it lies.
+    if (const std::size_t end = headers_.text().empty() ? HeaderSectionEnd(data, n) : 0; end != 0) {
+      if (Status status = StartOutput({data, end}); !status.ok()) return status;
+      return lines_.Write(data + end, n - end);
+    }
     const std::size_t taken = headers_.Feed(data, n);
     if (!headers_.complete()) return {};
-    if (Status status = StartOutput(); !status.ok()) return status;
+    if (Status status = StartOutput(headers_.text()); !status.ok()) return status;
     data += taken;
     n -= taken;
   }
@@ -51,7 +101,7 @@ Status MboxrdWriter::Append(const char* data, std::size_t n) {
 
 Status MboxrdWriter::EndMessage(bool /*terminated*/) {
   if (!started_) {
-    if (Status status = StartOutput(); !status.ok()) return status;
+    if (Status status = StartOutput(headers_.text()); !status.ok()) return status;
   }
   // A line break where the text lacks its last one, then the empty line.
   if (Status status = lines_.End(); !status.ok()) return status;

@@ -3,16 +3,59 @@
 // ">*From " given one more ">", and an empty line after each message.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "format_output.h"
 #include "lf_lines.h"
+#include "mail_date.h"
 #include "message_headers.h"
 #include "message_writer.h"
 
 namespace velmora {
 
 class OutputBuffer;
+
+// Makes the separator lines of one export's messages. Reading a message's
+// date and writing it again is most of a separator's cost, and a mailbox's
+// messages often repeat a few dates' texts (a storm of copies, a list's
+// digest): the last few are kept, as read and as written.
+class SeparatorLines {
+ public:
+  // The separator line, with its LF, for a message with these headers, as
+  // MboxrdSeparator makes it; valid until the next call.
+  std::string_view For(std::string_view headers);
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  // Dates longer than this are read each time.
+  static constexpr std::size_t kLongestKept = 128;
+
+  // ParseMailDate(text), from what is kept when the text is.
+  std::optional<std::int64_t> Read(std::string_view text);
+  // FormatAsctime(seconds), likewise.
+  std::string_view Written(std::int64_t seconds);
+
+  struct ReadDate {
+    bool used = false;
+    std::string text;
+    std::optional<std::int64_t> seconds;
+  };
+  struct WrittenDate {
+    bool used = false;
+    std::int64_t seconds = 0;
+    std::size_t size = 0;
+    char text[kAsctimeRoom];
+  };
+  ReadDate read_[kKept];
+  std::size_t next_read_ = 0;
+  WrittenDate written_[kKept];
+  std::size_t next_written_ = 0;
+  std::string unfolded_[3];
+  std::string line_;
+};
 
 class MboxrdWriter final : public FinalWriter {
  public:
@@ -24,13 +67,13 @@ class MboxrdWriter final : public FinalWriter {
   Status EndMessage(bool terminated) override;
 
  private:
-  // Writes the separator from the collected headers, then the headers.
-  Status StartOutput();
+  // Writes the separator for these headers, then the headers.
+  Status StartOutput(std::string_view headers);
 
   OutputBuffer& out_;
   LfLines lines_;
   HeaderCollector headers_;
-  std::string separator_;  // kept from message to message, so as not to allocate
+  SeparatorLines separators_;
   bool started_ = false;
 };
 

@@ -127,22 +127,21 @@ std::optional<std::string> HeaderField(std::string_view headers, std::string_vie
 }
 
 std::optional<std::int64_t> MessageDate(std::string_view headers) {
-  std::string unfolded;
-  if (const std::optional<std::string_view> date = FindHeaderField(headers, "Date", &unfolded)) {
-    if (const std::optional<std::int64_t> seconds = ParseMailDate(*date)) return seconds;
-  }
-  if (const std::optional<std::string_view> received = FindHeaderField(headers, "Received", &unfolded)) {
-    const std::size_t semicolon = received->rfind(';');
-    if (semicolon != std::string_view::npos) return ParseMailDate(received->substr(semicolon + 1));
-  }
-  return std::nullopt;
+  static constexpr std::string_view kNames[] = {"Date", "Received"};
+  std::optional<std::string_view> values[2];
+  std::string unfolded[2];
+  FindHeaderFields(headers, kNames, 2, values, unfolded);
+  return DateFromFields(values[0], values[1], ParseMailDate);
 }
 
 void AppendEnvelopeSender(std::string_view headers, std::string* out) {
-  static constexpr std::string_view kNobody = "MAILER-DAEMON";
   std::string unfolded;
-  const std::optional<std::string_view> path = FindHeaderField(headers, "Return-Path", &unfolded);
-  std::string_view address = path.value_or("");
+  AppendEnvelopeSenderOf(FindHeaderField(headers, "Return-Path", &unfolded), out);
+}
+
+void AppendEnvelopeSenderOf(std::optional<std::string_view> return_path, std::string* out) {
+  static constexpr std::string_view kNobody = "MAILER-DAEMON";
+  std::string_view address = return_path.value_or("");
   if (address.size() >= 2 && address.front() == '<' && address.back() == '>') {
     address = Trim(address.substr(1, address.size() - 2));
   }

@@ -50,6 +50,22 @@ void FindHeaderFields(std::string_view headers, const std::string_view* names, s
 // after the last ";" of the first Received field.
 std::optional<std::int64_t> MessageDate(std::string_view headers);
 
+// MessageDate of headers whose first Date and Received fields are these
+// (nothing for a field they lack), each date read by read(text), which
+// answers as ParseMailDate does.
+template <typename Read>
+std::optional<std::int64_t> DateFromFields(std::optional<std::string_view> date,
+                                           std::optional<std::string_view> received, Read&& read) {
+  if (date) {
+    if (const std::optional<std::int64_t> seconds = read(*date)) return seconds;
+  }
+  if (received) {
+    const std::size_t semicolon = received->rfind(';');
+    if (semicolon != std::string_view::npos) return read(received->substr(semicolon + 1));
+  }
+  return std::nullopt;
+}
+
 // The envelope sender for a mailbox separator line: the address of the
 // first Return-Path field without its angle brackets, or "MAILER-DAEMON"
 // when there is none, or it is empty or holds blanks or control bytes.
@@ -57,5 +73,9 @@ std::string EnvelopeSender(std::string_view headers);
 
 // The same appended to *out.
 void AppendEnvelopeSender(std::string_view headers, std::string* out);
+
+// The same for headers whose first Return-Path field is this (nothing:
+// they have none).
+void AppendEnvelopeSenderOf(std::optional<std::string_view> return_path, std::string* out);
 
 }  // namespace velmora

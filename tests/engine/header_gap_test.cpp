@@ -52,6 +52,12 @@ const Case kCases[] = {
      "Date: x\r\n\r\n" + std::string(998, 'a') + ":\r\n"},
     {"a colon just within", "Date: x\r\n" + std::string(997, 'a') + ":\r\n",
      "Date: x\r\n" + std::string(997, 'a') + ":\r\n"},
+    {"a field line as long as a line may be", "Date: x\n" + std::string(997, 'a') + ":\nBody\n",
+     "Date: x\n" + std::string(997, 'a') + ":\n\nBody\n"},
+    {"a text line as long as a line may be", "Date: x\n" + std::string(998, 'a') + "\n",
+     "Date: x\n\n" + std::string(998, 'a') + "\n"},
+    {"the gap ends as the line before it", "Date: x\r\nSubject: y\nBody\r\n", "Date: x\r\nSubject: y\n\nBody\r\n"},
+    {"and the line before it only", "Date: x\nSubject: y\r\nBody\n", "Date: x\nSubject: y\r\n\r\nBody\n"},
 };
 
 TEST(HeaderGap, PutsTheEmptyLineInWhereverTheTextIsCut) {
