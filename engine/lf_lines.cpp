@@ -11,6 +11,20 @@ constexpr char kQuotes[] = ">>>>>>>>>>>>>>>>";
 constexpr std::size_t kQuotesSize = sizeof kQuotes - 1;
 constexpr std::size_t kSmallRoom = 256;
 static_assert(kScratchSlack <= OutputBuffer::kSlack);
+
+enum class Quote { kYes, kNo, kNotYetKnown };
+
+// Whether the line that starts at p, of which n bytes are at hand, matches
+// ">*From ", as the bytes held back would tell once they are all there.
+Quote QuoteOfLine(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && p[i] == '>') ++i;
+  for (std::size_t j = 0; j < kFromSize; ++j, ++i) {
+    if (i >= n) return Quote::kNotYetKnown;
+    if (p[i] != kFrom[j]) return Quote::kNo;
+  }
+  return Quote::kYes;
+}
 }  // namespace
 
 // The start of the line held back so far, with one more ">" when it turned
@@ -34,6 +48,15 @@ Status LfLines::Write(const char* p, std::size_t n) {
       held_cr_ = false;
       if (*p != '\n') {
         if (Status status = Emit("\r", 1); !status.ok()) return status;
+      }
+    }
+    if (line_start_ && quoting_ == Quoting::kMboxrd && quotes_ == 0 && matched_ == 0) {
+      // A line start whose bytes tell at once is decided where it lies.
+      if (const Quote quote = QuoteOfLine(p, n); quote != Quote::kNotYetKnown) {
+        line_start_ = false;
+        if (quote == Quote::kYes) {
+          if (Status status = Emit(kQuotes, 1); !status.ok()) return status;
+        }
       }
     }
     if (line_start_ && quoting_ == Quoting::kMboxrd) {

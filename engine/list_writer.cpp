@@ -23,15 +23,34 @@ Status ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
   info_.off_grid = std::exchange(next_off_grid_, false);
   info_.cut = false;
   headers_.Reset();
+  described_ = false;
   misreading_.Reset();
   return {};
 }
 
 Status ListWriter::Append(const char* data, std::size_t n) {
   info_.size += n;
-  headers_.Feed(data, n);
+  if (!described_) {
+    // A header section whole in the first bytes is read where it lies.
+    if (const std::size_t end = headers_.text().empty() ? HeaderCollector::WholeSectionEnd(data, n) : 0; end != 0) {
+      Describe({data, end});
+    } else {
+      headers_.Feed(data, n);
+    }
+  }
   misreading_.Feed(data, n);
   return {};
+}
+
+void ListWriter::Describe(std::string_view headers) {
+  static constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
+  std::optional<std::string_view> values[3];
+  FindHeaderFields(headers, kNames, 3, values, unfolded_);
+  info_.date.assign(values[0].value_or(""));
+  info_.from.assign(values[1].value_or(""));
+  info_.subject.assign(values[2].value_or(""));
+  info_.header_into_text = HeaderRunsIntoText(headers);
+  described_ = true;
 }
 
 Status ListWriter::SkipBody(std::uint64_t size, bool from_line) {
@@ -42,13 +61,7 @@ Status ListWriter::SkipBody(std::uint64_t size, bool from_line) {
 
 Status ListWriter::EndMessage(bool terminated) {
   info_.terminated = terminated;
-  static constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
-  std::optional<std::string_view> values[3];
-  FindHeaderFields(headers_.text(), kNames, 3, values, unfolded_);
-  info_.date.assign(values[0].value_or(""));
-  info_.from.assign(values[1].value_or(""));
-  info_.subject.assign(values[2].value_or(""));
-  info_.header_into_text = HeaderRunsIntoText(headers_.text());
+  if (!described_) Describe(headers_.text());
   ended_ = true;
   return {};
 }

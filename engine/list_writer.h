@@ -43,6 +43,8 @@ class ListWriter final : public FinalWriter {
 
  private:
   void HandOn(bool followed);
+  // Fills in what the headers tell of the message.
+  void Describe(std::string_view headers);
 
   // Hands on the waiting stretches that lie before offset (rarely any).
   [[gnu::cold, gnu::noinline]] void HandOnStretchesBefore(std::uint64_t offset);
@@ -56,6 +58,7 @@ class ListWriter final : public FinalWriter {
   bool next_off_grid_ = false;
   bool next_taken_in_ = false;  // the message handed on last takes the next one in
   HeaderCollector headers_;
+  bool described_ = false;  // info_ has what its headers tell
   ClassicMisreading misreading_;
   std::string unfolded_[3];
   const std::function<void(const StretchInfo&)>& on_stretch_;

@@ -50,25 +50,6 @@ void WriteMboxrdSeparator(std::string_view headers, std::string* out) { out->ass
 
 std::string MboxrdSeparator(std::string_view headers) { return std::string(SeparatorLines().For(headers)); }
 
-namespace {
-
-// Where the header section at the start of data[0, n) ends, after its
-// empty line, as a HeaderCollector fed these bytes would end it; 0 when it
-// does not end within them.
-std::size_t HeaderSectionEnd(const char* data, std::size_t n) {
-  for (std::size_t begin = 0; begin < n;) {
-    const char* lf = static_cast<const char*>(std::memchr(data + begin, '\n', n - begin));
-    if (lf == nullptr) return 0;
-    const std::size_t end = static_cast<std::size_t>(lf - data) + 1;
-    if (end - begin == 1 || (end - begin == 2 && data[begin] == '\r')) return end;
-    begin = end;
-    if (begin >= HeaderCollector::kLimit) return 0;
-  }
-  return 0;
-}
-
-}  // namespace
-
 Status MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   headers_.Reset();
   lines_.Begin();
@@ -86,7 +67,7 @@ Status MboxrdWriter::StartOutput(std::string_view headers) {
 Status MboxrdWriter::Append(const char* data, std::size_t n) {
   if (!started_) {
     // A header section whole in the first bytes is read where it lies.
-    if (const std::size_t end = headers_.text().empty() ? HeaderSectionEnd(data, n) : 0; end != 0) {
+    if (const std::size_t end = headers_.text().empty() ? HeaderCollector::WholeSectionEnd(data, n) : 0; end != 0) {
       if (Status status = StartOutput({data, end}); !status.ok()) return status;
       return lines_.Write(data + end, n - end);
     }

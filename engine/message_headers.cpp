@@ -72,6 +72,19 @@ std::size_t HeaderCollector::Feed(const char* data, std::size_t n) {
   return taken;
 }
 
+std::size_t HeaderCollector::WholeSectionEnd(const char* data, std::size_t n) {
+  for (std::size_t begin = 0; begin < n;) {
+    const char* lf = static_cast<const char*>(std::memchr(data + begin, '\n', n - begin));
+    if (lf == nullptr) return 0;
+    const std::size_t end = static_cast<std::size_t>(lf - data) + 1;
+    if (end - begin == 1 || (end - begin == 2 && data[begin] == '\r')) return end;
+    // The limit ends a collector's section at the end of the line that reaches it.
+    if (end >= kLimit) return 0;
+    begin = end;
+  }
+  return 0;
+}
+
 void FindHeaderFields(std::string_view headers, const std::string_view* names, std::size_t n,
                       std::optional<std::string_view>* values, std::string* unfolded) {
   std::fill(values, values + n, std::nullopt);

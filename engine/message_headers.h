@@ -23,6 +23,10 @@ class HeaderCollector {
   std::size_t Feed(const char* data, std::size_t n);
   // True once the empty line (or the limit) has been reached.
   bool complete() const { return complete_; }
+  // Where a collector fed data[0, n) first would complete at the empty
+  // line, just after it; 0 when it would not within these bytes. A header
+  // section found whole there may be read where it lies.
+  static std::size_t WholeSectionEnd(const char* data, std::size_t n);
   std::string_view text() const { return text_; }
 
  private:

@@ -1,0 +1,90 @@
+// A listing's description of a message is the same whether its header
+// section reaches the writer whole, and is read where it lies, or in
+// pieces that the writer gathers.
+#include "list_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "message_headers.h"
+
+namespace velmora {
+namespace {
+
+// The descriptions of the messages, one after the other, each handed over
+// as a first piece of `first` bytes, then pieces of at most `piece` bytes
+// (0: whole).
+std::vector<MessageInfo> Described(const std::vector<std::string>& texts, std::size_t first, std::size_t piece) {
+  std::vector<MessageInfo> described;
+  const std::function<void(const MessageInfo&)> on_message = [&](const MessageInfo& m) { described.push_back(m); };
+  const std::function<void(const StretchInfo&)> on_stretch;
+  ListWriter writer(on_message, on_stretch);
+  std::uint64_t offset = 0;
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(writer.BeginMessage(offset).ok());
+    const std::size_t head = std::min(first, text.size());
+    EXPECT_TRUE(writer.Append(text.data(), head).ok());
+    const std::size_t step = piece == 0 ? text.size() : piece;
+    for (std::size_t at = head; at < text.size(); at += step) {
+      EXPECT_TRUE(writer.Append(text.data() + at, std::min(step, text.size() - at)).ok());
+    }
+    EXPECT_TRUE(writer.EndMessage(true).ok());
+    offset += 512 * (1 + text.size() / 512);
+  }
+  writer.HandOnLast();
+  return described;
+}
+
+TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
+  const std::string kLate = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nFrom: late\r\n";
+  const std::vector<std::string> kTexts = {
+      "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nFrom: a <a@example.jp>\r\nSubject: one\r\n\r\nbody\r\n",
+      "Subject: folded\r\n on two lines\r\nFrom: b\r\n\r\nFrom: not a field\r\n",
+      "\r\nDate: after the empty line\r\n",
+      "Date: runs into text\r\nthis is text\r\nSubject: still found\r\n\r\nbody\r\n",
+      "Date: no empty line\r\nSubject: x\r\n",
+      "\nSubject: an LF alone\n",
+      "Date: x\r\n\r\r\n\r\nSubject: after\r\n",
+      "X: " + std::string(HeaderCollector::kLimit, 'x') + "\r\n" + kLate + "\r\n",
+      "X: " + std::string(HeaderCollector::kLimit - 7, 'x') + "\r\n" + kLate + "\r\n",
+      "X: " + std::string(HeaderCollector::kLimit - 8, 'x') + "\r\n\r\n" + kLate,
+      "Subject: the last\r\n\r\n",
+  };
+  const std::vector<MessageInfo> whole = Described(kTexts, 0, 0);
+  ASSERT_EQ(whole.size(), kTexts.size());
+  EXPECT_EQ(whole[0].date, "Tue, 5 Mar 2024 09:15:00 +0900");
+  EXPECT_EQ(whole[0].from, "a <a@example.jp>");
+  EXPECT_EQ(whole[1].subject, "folded on two lines");
+  EXPECT_EQ(whole[2].date, "");
+  EXPECT_TRUE(whole[3].header_into_text);
+  EXPECT_EQ(whole[3].subject, "still found");
+  EXPECT_EQ(whole[7].date, "");  // past the limit
+  EXPECT_EQ(whole[8].date, "Tue, 5 Mar 2024 09:15:00 +0900");
+  EXPECT_EQ(whole[8].from, "");  // the line that reaches the limit is the last
+  EXPECT_EQ(whole[9].from, "");
+  EXPECT_EQ(whole[10].subject, "the last");
+  // A first piece of one byte holds no header section but an empty line's.
+  // The limit cuts a section where the pieces end, so small pieces only for
+  // the sections below it.
+  const struct { std::size_t first, piece; } kPieces[] = {{1, 0}, {1, 1}, {7, 7}};
+  for (const auto [first, piece] : kPieces) {
+    const std::vector<MessageInfo> pieces = Described(kTexts, first, piece);
+    ASSERT_EQ(pieces.size(), kTexts.size());
+    for (std::size_t i = 0; i < kTexts.size(); ++i) {
+      if (piece != 0 && kTexts[i].size() > HeaderCollector::kLimit) continue;
+      SCOPED_TRACE("message " + std::to_string(i) + ", pieces of " + std::to_string(piece));
+      EXPECT_EQ(pieces[i].date, whole[i].date);
+      EXPECT_EQ(pieces[i].from, whole[i].from);
+      EXPECT_EQ(pieces[i].subject, whole[i].subject);
+      EXPECT_EQ(pieces[i].header_into_text, whole[i].header_into_text);
+      EXPECT_EQ(pieces[i].size, kTexts[i].size());
+      EXPECT_EQ(pieces[i].no_empty_line, whole[i].no_empty_line);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora
