@@ -30,27 +30,45 @@ Status ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
 
 Status ListWriter::Append(const char* data, std::size_t n) {
   info_.size += n;
-  if (!described_) {
-    // A header section whole in the first bytes is read where it lies.
-    if (const std::size_t end = headers_.text().empty() ? HeaderCollector::WholeSectionEnd(data, n) : 0; end != 0) {
-      Describe({data, end});
-    } else {
-      headers_.Feed(data, n);
-    }
-  }
+  if (!described_ && !(headers_.text().empty() && DescribeInPlace(data, n))) headers_.Feed(data, n);
   misreading_.Feed(data, n);
   return {};
 }
 
+namespace {
+constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
+}  // namespace
+
 void ListWriter::Describe(std::string_view headers) {
-  static constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
   std::optional<std::string_view> values[3];
   FindHeaderFields(headers, kNames, 3, values, unfolded_);
+  Describe(values, HeaderRunsIntoText(headers));
+}
+
+void ListWriter::Describe(const std::optional<std::string_view>* values, bool header_into_text) {
   info_.date.assign(values[0].value_or(""));
   info_.from.assign(values[1].value_or(""));
   info_.subject.assign(values[2].value_or(""));
-  info_.header_into_text = HeaderRunsIntoText(headers);
+  info_.header_into_text = header_into_text;
   described_ = true;
+}
+
+// What Describe finds in the section, in one pass over its lines: the
+// fields (the lines before the empty line are those of data[0, n)), and
+// whether one of them is text.
+bool ListWriter::DescribeInPlace(const char* data, std::size_t n) {
+  std::optional<std::string_view> values[3];
+  FieldSearch search(kNames, 3, values, unfolded_);
+  bool searching = true;
+  bool into_text = false;
+  const std::string_view lines(data, n);
+  const auto look = [&](std::size_t begin, std::size_t end) {
+    if (searching) searching = search.Line(lines, begin, end);
+    if (!into_text) into_text = ClassifyHeaderLine(lines.substr(begin, end - begin), true) == HeaderLine::kText;
+  };
+  if (HeaderCollector::WalkWholeSection(data, n, look) == 0) return false;
+  Describe(values, into_text);
+  return true;
 }
 
 Status ListWriter::SkipBody(std::uint64_t size, bool from_line) {

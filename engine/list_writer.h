@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class ListWriter final : public FinalWriter {
   void HandOn(bool followed);
   // Fills in what the headers tell of the message.
   void Describe(std::string_view headers);
+  void Describe(const std::optional<std::string_view>* values, bool header_into_text);
+  // Describes the message from a header section whole in data[0, n), where
+  // it lies; false (nothing described) when it is not whole there.
+  bool DescribeInPlace(const char* data, std::size_t n);
 
   // Hands on the waiting stretches that lie before offset (rarely any).
   [[gnu::cold, gnu::noinline]] void HandOnStretchesBefore(std::uint64_t offset);

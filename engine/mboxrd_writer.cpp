@@ -8,10 +8,28 @@
 
 namespace velmora {
 
+namespace {
+constexpr std::string_view kSeparatorFields[] = {"Return-Path", "Date", "Received"};
+}  // namespace
+
 std::string_view SeparatorLines::For(std::string_view headers) {
-  static constexpr std::string_view kNames[] = {"Return-Path", "Date", "Received"};
   std::optional<std::string_view> values[3];
-  FindHeaderFields(headers, kNames, 3, values, unfolded_);
+  FindHeaderFields(headers, kSeparatorFields, 3, values, unfolded_);
+  return From(values);
+}
+
+std::string_view SeparatorLines::ForWholeSection(const char* data, std::size_t n, std::size_t* end) {
+  std::optional<std::string_view> values[3];
+  FieldSearch search(kSeparatorFields, 3, values, unfolded_);
+  bool searching = true;
+  const std::string_view lines(data, n);
+  *end = HeaderCollector::WalkWholeSection(data, n, [&](std::size_t begin, std::size_t line_end) {
+    if (searching) searching = search.Line(lines, begin, line_end);
+  });
+  return *end == 0 ? std::string_view() : From(values);
+}
+
+std::string_view SeparatorLines::From(const std::optional<std::string_view>* values) {
   line_.assign("From ");
   AppendEnvelopeSenderOf(values[0], &line_);
   line_.push_back(' ');
@@ -57,9 +75,8 @@ Status MboxrdWriter::BeginMessage(std::uint64_t /*mailbox_offset*/) {
   return {};
 }
 
-Status MboxrdWriter::StartOutput(std::string_view headers) {
+Status MboxrdWriter::StartOutput(std::string_view separator, std::string_view headers) {
   started_ = true;
-  const std::string_view separator = separators_.For(headers);
   if (Status status = out_.Append(separator.data(), separator.size()); !status.ok()) return status;
   return lines_.Write(headers.data(), headers.size());
 }
@@ -67,13 +84,17 @@ Status MboxrdWriter::StartOutput(std::string_view headers) {
 Status MboxrdWriter::Append(const char* data, std::size_t n) {
   if (!started_) {
     // A header section whole in the first bytes is read where it lies.
-    if (const std::size_t end = headers_.text().empty() ? HeaderCollector::WholeSectionEnd(data, n) : 0; end != 0) {
-      if (Status status = StartOutput({data, end}); !status.ok()) return status;
-      return lines_.Write(data + end, n - end);
+    if (headers_.text().empty()) {
+      std::size_t end = 0;
+      const std::string_view separator = separators_.ForWholeSection(data, n, &end);
+      if (end != 0) {
+        if (Status status = StartOutput(separator, {data, end}); !status.ok()) return status;
+        return lines_.Write(data + end, n - end);
+      }
     }
     const std::size_t taken = headers_.Feed(data, n);
     if (!headers_.complete()) return {};
-    if (Status status = StartOutput(headers_.text()); !status.ok()) return status;
+    if (Status status = StartOutput(separators_.For(headers_.text()), headers_.text()); !status.ok()) return status;
     data += taken;
     n -= taken;
   }
@@ -82,7 +103,7 @@ Status MboxrdWriter::Append(const char* data, std::size_t n) {
 
 Status MboxrdWriter::EndMessage(bool /*terminated*/) {
   if (!started_) {
-    if (Status status = StartOutput(headers_.text()); !status.ok()) return status;
+    if (Status status = StartOutput(separators_.For(headers_.text()), headers_.text()); !status.ok()) return status;
   }
   // A line break where the text lacks its last one, then the empty line.
   if (Status status = lines_.End(); !status.ok()) return status;

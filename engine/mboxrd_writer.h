@@ -27,8 +27,16 @@ class SeparatorLines {
   // The separator line, with its LF, for a message with these headers, as
   // MboxrdSeparator makes it; valid until the next call.
   std::string_view For(std::string_view headers);
+  // The same for a message whose header section is whole in data[0, n),
+  // found in one pass over its lines, with *end where the section ends
+  // (HeaderCollector::WholeSectionEnd); nothing, *end 0, when it is not
+  // whole there.
+  std::string_view ForWholeSection(const char* data, std::size_t n, std::size_t* end);
 
  private:
+  // The separator from the first Return-Path, Date and Received fields.
+  std::string_view From(const std::optional<std::string_view>* fields);
+
   static constexpr std::size_t kKept = 4;
   // Dates longer than this are read each time.
   static constexpr std::size_t kLongestKept = 128;
@@ -67,8 +75,8 @@ class MboxrdWriter final : public FinalWriter {
   Status EndMessage(bool terminated) override;
 
  private:
-  // Writes the separator for these headers, then the headers.
-  Status StartOutput(std::string_view headers);
+  // Writes the separator, then the headers.
+  Status StartOutput(std::string_view separator, std::string_view headers);
 
   OutputBuffer& out_;
   LfLines lines_;

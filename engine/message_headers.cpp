@@ -72,57 +72,54 @@ std::size_t HeaderCollector::Feed(const char* data, std::size_t n) {
   return taken;
 }
 
-std::size_t HeaderCollector::WholeSectionEnd(const char* data, std::size_t n) {
-  for (std::size_t begin = 0; begin < n;) {
-    const char* lf = static_cast<const char*>(std::memchr(data + begin, '\n', n - begin));
-    if (lf == nullptr) return 0;
-    const std::size_t end = static_cast<std::size_t>(lf - data) + 1;
-    if (end - begin == 1 || (end - begin == 2 && data[begin] == '\r')) return end;
-    // The limit ends a collector's section at the end of the line that reaches it.
-    if (end >= kLimit) return 0;
-    begin = end;
-  }
-  return 0;
-}
-
 void FindHeaderFields(std::string_view headers, const std::string_view* names, std::size_t n,
                       std::optional<std::string_view>* values, std::string* unfolded) {
-  std::fill(values, values + n, std::nullopt);
-  std::size_t missing = n;
-  std::size_t pos = 0;
-  while (pos < headers.size() && missing > 0) {
-    // Most lines begin with no letter a name sought begins with: those are
-    // passed over without a closer look. (A line starting with a CR or LF
-    // takes the closer look: it may be the empty line, or a name after a
-    // CR, which the name's trimming drops.)
-    if (const char first = headers[pos]; first != '\r' && first != '\n' && !MayBeginOneOf(first, names, n)) {
-      pos = NextLineStart(headers, pos);
-      continue;
-    }
-    std::size_t next = 0;
-    const std::string_view line = LineAt(headers, pos, &next);
-    if (line.empty()) break;  // end of the header section
-    const std::size_t colon = line.find(':');
-    if (!IsBlank(line.front()) && colon != std::string_view::npos) {
-      const std::string_view field = Trim(line.substr(0, colon));
-      for (std::size_t i = 0; i < n; ++i) {
-        if (values[i] || !platform::EqualsIgnoringAsciiCase(field, names[i])) continue;
-        --missing;
-        // Continuation lines start with a blank.
-        if (next >= headers.size() || !IsBlank(headers[next])) {
-          values[i] = Trim(line.substr(colon + 1));
-          break;
-        }
-        unfolded[i].assign(line.substr(colon + 1));
-        for (std::size_t more = next; more < headers.size() && IsBlank(headers[more]);) {
-          unfolded[i].append(LineAt(headers, more, &more));
-        }
-        values[i] = Trim(unfolded[i]);
-        break;
-      }
-    }
-    pos = next;
+  FieldSearch search(names, n, values, unfolded);
+  for (std::size_t begin = 0; begin < headers.size();) {
+    const std::size_t end = NextLineStart(headers, begin);
+    if (!search.Line(headers, begin, end)) break;
+    begin = end;
   }
+}
+
+FieldSearch::FieldSearch(const std::string_view* names, std::size_t n, std::optional<std::string_view>* values,
+                         std::string* unfolded)
+    : names_(names), n_(n), values_(values), unfolded_(unfolded), missing_(n) {
+  std::fill(values, values + n, std::nullopt);
+}
+
+bool FieldSearch::Line(std::string_view headers, std::size_t begin, std::size_t end) {
+  if (missing_ == 0) return false;
+  // Most lines begin with no letter a name sought begins with: those are
+  // passed over without a closer look. (A line starting with a CR or LF
+  // takes the closer look: it may be the empty line, or a name after a
+  // CR, which the name's trimming drops.)
+  if (const char first = headers[begin]; first != '\r' && first != '\n' && !MayBeginOneOf(first, names_, n_)) {
+    return true;
+  }
+  std::string_view line = headers.substr(begin, end - begin);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return false;  // end of the header section
+  const std::size_t colon = line.find(':');
+  if (IsBlank(line.front()) || colon == std::string_view::npos) return true;
+  const std::string_view field = Trim(line.substr(0, colon));
+  for (std::size_t i = 0; i < n_; ++i) {
+    if (values_[i] || !platform::EqualsIgnoringAsciiCase(field, names_[i])) continue;
+    --missing_;
+    // Continuation lines start with a blank.
+    if (end >= headers.size() || !IsBlank(headers[end])) {
+      values_[i] = Trim(line.substr(colon + 1));
+      break;
+    }
+    unfolded_[i].assign(line.substr(colon + 1));
+    for (std::size_t more = end; more < headers.size() && IsBlank(headers[more]);) {
+      unfolded_[i].append(LineAt(headers, more, &more));
+    }
+    values_[i] = Trim(unfolded_[i]);
+    break;
+  }
+  return missing_ > 0;
 }
 
 std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,26 @@ class HeaderCollector {
   // Where a collector fed data[0, n) first would complete at the empty
   // line, just after it; 0 when it would not within these bytes. A header
   // section found whole there may be read where it lies.
-  static std::size_t WholeSectionEnd(const char* data, std::size_t n);
+  static std::size_t WholeSectionEnd(const char* data, std::size_t n) {
+    return WalkWholeSection(data, n, [](std::size_t, std::size_t) {});
+  }
+  // The same, calling on_line(begin, end) on the way for each line before
+  // the empty line (end is after its LF), so that one pass over the lines
+  // may look at them too.
+  template <typename OnLine>
+  static std::size_t WalkWholeSection(const char* data, std::size_t n, OnLine&& on_line) {
+    for (std::size_t begin = 0; begin < n;) {
+      const void* lf = std::memchr(data + begin, '\n', n - begin);
+      if (lf == nullptr) return 0;
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+      if (end - begin == 1 || (end - begin == 2 && data[begin] == '\r')) return end;
+      // The limit ends a collector's section at the end of the line that reaches it.
+      if (end >= kLimit) return 0;
+      on_line(begin, end);
+      begin = end;
+    }
+    return 0;
+  }
   std::string_view text() const { return text_; }
 
  private:
@@ -49,6 +69,26 @@ std::optional<std::string_view> FindHeaderField(std::string_view headers, std::s
 // for its copy.
 void FindHeaderFields(std::string_view headers, const std::string_view* names, std::size_t n,
                       std::optional<std::string_view>* values, std::string* unfolded);
+
+// FindHeaderFields a line at a time, for a pass over the lines that looks
+// at each for more.
+class FieldSearch {
+ public:
+  // Clears the values. names, values and unfolded must outlive the search.
+  FieldSearch(const std::string_view* names, std::size_t n, std::optional<std::string_view>* values,
+              std::string* unfolded);
+  // Looks at the line of headers that starts at begin, before end (the
+  // start of the next line, or the end of headers). Returns false once the
+  // search is over: the last field was found, or this was the empty line.
+  bool Line(std::string_view headers, std::size_t begin, std::size_t end);
+
+ private:
+  const std::string_view* names_;
+  std::size_t n_;
+  std::optional<std::string_view>* values_;
+  std::string* unfolded_;
+  std::size_t missing_;
+};
 
 // The date of a message from its headers: the Date field, else the date
 // after the last ";" of the first Received field.

@@ -51,6 +51,10 @@ TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
       "X: " + std::string(HeaderCollector::kLimit, 'x') + "\r\n" + kLate + "\r\n",
       "X: " + std::string(HeaderCollector::kLimit - 7, 'x') + "\r\n" + kLate + "\r\n",
       "X: " + std::string(HeaderCollector::kLimit - 8, 'x') + "\r\n\r\n" + kLate,
+      ">From a quoted line\r\nDate: x\r\n\r\nbody\r\n",
+      "Date: x\r\nFrom a line\r\n\r\nbody\r\n",
+      "Date: x\r\n>>>From: no From line\r\nFrom\r\nFro\r\n>\r\n\rFrom x\r\n\r\nbody\r\n",
+      "Date: x\r\n\r\n>From only the body\r\n",
       "Subject: the last\r\n\r\n",
   };
   const std::vector<MessageInfo> whole = Described(kTexts, 0, 0);
@@ -65,7 +69,12 @@ TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
   EXPECT_EQ(whole[8].date, "Tue, 5 Mar 2024 09:15:00 +0900");
   EXPECT_EQ(whole[8].from, "");  // the line that reaches the limit is the last
   EXPECT_EQ(whole[9].from, "");
-  EXPECT_EQ(whole[10].subject, "the last");
+  EXPECT_TRUE(whole[10].from_line);
+  EXPECT_TRUE(whole[11].from_line);
+  EXPECT_FALSE(whole[12].from_line);
+  EXPECT_TRUE(whole[13].from_line);  // in its body
+  EXPECT_FALSE(whole[14].from_line);
+  EXPECT_EQ(whole[14].subject, "the last");
   // A first piece of one byte holds no header section but an empty line's.
   // The limit cuts a section where the pieces end, so small pieces only for
   // the sections below it.
@@ -82,6 +91,7 @@ TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
       EXPECT_EQ(pieces[i].header_into_text, whole[i].header_into_text);
       EXPECT_EQ(pieces[i].size, kTexts[i].size());
       EXPECT_EQ(pieces[i].no_empty_line, whole[i].no_empty_line);
+      EXPECT_EQ(pieces[i].from_line, whole[i].from_line);
     }
   }
 }
