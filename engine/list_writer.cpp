@@ -6,6 +6,21 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
+
+// Whether data[0, n) ends with an empty line, as the scan hands a
+// listing's header section over: a message without one (the mailbox of
+// one-line messages) is not walked twice.
+bool EndsWithEmptyLine(const char* data, std::size_t n) {
+  if (n == 0 || data[n - 1] != '\n') return false;
+  if (n == 1 || data[n - 2] == '\n') return true;
+  return data[n - 2] == '\r' && (n == 2 || data[n - 3] == '\n');
+}
+
+}  // namespace
+
 void ListWriter::NoteInnerStart(bool at_line_start) {
   next_inside_previous_ = true;
   next_at_line_start_ = at_line_start;
@@ -30,14 +45,12 @@ Status ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
 
 Status ListWriter::Append(const char* data, std::size_t n) {
   info_.size += n;
-  if (!described_ && !(headers_.text().empty() && DescribeInPlace(data, n))) headers_.Feed(data, n);
+  if (!described_ && !(headers_.text().empty() && EndsWithEmptyLine(data, n) && DescribeInPlace(data, n))) {
+    headers_.Feed(data, n);
+  }
   misreading_.Feed(data, n);
   return {};
 }
-
-namespace {
-constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
-}  // namespace
 
 void ListWriter::Describe(std::string_view headers) {
   std::optional<std::string_view> values[3];

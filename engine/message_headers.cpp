@@ -72,12 +72,55 @@ std::size_t HeaderCollector::Feed(const char* data, std::size_t n) {
   return taken;
 }
 
+namespace {
+
+// FieldSearch::Line, inlined into FindHeaderFields' own loop.
+[[gnu::always_inline]] inline bool SearchLine(std::string_view headers, std::size_t begin, std::size_t end,
+                                              const std::string_view* names, std::size_t n,
+                                              std::optional<std::string_view>* values, std::string* unfolded,
+                                              std::size_t* missing) {
+  if (*missing == 0) return false;
+  // Most lines begin with no letter a name sought begins with: those are
+  // passed over without a closer look. (A line starting with a CR or LF
+  // takes the closer look: it may be the empty line, or a name after a
+  // CR, which the name's trimming drops.)
+  if (const char first = headers[begin]; first != '\r' && first != '\n' && !MayBeginOneOf(first, names, n)) {
+    return true;
+  }
+  std::string_view line = headers.substr(begin, end - begin);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return false;  // end of the header section
+  const std::size_t colon = line.find(':');
+  if (IsBlank(line.front()) || colon == std::string_view::npos) return true;
+  const std::string_view field = Trim(line.substr(0, colon));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (values[i] || !platform::EqualsIgnoringAsciiCase(field, names[i])) continue;
+    --*missing;
+    // Continuation lines start with a blank.
+    if (end >= headers.size() || !IsBlank(headers[end])) {
+      values[i] = Trim(line.substr(colon + 1));
+      break;
+    }
+    unfolded[i].assign(line.substr(colon + 1));
+    for (std::size_t more = end; more < headers.size() && IsBlank(headers[more]);) {
+      unfolded[i].append(LineAt(headers, more, &more));
+    }
+    values[i] = Trim(unfolded[i]);
+    break;
+  }
+  return *missing > 0;
+}
+
+}  // namespace
+
 void FindHeaderFields(std::string_view headers, const std::string_view* names, std::size_t n,
                       std::optional<std::string_view>* values, std::string* unfolded) {
-  FieldSearch search(names, n, values, unfolded);
+  std::fill(values, values + n, std::nullopt);
+  std::size_t missing = n;
   for (std::size_t begin = 0; begin < headers.size();) {
     const std::size_t end = NextLineStart(headers, begin);
-    if (!search.Line(headers, begin, end)) break;
+    if (!SearchLine(headers, begin, end, names, n, values, unfolded, &missing)) break;
     begin = end;
   }
 }
@@ -89,37 +132,7 @@ FieldSearch::FieldSearch(const std::string_view* names, std::size_t n, std::opti
 }
 
 bool FieldSearch::Line(std::string_view headers, std::size_t begin, std::size_t end) {
-  if (missing_ == 0) return false;
-  // Most lines begin with no letter a name sought begins with: those are
-  // passed over without a closer look. (A line starting with a CR or LF
-  // takes the closer look: it may be the empty line, or a name after a
-  // CR, which the name's trimming drops.)
-  if (const char first = headers[begin]; first != '\r' && first != '\n' && !MayBeginOneOf(first, names_, n_)) {
-    return true;
-  }
-  std::string_view line = headers.substr(begin, end - begin);
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.empty()) return false;  // end of the header section
-  const std::size_t colon = line.find(':');
-  if (IsBlank(line.front()) || colon == std::string_view::npos) return true;
-  const std::string_view field = Trim(line.substr(0, colon));
-  for (std::size_t i = 0; i < n_; ++i) {
-    if (values_[i] || !platform::EqualsIgnoringAsciiCase(field, names_[i])) continue;
-    --missing_;
-    // Continuation lines start with a blank.
-    if (end >= headers.size() || !IsBlank(headers[end])) {
-      values_[i] = Trim(line.substr(colon + 1));
-      break;
-    }
-    unfolded_[i].assign(line.substr(colon + 1));
-    for (std::size_t more = end; more < headers.size() && IsBlank(headers[more]);) {
-      unfolded_[i].append(LineAt(headers, more, &more));
-    }
-    values_[i] = Trim(unfolded_[i]);
-    break;
-  }
-  return missing_ > 0;
+  return SearchLine(headers, begin, end, names_, n_, values_, unfolded_, &missing_);
 }
 
 std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name,

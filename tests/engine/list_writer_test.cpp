@@ -14,9 +14,23 @@
 namespace velmora {
 namespace {
 
+constexpr std::size_t kHeaderSection = ~std::size_t{0};
+
+// Where the header section of text ends, after its empty line (the end of
+// text when it has none): what the scan hands a listing first.
+std::size_t HeaderSectionSize(const std::string& text) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t lf = text.find('\n', begin);
+    if (lf == std::string::npos) break;
+    if (lf == begin || (lf == begin + 1 && text[begin] == '\r')) return lf + 1;
+    begin = lf + 1;
+  }
+  return text.size();
+}
+
 // The descriptions of the messages, one after the other, each handed over
-// as a first piece of `first` bytes, then pieces of at most `piece` bytes
-// (0: whole).
+// as a first piece of `first` bytes (kHeaderSection: its header section, as
+// the scan hands it over), then pieces of at most `piece` bytes (0: whole).
 std::vector<MessageInfo> Described(const std::vector<std::string>& texts, std::size_t first, std::size_t piece) {
   std::vector<MessageInfo> described;
   const std::function<void(const MessageInfo&)> on_message = [&](const MessageInfo& m) { described.push_back(m); };
@@ -25,7 +39,7 @@ std::vector<MessageInfo> Described(const std::vector<std::string>& texts, std::s
   std::uint64_t offset = 0;
   for (const std::string& text : texts) {
     EXPECT_TRUE(writer.BeginMessage(offset).ok());
-    const std::size_t head = std::min(first, text.size());
+    const std::size_t head = first == kHeaderSection ? HeaderSectionSize(text) : std::min(first, text.size());
     EXPECT_TRUE(writer.Append(text.data(), head).ok());
     const std::size_t step = piece == 0 ? text.size() : piece;
     for (std::size_t at = head; at < text.size(); at += step) {
@@ -40,6 +54,11 @@ std::vector<MessageInfo> Described(const std::vector<std::string>& texts, std::s
 
 TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
   const std::string kLate = "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nFrom: late\r\n";
+  const auto fields = [](int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "X-" + std::to_string(i) + ": v\r\n";
+    return lines;
+  };
   const std::vector<std::string> kTexts = {
       "Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nFrom: a <a@example.jp>\r\nSubject: one\r\n\r\nbody\r\n",
       "Subject: folded\r\n on two lines\r\nFrom: b\r\n\r\nFrom: not a field\r\n",
@@ -55,9 +74,13 @@ TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
       "Date: x\r\nFrom a line\r\n\r\nbody\r\n",
       "Date: x\r\n>>>From: no From line\r\nFrom\r\nFro\r\n>\r\n\rFrom x\r\n\r\nbody\r\n",
       "Date: x\r\n\r\n>From only the body\r\n",
+      fields(40) + "Subject: far down\r\n continued\r\n\r\nbody\r\n",
+      fields(31) + "Subject: the 32nd line\r\n\r\n",
+      fields(32) + "Subject: the 33rd line\r\n\r\n",
+      fields(40) + "no field\r\nSubject: after text\r\n\r\n",
       "Subject: the last\r\n\r\n",
   };
-  const std::vector<MessageInfo> whole = Described(kTexts, 0, 0);
+  const std::vector<MessageInfo> whole = Described(kTexts, kHeaderSection, 0);
   ASSERT_EQ(whole.size(), kTexts.size());
   EXPECT_EQ(whole[0].date, "Tue, 5 Mar 2024 09:15:00 +0900");
   EXPECT_EQ(whole[0].from, "a <a@example.jp>");
@@ -73,9 +96,15 @@ TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
   EXPECT_TRUE(whole[11].from_line);
   EXPECT_FALSE(whole[12].from_line);
   EXPECT_TRUE(whole[13].from_line);  // in its body
-  EXPECT_FALSE(whole[14].from_line);
-  EXPECT_EQ(whole[14].subject, "the last");
-  // A first piece of one byte holds no header section but an empty line's.
+  EXPECT_EQ(whole[14].subject, "far down continued");
+  EXPECT_EQ(whole[15].subject, "the 32nd line");
+  EXPECT_EQ(whole[16].subject, "the 33rd line");
+  EXPECT_TRUE(whole[17].header_into_text);
+  EXPECT_EQ(whole[17].subject, "after text");
+  EXPECT_FALSE(whole[18].from_line);
+  EXPECT_EQ(whole[18].subject, "the last");
+  // A whole message, or a first piece of one byte, holds no header section
+  // that ends with the piece but an empty line's.
   // The limit cuts a section where the pieces end, so small pieces only for
   // the sections below it.
   const struct { std::size_t first, piece; } kPieces[] = {{1, 0}, {1, 1}, {7, 7}};
