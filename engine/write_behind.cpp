@@ -26,7 +26,7 @@ WriteBehind::WriteBehind(MessageWriter& inner, Batching batching)
       batches_(batching.count) {
   for (std::size_t i = 0; i < batching.count; ++i) {
     batches_[i].data = memory_.data() + i * (batch_size_ + kScratchSlack);
-    free_.push_back(&batches_[i]);
+    handing_.free.push_back(&batches_[i]);
   }
 }
 
@@ -38,7 +38,7 @@ bool WriteBehind::Start() {
 
 Status WriteBehind::Drain() {
   if (writer_thread_.running()) HandOver();
-  writer_thread_.End(mutex_, &finishing_, handed_over_);
+  writer_thread_.End(mutex_, &handing_.finishing, handed_over_);
   return Failed();
 }
 
@@ -89,7 +89,7 @@ void WriteBehind::NoteStretch(const StretchInfo& stretch) {
   if (Room(0) == nullptr) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    stretches_.push_back(stretch);
+    handing_.stretches.push_back(stretch);
   }
   Put(Call::kStretch);
 }
@@ -105,9 +105,9 @@ char* WriteBehind::Space(std::size_t* room) {
 }
 
 Status WriteBehind::Commit(std::size_t n) {
-  if (n > 0 && filling_ != nullptr) {
-    PutRecord({Call::kData, false, n}, filling_->data + filling_->used);
-    filling_->used += kRecordSize + n;
+  if (n > 0 && scanning_.filling != nullptr) {
+    PutRecord({Call::kData, false, n}, scanning_.filling->data + scanning_.filling->used);
+    scanning_.filling->used += kRecordSize + n;
   }
   return Failed();
 }
@@ -134,24 +134,25 @@ WriteBehind::Record WriteBehind::RecordAt(const char* at) {
 
 WriteBehind::Batch* WriteBehind::NextBatch(std::size_t room) {
   if (failure_.published()) return nullptr;
-  if (filling_ != nullptr && batch_size_ - filling_->used >= kRecordSize + room) return filling_;
+  if (scanning_.filling != nullptr && batch_size_ - scanning_.filling->used >= kRecordSize + room)
+    return scanning_.filling;
   HandOver();
   std::unique_lock<std::mutex> lock(mutex_);
-  returned_.wait(lock, [this] { return !free_.empty() || failure_.published(); });
+  returned_.wait(lock, [this] { return !handing_.free.empty() || failure_.published(); });
   if (failure_.published()) return nullptr;
-  filling_ = free_.front();
-  free_.pop_front();
-  filling_->used = 0;
-  return filling_;
+  scanning_.filling = handing_.free.front();
+  handing_.free.pop_front();
+  scanning_.filling->used = 0;
+  return scanning_.filling;
 }
 
 void WriteBehind::HandOver() {
-  if (filling_ == nullptr || filling_->used == 0) return;
+  if (scanning_.filling == nullptr || scanning_.filling->used == 0) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back(filling_);
+    handing_.waiting.push_back(scanning_.filling);
   }
-  filling_ = nullptr;
+  scanning_.filling = nullptr;
   handed_over_.notify_one();
 }
 
@@ -160,10 +161,10 @@ void WriteBehind::Run() {
     Batch* batch = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      handed_over_.wait(lock, [this] { return !waiting_.empty() || finishing_; });
-      if (waiting_.empty()) return;  // finishing, and all handed over is done
-      batch = waiting_.front();
-      waiting_.pop_front();
+      handed_over_.wait(lock, [this] { return !handing_.waiting.empty() || handing_.finishing; });
+      if (handing_.waiting.empty()) return;  // finishing, and all handed over is done
+      batch = handing_.waiting.front();
+      handing_.waiting.pop_front();
     }
     bool replayed = false;
     // No exception may end the thread (and the program): the writer's names
@@ -176,7 +177,7 @@ void WriteBehind::Run() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (replayed) {
-        free_.push_back(batch);
+        handing_.free.push_back(batch);
       } else {
         failure_.Publish();
       }
@@ -192,7 +193,7 @@ void WriteBehind::Run() {
 const WriteBehind::Replayer WriteBehind::kReplay[] = {
     // kBegin
     [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
-      ++self.messages_begun_;
+      ++self.writing_.messages_begun;
       return self.inner_.BeginMessage(record.value);
     },
     // kBeginFar
@@ -200,7 +201,7 @@ const WriteBehind::Replayer WriteBehind::kReplay[] = {
       std::uint64_t offset;
       std::memcpy(&offset, after, sizeof offset);
       *taken = sizeof offset;
-      ++self.messages_begun_;
+      ++self.writing_.messages_begun;
       return self.inner_.BeginMessage(offset);
     },
     // kData
@@ -227,11 +228,11 @@ const WriteBehind::Replayer WriteBehind::kReplay[] = {
       self.inner_.NoteCutShort();
       return Status();
     },
-    // kStretch: the stretch itself waits in stretches_.
+    // kStretch: the stretch itself waits in handing_.stretches.
     [](WriteBehind& self, const Record&, const char*, std::size_t*) {
       std::unique_lock<std::mutex> lock(self.mutex_);
-      const StretchInfo stretch = std::move(self.stretches_.front());
-      self.stretches_.pop_front();
+      const StretchInfo stretch = std::move(self.handing_.stretches.front());
+      self.handing_.stretches.pop_front();
       lock.unlock();
       self.inner_.NoteStretch(stretch);
       return Status();

@@ -69,7 +69,7 @@ class WriteBehind final : public MessageWriter {
 
   // The messages the writer began, the one it failed at among them; valid
   // after Drain().
-  std::uint64_t messages_begun() const { return messages_begun_; }
+  std::uint64_t messages_begun() const { return writing_.messages_begun; }
 
  private:
   enum class Call : std::uint8_t {
@@ -115,8 +115,9 @@ class WriteBehind final : public MessageWriter {
   // (a fresh one once it has less); nullptr once the writer has failed.
   // Asked several times for each message: the batch at hand takes no call.
   Batch* Room(std::size_t room) {
-    if (filling_ != nullptr && batch_size_ - filling_->used >= kRecordSize + room && !failure_.published()) {
-      return filling_;
+    if (scanning_.filling != nullptr && batch_size_ - scanning_.filling->used >= kRecordSize + room &&
+        !failure_.published()) {
+      return scanning_.filling;
     }
     return NextBatch(room);
   }
@@ -127,24 +128,38 @@ class WriteBehind final : public MessageWriter {
   // The writer's thread: replays a batch's calls. Returns false on failure.
   bool Replay(const Batch& batch);
 
+  // Set once made; read by both threads.
   MessageWriter& inner_;
   const bool summarizes_body_;
   PooledBuffer memory_;
   const std::size_t batch_size_;
   std::vector<Batch> batches_;
-  Batch* filling_ = nullptr;  // the scan's, or null until it takes one
 
+  // The scan's thread alone.
+  struct Scanning {
+    Batch* filling = nullptr;  // null until it takes one
+  };
+  Scanning scanning_;
+
+  // Both threads, under mutex_.
+  struct Handing {
+    std::deque<Batch*> waiting;  // for the writer, in order
+    std::deque<Batch*> free;
+    std::deque<StretchInfo> stretches;  // for the kStretch calls, in order (rare)
+    bool finishing = false;
+  };
   std::mutex mutex_;
   std::condition_variable handed_over_;  // to the writer: a batch, or the end
   std::condition_variable returned_;     // to the scan: a free batch, or a failure
-  std::deque<Batch*> waiting_;           // for the writer, in order
-  std::deque<Batch*> free_;
-  std::deque<StretchInfo> stretches_;  // for the kStretch calls, in order (rare)
-  bool finishing_ = false;
+  Handing handing_;
   ThreadFailure failure_;  // the writer's; published once it has stopped
-  // The writer's count, on a cache line of its own: the scan reads the
-  // failure beside it at every call.
-  alignas(64) std::uint64_t messages_begun_ = 0;
+
+  // The writer's thread alone (read by the scan after Drain), on a cache
+  // line of its own: the scan reads the failure beside it at every call.
+  struct Writing {
+    std::uint64_t messages_begun = 0;
+  };
+  alignas(64) Writing writing_;
   StageThread writer_thread_;  // replays the calls into inner_ (Run, Replay)
 };
 
