@@ -49,35 +49,36 @@ bool EmlFolder::IsTemporaryName(std::string_view name) {
   return NumberOf(own.substr(0, dot)) != 0;
 }
 
-Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
-  own_ = FileName(++count_);
+Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) {
+  name_ = FileName(++count_);
   // Built into the strings kept from message to message.
-  name_.assign(prefix_);
-  name_ += own_;
-  *name = name_;
+  path_.assign(prefix_);
+  path_ += name_;
+  *message_path = path_;
   // A free name is taken by the exclusive create itself, which follows no
   // link and opens no FIFO; only a taken one needs a temporary name.
-  *path = name_;
+  *path = path_;
   platform::Error error = OpenFolderOnce(files_, folder_, &open_);
-  if (!error.ok()) return Failure{ExportError::kOutputOpen, name_, std::move(error)};
-  error = open_->CreateNew(own_, file, protection_.file_limit);
+  if (!error.ok()) return Failure{ExportError::kOutputOpen, path_, std::move(error)};
+  error = open_->CreateNew(name_, file, protection_.file_limit);
   for (int attempt = 0; !error.ok(); ++attempt) {
     if (!platform::AlreadyExists(error) || attempt == kNameTries) {
-      return Failure{ExportError::kOutputOpen, name_, std::move(error)};
+      return Failure{ExportError::kOutputOpen, path_, std::move(error)};
     }
-    const std::string tried = attempt == 0 ? "." + own_ + ".tmp" : "." + own_ + "." + std::to_string(attempt) + ".tmp";
+    const std::string tried =
+        attempt == 0 ? "." + name_ + ".tmp" : "." + name_ + "." + std::to_string(attempt) + ".tmp";
     *path = platform::JoinPath(folder_, tried);
     error = open_->CreateNew(tried, file, protection_.file_limit);
   }
   return {};
 }
 
-// name is where the file goes.
-Status EmlFolder::Place(const std::string& path, const std::string& name) {
-  if (path == name) return {};  // made at its own name
+// message_path is where the file goes.
+Status EmlFolder::Place(const std::string& path, const std::string& message_path) {
+  if (path == message_path) return {};  // made at its own name
   // The name is taken: replaced, unless it is a protected file.
   const std::string temporary = path.substr(prefix_.size());
-  const std::string own = name.substr(prefix_.size());
+  const std::string own = message_path.substr(prefix_.size());
   // What stands there is this message's file from an earlier export.
   if (const std::uint64_t number = NumberOf(own); number < same_.size() && same_[number]) {
     static_cast<void>(open_->RemoveFile(temporary));
@@ -88,26 +89,28 @@ Status EmlFolder::Place(const std::string& path, const std::string& name) {
   if (open_->IdentifyName(own, &id).ok()) {
     if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
       static_cast<void>(open_->RemoveFile(temporary));
-      return Failure{refusal, name, {}};
+      return Failure{refusal, message_path, {}};
     }
   }
   platform::Error error = open_->RenameReplacing(temporary, *open_, own);
   if (error.ok()) return {};
   static_cast<void>(open_->RemoveFile(temporary));
-  return Failure{ExportError::kOutputOpen, name, std::move(error)};
+  return Failure{ExportError::kOutputOpen, message_path, std::move(error)};
 }
 
-Status EmlFolder::PlaceCut(const std::string& path, const std::string& name) {
-  if (path == name) return {};  // made at its own name: it replaces nothing
+Status EmlFolder::PlaceCut(const std::string& path, const std::string& message_path) {
+  if (path == message_path) return {};  // made at its own name: it replaces nothing
   static_cast<void>(open_->RemoveFile(path.substr(prefix_.size())));
-  kept_name_ = name;
+  kept_path_ = message_path;
   return {};
 }
 
-void EmlFolder::Abandon(const std::string& path, const std::string& name) { static_cast<void>(PlaceCut(path, name)); }
+void EmlFolder::Abandon(const std::string& path, const std::string& message_path) {
+  static_cast<void>(PlaceCut(path, message_path));
+}
 
 // The file was made new by the export, at its name or a temporary one.
-void EmlFolder::Discard(const std::string& path, const std::string& /*name*/) {
+void EmlFolder::Discard(const std::string& path, const std::string& /*message_path*/) {
   static_cast<void>(open_->RemoveFile(path.substr(prefix_.size())));
 }
 

@@ -27,18 +27,18 @@ class EmlFolder final : public MessageFileDestination {
   // The folder must exist. files and protection must outlive the destination.
   EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection);
 
-  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
-  Status Place(const std::string& path, const std::string& name) override;
+  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) override;
+  Status Place(const std::string& path, const std::string& message_path) override;
   // Made at its own name, the file keeps it; made under a temporary one, it
-  // is removed (kept_name()).
-  Status PlaceCut(const std::string& path, const std::string& name) override;
+  // is removed (kept_path()).
+  Status PlaceCut(const std::string& path, const std::string& message_path) override;
   // As PlaceCut: a file made at its own name keeps what was written of it.
-  void Abandon(const std::string& path, const std::string& name) override;
-  void Discard(const std::string& path, const std::string& name) override;
+  void Abandon(const std::string& path, const std::string& message_path) override;
+  void Discard(const std::string& path, const std::string& message_path) override;
 
-  // The name of the last message file that a file cut short did not
+  // The path of the last message file that a file cut short did not
   // replace, left as it was before the export; empty when there is none.
-  std::string kept_name() const override { return kept_name_; }
+  std::string kept_path() const override { return kept_path_; }
 
   // Once the folder was checked (eml_rerun.h): same[n] tells that file n
   // holds already what the export writes for message n, and is left as it is.
@@ -62,9 +62,9 @@ class EmlFolder final : public MessageFileDestination {
   std::unique_ptr<platform::Folder> open_;  // the folder, from the first file on
   // Create's
   std::uint64_t count_ = 0;
-  std::string own_;   // the name of the message being made in the folder
-  std::string name_;  // its path, where it goes
-  std::string kept_name_;
+  std::string name_;  // of the message being made, in the folder
+  std::string path_;  // where it goes
+  std::string kept_path_;
   // Place's
   std::vector<bool> same_;
   std::uint64_t already_there_ = 0;

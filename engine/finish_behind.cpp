@@ -20,21 +20,22 @@ Status FinishBehind::Finish() {
 
 Status FinishBehind::Failed() const { return failure_.Get(); }
 
-Status FinishBehind::HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
-                              std::string_view tail, std::optional<std::int64_t> date, bool cut_short) {
+Status FinishBehind::HandOver(std::unique_ptr<platform::File> file, const std::string& path,
+                              const std::string& message_path, std::string_view tail, std::optional<std::int64_t> date,
+                              bool cut_short) {
   std::unique_lock<std::mutex> lock(mutex_);
   taken_.wait(lock, [this] { return count_ < kWaiting || failure_.published(); });
   if (failure_.published()) {
     lock.unlock();
     static_cast<void>(file->Close());
-    destination_.Discard(path, name);
+    destination_.Discard(path, message_path);
     return Failed();
   }
   // The finishing thread reads only the files counted as waiting.
   Waiting& waiting = waiting_[(first_ + count_) % kWaiting];
   waiting.file = std::move(file);
   waiting.path.assign(path);
-  waiting.name.assign(name);
+  waiting.message_path.assign(message_path);
   waiting.tail.assign(tail);
   waiting.date = date;
   waiting.cut_short = cut_short;
@@ -85,7 +86,7 @@ bool FinishBehind::FinishFrom(std::size_t first, std::size_t n, std::size_t* don
       status = FinishOne(waiting);
     } catch (const std::bad_alloc&) {
       Close(waiting);
-      destination_.Abandon(waiting.path, waiting.name);
+      destination_.Abandon(waiting.path, waiting.message_path);
       status = Failure{ExportError::kOutOfMemory, "", {}};
     }
     if (!status.ok()) {
@@ -101,12 +102,12 @@ Status FinishBehind::FinishOne(Waiting& waiting) {
   Failure failure;
   if (!waiting.tail.empty()) {
     if (platform::Error error = waiting.file->WriteAll(waiting.tail.data(), waiting.tail.size()); !error.ok()) {
-      failure = {ExportError::kOutputWrite, waiting.name, std::move(error)};
+      failure = {ExportError::kOutputWrite, waiting.message_path, std::move(error)};
     } else {
       bytes_written_ += waiting.tail.size();
     }
   }
-  return FinishMessageFile(destination_, std::move(waiting.file), waiting.path, waiting.name, waiting.date,
+  return FinishMessageFile(destination_, std::move(waiting.file), waiting.path, waiting.message_path, waiting.date,
                            waiting.cut_short, std::move(failure));
 }
 
@@ -119,7 +120,7 @@ void FinishBehind::Close(Waiting& waiting) {
 void FinishBehind::DiscardWaiting() {
   for (; count_ > 0; --count_, first_ = (first_ + 1) % kWaiting) {
     Close(waiting_[first_]);
-    destination_.Discard(waiting_[first_].path, waiting_[first_].name);
+    destination_.Discard(waiting_[first_].path, waiting_[first_].message_path);
   }
 }
 

@@ -56,7 +56,7 @@ class FinishBehind final : public FileFinisher {
   std::size_t largest_tail() const override { return largest_tail_; }
   // Returns the failure to finish an earlier file once there was one, and
   // then closes and discards this file.
-  Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
+  Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& message_path,
                   std::string_view tail, std::optional<std::int64_t> date, bool cut_short) override;
   Status Failed() const override;
 
@@ -64,7 +64,7 @@ class FinishBehind final : public FileFinisher {
   struct Waiting {
     std::unique_ptr<platform::File> file;
     std::string path;
-    std::string name;
+    std::string message_path;
     std::string tail;
     std::optional<std::int64_t> date;
     bool cut_short = false;

@@ -160,7 +160,7 @@ void MaildirDelivery::ListDelivered() {
   }
 }
 
-Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) {
+Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) {
   ++count_;
   if (mailbox_ != nullptr) {
     if (!listed_) ListDelivered();
@@ -173,7 +173,7 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
     platform::Error error = OpenFolderInsideOnce(files_, folder_, "tmp", &tmp_folder_);
     if (error.ok()) error = tmp_folder_->CreateNew(unique_, file, protection_.file_limit);
     if (error.ok()) {
-      *name = *path;
+      *message_path = *path;
       return {};
     }
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
@@ -187,13 +187,13 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 // run) is never replaced. The name in cur/ is the one in tmp/, unless a
 // name was taken in cur/ before: then, as after, the message's number and
 // the host follow the stem of the later time Place took.
-Status MaildirDelivery::Place(const std::string& path, const std::string& name) {
+Status MaildirDelivery::Place(const std::string& path, const std::string& message_path) {
   tmp_name_.assign(path, tmp_.size());
   // Delivered by an earlier export: not again.
   if (const std::string_view identity = IdentityIn(tmp_name_);
       !identity.empty() && delivered_.count(std::string(identity)) > 0) {
     ++already_there_;
-    Abandon(path, name);
+    Abandon(path, message_path);
     return {};
   }
   for (int attempt = 0;; ++attempt) {
@@ -209,14 +209,14 @@ Status MaildirDelivery::Place(const std::string& path, const std::string& name) 
     if (error.ok()) error = tmp_folder_->RenameNoReplace(tmp_name_, *cur_folder_, cur_name_);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
-      Abandon(path, name);
+      Abandon(path, message_path);
       return Failure{ExportError::kOutputWrite, cur_ + cur_name_, std::move(error)};
     }
     TakeLaterTime(&place_time_);
   }
 }
 
-void MaildirDelivery::Abandon(const std::string& path, const std::string& /*name*/) {
+void MaildirDelivery::Abandon(const std::string& path, const std::string& /*message_path*/) {
   static_cast<void>(tmp_folder_->RemoveFile(path.substr(tmp_.size())));
 }
 

@@ -50,16 +50,16 @@ class MaildirDelivery final : public MessageFileDestination {
                   MaildirDeliverer deliverer, std::uint64_t max_messages, platform::File* mailbox = nullptr);
 
   // A new file in tmp/.
-  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override;
+  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) override;
   // Moves the file from tmp/ into cur/.
-  Status Place(const std::string& path, const std::string& name) override;
+  Status Place(const std::string& path, const std::string& message_path) override;
   bool MovesEveryFile() const override { return true; }
   void BeginFor(std::uint64_t mailbox_offset) override { offset_ = mailbox_offset; }
   std::uint64_t already_there() const override { return already_there_; }
   // Removes the file from tmp/.
-  void Abandon(const std::string& path, const std::string& name) override;
+  void Abandon(const std::string& path, const std::string& message_path) override;
   // As Abandon.
-  void Discard(const std::string& path, const std::string& name) override { Abandon(path, name); }
+  void Discard(const std::string& path, const std::string& message_path) override { Abandon(path, message_path); }
 
   // Which bytes the file names of a system can hold.
   using NameRule = bool (*)(char);

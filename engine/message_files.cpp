@@ -15,21 +15,22 @@ static_assert(kScratchSlack <= OutputBuffer::kSlack);
 }  // namespace
 
 Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
-                         const std::string& path, const std::string& name, std::optional<std::int64_t> date,
+                         const std::string& path, const std::string& message_path, std::optional<std::int64_t> date,
                          bool cut_short, Failure failure) {
   if (!failure.failed() && date) {
     if (platform::Error error = file->SetModificationTime(*date); !error.ok()) {
-      failure = {ExportError::kOutputWrite, name, std::move(error)};
+      failure = {ExportError::kOutputWrite, message_path, std::move(error)};
     }
   }
   platform::Error close_error = file->Close();
-  if (!failure.failed() && !close_error.ok()) failure = {ExportError::kOutputClose, name, std::move(close_error)};
+  if (!failure.failed() && !close_error.ok())
+    failure = {ExportError::kOutputClose, message_path, std::move(close_error)};
   file.reset();
   if (failure.failed()) {
-    destination.Abandon(path, name);
+    destination.Abandon(path, message_path);
     return failure;
   }
-  return cut_short ? destination.PlaceCut(path, name) : destination.Place(path, name);
+  return cut_short ? destination.PlaceCut(path, message_path) : destination.Place(path, message_path);
 }
 
 // The digits and the zeros before them are set from the right in a buffer
@@ -71,8 +72,8 @@ Status MessageFileWriter::BeginMessage(std::uint64_t mailbox_offset) {
   headers_.Reset();
   cut_short_ = false;
   destination_.BeginFor(mailbox_offset);
-  if (Status status = destination_.Create(&file_, &path_, &name_); !status.ok()) return status;
-  sink_.Attach(file_.get(), name_);
+  if (Status status = destination_.Create(&file_, &path_, &message_path_); !status.ok()) return status;
+  sink_.Attach(file_.get(), message_path_);
   return {};
 }
 
@@ -95,20 +96,20 @@ Status MessageFileWriter::EndMessage(bool /*terminated*/) {
   Status written;
   if (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail()) written = out_.Flush();
   if (finisher_ != nullptr && written.ok()) {
-    Status handed =
-        finisher_->HandOver(std::move(file_), path_, name_, out_.held(), MessageDate(headers_.text()), cut_short_);
+    Status handed = finisher_->HandOver(std::move(file_), path_, message_path_, out_.held(),
+                                        MessageDate(headers_.text()), cut_short_);
     out_.Drop();
     return handed;
   }
-  return FinishMessageFile(destination_, std::move(file_), path_, name_, MessageDate(headers_.text()), cut_short_,
-                           written.TakeFailure());
+  return FinishMessageFile(destination_, std::move(file_), path_, message_path_, MessageDate(headers_.text()),
+                           cut_short_, written.TakeFailure());
 }
 
 void MessageFileWriter::Abandon() {
   if (!file_) return;
   static_cast<void>(file_->Close());
   file_.reset();
-  destination_.Abandon(path_, name_);
+  destination_.Abandon(path_, message_path_);
 }
 
 }  // namespace velmora

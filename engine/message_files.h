@@ -39,29 +39,32 @@ platform::Error OpenFolderInsideOnce(platform::FileSystem& files, const std::str
 class MessageFileDestination {
  public:
   virtual ~MessageFileDestination() = default;
-  // Makes a new file for the next message under a name of its own (*path),
-  // open for writing in *file; *name is the name a failure to make, write
-  // or close it names (the one the message will have, where it is made
-  // under a temporary one).
-  virtual Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) = 0;
+  // Makes a new file for the next message at a path of its own (*path),
+  // open for writing in *file; *message_path is the path a failure to
+  // make, write or close it names (the one the message will have, where it
+  // is made under a temporary name).
+  virtual Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) = 0;
   // Gives the file at path, written and closed, its place among the
-  // messages; name is the one Create gave it. Called in the order of the
+  // messages; message_path is the one Create gave it. Called in the order of the
   // messages, on the thread that calls Create or on one other.
-  virtual Status Place(const std::string& path, const std::string& name) = 0;
+  virtual Status Place(const std::string& path, const std::string& message_path) = 0;
   // Gives the file at path, written and closed, of a message cut short
   // (reading it failed or was stopped) its place as Place does, but
   // replaces nothing with it: a file cut short never takes the place of
   // one that stood at its name before. Called as Place is.
-  virtual Status PlaceCut(const std::string& path, const std::string& name) { return Place(path, name); }
+  virtual Status PlaceCut(const std::string& path, const std::string& message_path) {
+    return Place(path, message_path);
+  }
   // Deals with the file at path, closed, after writing it failed; called
   // on either of those threads. What stood at its name stays.
-  virtual void Abandon(const std::string& path, const std::string& name) = 0;
+  virtual void Abandon(const std::string& path, const std::string& message_path) = 0;
   // Removes the file at path, closed, that was made after one that failed:
   // it is no message of the export. Called on either of those threads.
-  virtual void Discard(const std::string& path, const std::string& name) = 0;
-  // The file a message cut short left as it was (see PlaceCut), where the
-  // destination keeps one; valid once every file is finished.
-  virtual std::string kept_name() const { return {}; }
+  virtual void Discard(const std::string& path, const std::string& message_path) = 0;
+  // The path of the file a message cut short left as it was (see
+  // PlaceCut), where the destination keeps one; valid once every file is
+  // finished.
+  virtual std::string kept_path() const { return {}; }
   // Whether Place moves every file (a rename, about as much work as making
   // it): a finishing thread then leaves the writing of each file whole to
   // the writer, so that the two share the work about evenly.
@@ -78,10 +81,10 @@ class MessageFileDestination {
 // or once writing it failed (failure): unless failure is set, gives the
 // file the message's date when it has one; closes it in every case; then
 // places it in destination (PlaceCut for a message cut short), or abandons
-// it after a failure. Returns the first failure, about name: the one
+// it after a failure. Returns the first failure, about message_path: the one
 // given, kOutputWrite for the date, kOutputClose, or the destination's.
 Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
-                         const std::string& path, const std::string& name, std::optional<std::int64_t> date,
+                         const std::string& path, const std::string& message_path, std::optional<std::int64_t> date,
                          bool cut_short, Failure failure);
 
 // Where a writer may hand each file, with the last of its bytes, to be
@@ -93,8 +96,9 @@ class FileFinisher {
   virtual std::size_t largest_tail() const = 0;
   // Returns OK, or a failure to finish a file handed over before.
   // cut_short: the file holds a message cut short (PlaceCut).
-  virtual Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& name,
-                          std::string_view tail, std::optional<std::int64_t> date, bool cut_short) = 0;
+  virtual Status HandOver(std::unique_ptr<platform::File> file, const std::string& path,
+                          const std::string& message_path, std::string_view tail, std::optional<std::int64_t> date,
+                          bool cut_short) = 0;
   // The failure to finish a file handed over, once there was one.
   virtual Status Failed() const = 0;
 };
@@ -131,7 +135,7 @@ class MessageFileWriter final : public FinalWriter {
   MessageFileDestination& destination_;
   std::unique_ptr<platform::File> file_;  // open while a message is being written
   std::string path_;                      // of the file being written
-  std::string name_;                      // what its failures name
+  std::string message_path_;              // what its failures name
   FileSink sink_;
   OutputBuffer out_;
   HeaderCollector headers_;

@@ -82,7 +82,7 @@ class MessageFilesOutput final : public FormatOutput {
     writer_.FinishOn(nullptr);
     written.already_there = destination_->already_there();
     written.bytes_written = writer_.bytes_written() + finishing_.bytes_written();
-    written.kept_file = destination_->kept_name();
+    written.kept_file = destination_->kept_path();
     written.narrowed_folders = std::move(narrowed_);
     return written;
   }

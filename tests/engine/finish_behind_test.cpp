@@ -52,8 +52,8 @@ class Recorder final : public MessageFileDestination {
  public:
   explicit Recorder(int fail_at = 0) : fail_at_(fail_at) {}
   Status Create(std::unique_ptr<platform::File>*, std::string*, std::string*) override { return {}; }
-  Status Place(const std::string& path, const std::string& name) override {
-    EXPECT_EQ(name, "name " + path);
+  Status Place(const std::string& path, const std::string& message_path) override {
+    EXPECT_EQ(message_path, "name " + path);
     const std::lock_guard<std::mutex> lock(mutex_);
     if (++places_ == fail_at_) {
       abandoned_.push_back(path);
@@ -62,13 +62,13 @@ class Recorder final : public MessageFileDestination {
     placed_.push_back(path);
     return {};
   }
-  void Abandon(const std::string& path, const std::string& name) override {
-    EXPECT_EQ(name, "name " + path);
+  void Abandon(const std::string& path, const std::string& message_path) override {
+    EXPECT_EQ(message_path, "name " + path);
     const std::lock_guard<std::mutex> lock(mutex_);
     abandoned_.push_back(path);
   }
-  void Discard(const std::string& path, const std::string& name) override {
-    EXPECT_EQ(name, "name " + path);
+  void Discard(const std::string& path, const std::string& message_path) override {
+    EXPECT_EQ(message_path, "name " + path);
     const std::lock_guard<std::mutex> lock(mutex_);
     discarded_.push_back(path);
   }

@@ -38,12 +38,12 @@ class MemoryFile final : public platform::File {
 // Every file made is kept in `placed` once it is in place.
 class MemoryMessageFiles final : public MessageFileDestination {
  public:
-  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* name) override {
-    *name = *path = std::to_string(made_.size());
+  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) override {
+    *message_path = *path = std::to_string(made_.size());
     *file = std::make_unique<MemoryFile>(&made_.emplace_back());
     return {};
   }
-  Status Place(const std::string& path, const std::string& /*name*/) override {
+  Status Place(const std::string& path, const std::string& /*message_path*/) override {
     placed.push_back(made_[std::stoul(path)]);
     return {};
   }
