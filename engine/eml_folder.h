@@ -38,13 +38,13 @@ class EmlFolder final : public MessageFileDestination {
 
   // The path of the last message file that a file cut short did not
   // replace, left as it was before the export; empty when there is none.
-  std::string kept_path() const override { return kept_path_; }
+  std::string kept_path() const override { return placing_.kept_path; }
 
   // Once the folder was checked (eml_rerun.h): same[n] tells that file n
   // holds already what the export writes for message n, and is left as it is.
-  void KeepSame(std::vector<bool> same) { same_ = std::move(same); }
+  void KeepSame(std::vector<bool> same) { placing_.same = std::move(same); }
   // The files left as they were since they held their message already.
-  std::uint64_t already_there() const override { return already_there_; }
+  std::uint64_t already_there() const override { return placing_.already_there; }
 
   static std::string FileName(std::uint64_t number);
   // The number of a name FileName gives (12 for "00012.eml"), or 0 for any
@@ -55,19 +55,29 @@ class EmlFolder final : public MessageFileDestination {
   static bool IsTemporaryName(std::string_view name);
 
  private:
+  // What Create does runs on the writer's thread; Place, PlaceCut, Abandon
+  // and Discard on the finishing thread, or on the writer's without one.
+  // Each stage's members are its own; the finishing thread uses the open
+  // folder only for files Create handed it, made after it was opened.
+  struct Making {
+    std::unique_ptr<platform::Folder> folder;  // open from the first file on
+    std::uint64_t count = 0;
+    std::string name;  // of the message being made, in the folder
+    std::string path;  // where it goes
+  };
+  struct Placing {
+    std::string kept_path;
+    std::vector<bool> same;  // KeepSame's, before the export
+    std::uint64_t already_there = 0;
+  };
+
+  // Set once made, read by both.
   platform::FileSystem& files_;
-  std::string folder_;
-  std::string prefix_;  // the folder with the separator behind it
+  const std::string folder_;
+  const std::string prefix_;  // the folder with the separator behind it
   const Protection& protection_;
-  std::unique_ptr<platform::Folder> open_;  // the folder, from the first file on
-  // Create's
-  std::uint64_t count_ = 0;
-  std::string name_;  // of the message being made, in the folder
-  std::string path_;  // where it goes
-  std::string kept_path_;
-  // Place's
-  std::vector<bool> same_;
-  std::uint64_t already_there_ = 0;
+  Making making_;
+  Placing placing_;
 };
 
 // The eml format's output: run's output folder, made when missing, with a

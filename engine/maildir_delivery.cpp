@@ -37,10 +37,11 @@ MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder
       width_(DigitsFor(max_messages)),
       tmp_(platform::JoinPath(platform::JoinPath(folder_, "tmp"), "")),
       cur_(platform::JoinPath(platform::JoinPath(folder_, "cur"), "")),
-      latest_(deliverer_.clock()),
-      create_time_{latest_, Stem(latest_, deliverer_.process_id)},
-      mailbox_(mailbox),
-      place_time_(create_time_) {}
+      mailbox_(mailbox) {
+  later_.latest = deliverer_.clock();
+  making_.time = {later_.latest, Stem(later_.latest, deliverer_.process_id)};
+  placing_.time = making_.time;
+}
 
 std::string MaildirDelivery::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
 
@@ -98,18 +99,18 @@ std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uin
 // In place, with no formatting by printf: a Maildir export names hundreds
 // of thousands of files.
 void MaildirDelivery::MakeUniqueName() {
-  unique_.assign(create_time_.stem);
-  AppendPaddedNumber(&unique_, count_, width_);
-  unique_ += identity_;
-  unique_ += '.';
-  unique_ += host_;
+  making_.unique.assign(making_.time.stem);
+  AppendPaddedNumber(&making_.unique, making_.count, width_);
+  making_.unique += making_.identity;
+  making_.unique += '.';
+  making_.unique += host_;
 }
 
 // After every time taken before, by either thread: a name made of it
 // sorts after every name made so far.
 void MaildirDelivery::TakeLaterTime(NameTime* name_time) {
-  const std::lock_guard<std::mutex> lock(later_mutex_);
-  platform::WallTime later = latest_;
+  const std::lock_guard<std::mutex> lock(later_.mutex);
+  platform::WallTime later = later_.latest;
   if (++later.microseconds == 1000000) {
     later.microseconds = 0;
     ++later.seconds;
@@ -117,8 +118,8 @@ void MaildirDelivery::TakeLaterTime(NameTime* name_time) {
   const platform::WallTime now = deliverer_.clock();
   const bool now_is_later =
       now.seconds > later.seconds || (now.seconds == later.seconds && now.microseconds > later.microseconds);
-  latest_ = now_is_later ? now : later;
-  *name_time = {latest_, Stem(latest_, deliverer_.process_id), true};
+  later_.latest = now_is_later ? now : later;
+  *name_time = {later_.latest, Stem(later_.latest, deliverer_.process_id), true};
 }
 
 std::string_view MaildirDelivery::IdentityIn(std::string_view name) {
@@ -136,42 +137,43 @@ void MaildirDelivery::MakeIdentity() {
   // tell it from any other message that an export could leave at that
   // offset of a mailbox.
   constexpr std::size_t kLooked = 4096;
-  first_bytes_.resize(kLooked);
-  const platform::ReadResult read = mailbox_->ReadAt(offset_, first_bytes_.data(), kLooked);
-  std::string_view bytes(first_bytes_.data(), read.bytes);
+  making_.first_bytes.resize(kLooked);
+  const platform::ReadResult read = mailbox_->ReadAt(making_.offset, making_.first_bytes.data(), kLooked);
+  std::string_view bytes(making_.first_bytes.data(), read.bytes);
   if (const std::size_t end_line = bytes.find("\n.\r\n"); end_line != std::string_view::npos) {
     bytes = bytes.substr(0, end_line + 1);
   }
   const std::uint64_t digest = DigestOn(kDigestStart, bytes);
   char text[48];
-  std::snprintf(text, sizeof text, "V%llxH%016llx", static_cast<unsigned long long>(offset_),
+  std::snprintf(text, sizeof text, "V%llxH%016llx", static_cast<unsigned long long>(making_.offset),
                 static_cast<unsigned long long>(digest));
-  identity_.assign(text);
+  making_.identity.assign(text);
 }
 
 void MaildirDelivery::ListDelivered() {
-  listed_ = true;
+  making_.listed = true;
   for (const char* folder : {"cur", "new"}) {
     std::vector<platform::FolderEntry> entries;
     if (!files_.ListFolder(platform::JoinPath(folder_, folder), &entries).ok()) continue;
     for (const platform::FolderEntry& entry : entries) {
-      if (const std::string_view identity = IdentityIn(entry.name); !identity.empty()) delivered_.emplace(identity);
+      if (const std::string_view identity = IdentityIn(entry.name); !identity.empty())
+        making_.delivered.emplace(identity);
     }
   }
 }
 
 Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) {
-  ++count_;
+  ++making_.count;
   if (mailbox_ != nullptr) {
-    if (!listed_) ListDelivered();
+    if (!making_.listed) ListDelivered();
     MakeIdentity();
   }
   for (int attempt = 0;; ++attempt) {
     MakeUniqueName();
     path->assign(tmp_);
-    *path += unique_;
-    platform::Error error = OpenFolderInsideOnce(files_, folder_, "tmp", &tmp_folder_);
-    if (error.ok()) error = tmp_folder_->CreateNew(unique_, file, protection_.file_limit);
+    *path += making_.unique;
+    platform::Error error = OpenFolderInsideOnce(files_, folder_, "tmp", &making_.tmp_folder);
+    if (error.ok()) error = making_.tmp_folder->CreateNew(making_.unique, file, protection_.file_limit);
     if (error.ok()) {
       *message_path = *path;
       return {};
@@ -179,7 +181,7 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
       return Failure{ExportError::kOutputOpen, *path, std::move(error)};
     }
-    TakeLaterTime(&create_time_);
+    TakeLaterTime(&making_.time);
   }
 }
 
@@ -188,36 +190,37 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 // name was taken in cur/ before: then, as after, the message's number and
 // the host follow the stem of the later time Place took.
 Status MaildirDelivery::Place(const std::string& path, const std::string& message_path) {
-  tmp_name_.assign(path, tmp_.size());
+  placing_.tmp_name.assign(path, tmp_.size());
   // Delivered by an earlier export: not again.
-  if (const std::string_view identity = IdentityIn(tmp_name_);
-      !identity.empty() && delivered_.count(std::string(identity)) > 0) {
-    ++already_there_;
+  if (const std::string_view identity = IdentityIn(placing_.tmp_name);
+      !identity.empty() && making_.delivered.count(std::string(identity)) > 0) {
+    ++placing_.already_there;
     Abandon(path, message_path);
     return {};
   }
   for (int attempt = 0;; ++attempt) {
-    if (place_time_.later) {
+    if (placing_.time.later) {
       // The stem ends at the name's first "Q": only digits, ".M" and "P" stand before it.
-      cur_name_.assign(place_time_.stem);
-      cur_name_.append(tmp_name_, tmp_name_.find('Q') + 1);
+      placing_.cur_name.assign(placing_.time.stem);
+      placing_.cur_name.append(placing_.tmp_name, placing_.tmp_name.find('Q') + 1);
     } else {
-      cur_name_.assign(tmp_name_);
+      placing_.cur_name.assign(placing_.tmp_name);
     }
-    cur_name_ += info_;
-    platform::Error error = OpenFolderInsideOnce(files_, folder_, "cur", &cur_folder_);
-    if (error.ok()) error = tmp_folder_->RenameNoReplace(tmp_name_, *cur_folder_, cur_name_);
+    placing_.cur_name += info_;
+    platform::Error error = OpenFolderInsideOnce(files_, folder_, "cur", &placing_.cur_folder);
+    if (error.ok())
+      error = making_.tmp_folder->RenameNoReplace(placing_.tmp_name, *placing_.cur_folder, placing_.cur_name);
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
       Abandon(path, message_path);
-      return Failure{ExportError::kOutputWrite, cur_ + cur_name_, std::move(error)};
+      return Failure{ExportError::kOutputWrite, cur_ + placing_.cur_name, std::move(error)};
     }
-    TakeLaterTime(&place_time_);
+    TakeLaterTime(&placing_.time);
   }
 }
 
 void MaildirDelivery::Abandon(const std::string& path, const std::string& /*message_path*/) {
-  static_cast<void>(tmp_folder_->RemoveFile(path.substr(tmp_.size())));
+  static_cast<void>(making_.tmp_folder->RemoveFile(path.substr(tmp_.size())));
 }
 
 std::unique_ptr<FormatOutput> MakeMaildirOutput(const ExportRun& run) {

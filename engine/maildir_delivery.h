@@ -54,8 +54,8 @@ class MaildirDelivery final : public MessageFileDestination {
   // Moves the file from tmp/ into cur/.
   Status Place(const std::string& path, const std::string& message_path) override;
   bool MovesEveryFile() const override { return true; }
-  void BeginFor(std::uint64_t mailbox_offset) override { offset_ = mailbox_offset; }
-  std::uint64_t already_there() const override { return already_there_; }
+  void BeginFor(std::uint64_t mailbox_offset) override { making_.offset = mailbox_offset; }
+  std::uint64_t already_there() const override { return placing_.already_there; }
   // Removes the file from tmp/.
   void Abandon(const std::string& path, const std::string& message_path) override;
   // As Abandon.
@@ -92,44 +92,59 @@ class MaildirDelivery final : public MessageFileDestination {
     bool later = false;  // a later time than the run's was taken
   };
   static std::string Stem(const platform::WallTime& time, std::uint64_t process_id);
-  // unique_ for the message being made, in place.
+  // making_.unique for the message being made, in place.
   void MakeUniqueName();
   // Moves *name_time after every time taken so far, for a name that was taken.
   void TakeLaterTime(NameTime* name_time);
-  // identity_ for the message at offset_, from the mailbox's bytes there.
+  // making_.identity for the message at making_.offset, from the mailbox's bytes there.
   void MakeIdentity();
   // The identities of the files in cur/ and new/, once.
   void ListDelivered();
 
+  // What Create and BeginFor do runs on the writer's thread; Place, Abandon
+  // and Discard on the finishing thread, or on the writer's without one.
+  // Each stage's members are its own. The finishing thread reads the open
+  // tmp/ and the identities delivered before only for files Create handed
+  // it, made after them.
+  struct Making {
+    std::unique_ptr<platform::Folder> tmp_folder;  // open from the first file made there on
+    NameTime time;
+    std::string unique;  // of the message being made
+    std::uint64_t count = 0;
+    std::uint64_t offset = 0;
+    std::string identity;  // of the message being made
+    std::vector<char> first_bytes;
+    // The identities delivered before this export, from the first Create on.
+    std::unordered_set<std::string> delivered;
+    bool listed = false;
+  };
+  struct Placing {
+    std::unique_ptr<platform::Folder> cur_folder;  // open from the first file moved there on
+    NameTime time;
+    std::string tmp_name;  // of the message being moved
+    std::string cur_name;
+    std::uint64_t already_there = 0;
+  };
+  // Either stage's, under its lock: the last time a name took.
+  struct LaterTimes {
+    std::mutex mutex;
+    platform::WallTime latest;
+  };
+
+  // Set once made, read by both.
   platform::FileSystem& files_;
-  std::string folder_;
+  const std::string folder_;
   const Protection& protection_;
-  MaildirDeliverer deliverer_;
-  std::string host_;  // as it may stand in a name
-  std::string info_;  // of a delivered, unread message
-  int width_;
-  std::string tmp_;  // the folders, joined once, each with the separator behind it
-  std::string cur_;
-  std::mutex later_mutex_;                        // over latest_, for the two threads
-  platform::WallTime latest_;                     // the last time taken
-  std::unique_ptr<platform::Folder> tmp_folder_;  // open from the first file made there on
-  std::unique_ptr<platform::Folder> cur_folder_;  // open from the first file moved there on
-  // Create's
-  NameTime create_time_;
-  std::string unique_;  // of the message being made
-  std::uint64_t count_ = 0;
-  platform::File* mailbox_;
-  std::uint64_t offset_ = 0;
-  std::string identity_;  // of the message being made
-  std::vector<char> first_bytes_;
-  // The identities delivered before this export, from the first Create on.
-  std::unordered_set<std::string> delivered_;
-  bool listed_ = false;
-  std::uint64_t already_there_ = 0;  // Place's
-  // Place's
-  NameTime place_time_;
-  std::string tmp_name_;  // of the message being moved
-  std::string cur_name_;
+  const MaildirDeliverer deliverer_;
+  const std::string host_;  // as it may stand in a name
+  const std::string info_;  // of a delivered, unread message
+  const int width_;
+  const std::string tmp_;  // the folders, joined once, each with the separator behind it
+  const std::string cur_;
+  platform::File* const mailbox_;
+  LaterTimes later_;
+  Making making_;
+  Placing placing_;
 };
 
 // The maildir format's output: run's output Maildir, made when missing,
