@@ -1,19 +1,23 @@
 // The floor of writing one file per message: creates, writes and closes
-// files of the given sizes in a new folder, one after another, as plainly
-// as the system allows (names relative to the open folder, no checks, no
-// times). With "maildir", each file is made in tmp/ and renamed into cur/,
-// as a delivery does. The benchmark times it against the export's eml and
-// maildir outputs of the same messages.
+// files of the given sizes in a new folder, as plainly as the system
+// allows (names relative to the open folder, no checks, no times). With
+// "maildir", each file is made in tmp/ and renamed into cur/, as a
+// delivery does. With THREADS, that many threads make the files, each
+// taking the next one to make. The benchmark times it against the export's
+// eml and maildir outputs of the same messages, on as many threads.
 //
-//   file_floor SIZES OUTPUT [maildir]
+//   file_floor SIZES OUTPUT [maildir] [THREADS]
 //   SIZES: a file of sizes in bytes, one a line, in the order to write them
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,8 +35,19 @@ int OpenFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "maildir") != 0)) {
-    std::fprintf(stderr, "usage: file_floor SIZES OUTPUT [maildir]\n");
+  bool maildir = false;
+  int threads = 1;
+  bool usable = argc >= 3;
+  for (int i = 3; i < argc && usable; ++i) {
+    if (std::strcmp(argv[i], "maildir") == 0) {
+      maildir = true;
+    } else {
+      threads = std::atoi(argv[i]);
+      usable = threads >= 1 && threads <= 64;
+    }
+  }
+  if (!usable) {
+    std::fprintf(stderr, "usage: file_floor SIZES OUTPUT [maildir] [THREADS]\n");
     return 2;
   }
   std::vector<std::size_t> sizes;
@@ -48,21 +63,29 @@ int main(int argc, char** argv) {
     return Fail(argv[1]);
   }
   const std::string out = argv[2];
-  const bool maildir = argc == 4;
   const int folder = OpenFolder(out);
   if (folder < 0) return Fail(out);
   const int tmp = maildir ? OpenFolder(out + "/tmp") : folder;
   const int cur = maildir ? OpenFolder(out + "/cur") : folder;
   if (tmp < 0 || cur < 0) return Fail(out);
   const std::vector<char> text(largest, 'x');
-  char name[32];
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    std::snprintf(name, sizeof name, "%05zu.eml", i + 1);
-    const int fd = openat(tmp, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return Fail(name);
-    if (write(fd, text.data(), sizes[i]) != static_cast<ssize_t>(sizes[i])) return Fail(name);
-    if (close(fd) != 0) return Fail(name);
-    if (maildir && renameat(tmp, name, cur, name) != 0) return Fail(name);
-  }
-  return 0;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> status{0};
+  const auto make = [&] {
+    char name[32];
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < sizes.size();) {
+      std::snprintf(name, sizeof name, "%05zu.eml", i + 1);
+      const int fd = openat(tmp, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0 || write(fd, text.data(), sizes[i]) != static_cast<ssize_t>(sizes[i]) || close(fd) != 0 ||
+          (maildir && renameat(tmp, name, cur, name) != 0)) {
+        status = Fail(name);
+        return;
+      }
+    }
+  };
+  std::vector<std::thread> others;
+  for (int t = 1; t < threads; ++t) others.emplace_back(make);
+  make();
+  for (std::thread& thread : others) thread.join();
+  return status;
 }

@@ -1,7 +1,7 @@
-// What the stages that hand work to a thread of their own (WriteBehind,
-// FinishBehind) share: starting that thread, where the system may give
-// none, ending it, and keeping its first failure for the side that hands
-// work over.
+// What the stages that hand work to threads of their own (WriteBehind,
+// FinishBehind) share: starting a thread, or several, where the system may
+// give none, ending them, and keeping the first failure for the side that
+// hands work over.
 #pragma once
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "failure.h"
 
@@ -55,6 +56,48 @@ class StageThread {
 
  private:
   std::thread thread_;
+};
+
+// The threads a stage runs the same work on, started one by one (Start's
+// run, the same for each): a member of this type says where they run.
+class StageThreads {
+ public:
+  // most: the threads it may start.
+  explicit StageThreads(std::size_t most) { threads_.reserve(most); }
+  StageThreads(const StageThreads&) = delete;
+  StageThreads& operator=(const StageThreads&) = delete;
+  // The stage ends them (End) before what they use is destroyed.
+  ~StageThreads() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // Starts one more thread, unless it has started the most it may or the
+  // system gives none (false).
+  template <typename Run>
+  bool Start(Run run) {
+    if (threads_.size() == threads_.capacity()) return false;
+    try {
+      threads_.emplace_back(std::move(run));
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+  std::size_t count() const { return threads_.size(); }
+
+  // As StageThread::End, for every thread started.
+  void End(std::mutex& mutex, bool* finishing, std::condition_variable& handed_over) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      *finishing = true;
+    }
+    handed_over.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+ private:
+  std::vector<std::thread> threads_;
 };
 
 // The thread's first failure: kept there, then published, after which

@@ -49,26 +49,25 @@ bool EmlFolder::IsTemporaryName(std::string_view name) {
   return NumberOf(own.substr(0, dot)) != 0;
 }
 
-Status EmlFolder::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) {
-  making_.name = FileName(++making_.count);
-  // Built into the strings kept from message to message.
-  making_.path.assign(prefix_);
-  making_.path += making_.name;
-  *message_path = making_.path;
+Status EmlFolder::Create(std::uint64_t number, std::uint64_t /*mailbox_offset*/, std::unique_ptr<platform::File>* file,
+                         std::string* path, std::string* message_path) {
+  // Built into the caller's strings, kept from message to message.
+  const std::string name = FileName(number);
+  message_path->assign(prefix_);
+  *message_path += name;
   // A free name is taken by the exclusive create itself, which follows no
   // link and opens no FIFO; only a taken one needs a temporary name.
-  *path = making_.path;
-  platform::Error error = OpenFolderOnce(files_, folder_, &making_.folder);
-  if (!error.ok()) return Failure{ExportError::kOutputOpen, making_.path, std::move(error)};
-  error = making_.folder->CreateNew(making_.name, file, protection_.file_limit);
+  path->assign(*message_path);
+  platform::Error error = folder_open_.Open(files_, folder_);
+  if (!error.ok()) return Failure{ExportError::kOutputOpen, *message_path, std::move(error)};
+  error = folder_open_->CreateNew(name, file, protection_.file_limit);
   for (int attempt = 0; !error.ok(); ++attempt) {
     if (!platform::AlreadyExists(error) || attempt == kNameTries) {
-      return Failure{ExportError::kOutputOpen, making_.path, std::move(error)};
+      return Failure{ExportError::kOutputOpen, *message_path, std::move(error)};
     }
-    const std::string tried =
-        attempt == 0 ? "." + making_.name + ".tmp" : "." + making_.name + "." + std::to_string(attempt) + ".tmp";
+    const std::string tried = attempt == 0 ? "." + name + ".tmp" : "." + name + "." + std::to_string(attempt) + ".tmp";
     *path = platform::JoinPath(folder_, tried);
-    error = making_.folder->CreateNew(tried, file, protection_.file_limit);
+    error = folder_open_->CreateNew(tried, file, protection_.file_limit);
   }
   return {};
 }
@@ -81,26 +80,26 @@ Status EmlFolder::Place(const std::string& path, const std::string& message_path
   const std::string own = message_path.substr(prefix_.size());
   // What stands there is this message's file from an earlier export.
   if (const std::uint64_t number = NumberOf(own); number < placing_.same.size() && placing_.same[number]) {
-    static_cast<void>(making_.folder->RemoveFile(temporary));
+    static_cast<void>(folder_open_->RemoveFile(temporary));
     ++placing_.already_there;
     return {};
   }
   platform::FileId id;
-  if (making_.folder->IdentifyName(own, &id).ok()) {
+  if (folder_open_->IdentifyName(own, &id).ok()) {
     if (const ExportError refusal = protection_.Check(id); refusal != ExportError::kNone) {
-      static_cast<void>(making_.folder->RemoveFile(temporary));
+      static_cast<void>(folder_open_->RemoveFile(temporary));
       return Failure{refusal, message_path, {}};
     }
   }
-  platform::Error error = making_.folder->RenameReplacing(temporary, *making_.folder, own);
+  platform::Error error = folder_open_->RenameReplacing(temporary, *folder_open_, own);
   if (error.ok()) return {};
-  static_cast<void>(making_.folder->RemoveFile(temporary));
+  static_cast<void>(folder_open_->RemoveFile(temporary));
   return Failure{ExportError::kOutputOpen, message_path, std::move(error)};
 }
 
 Status EmlFolder::PlaceCut(const std::string& path, const std::string& message_path) {
   if (path == message_path) return {};  // made at its own name: it replaces nothing
-  static_cast<void>(making_.folder->RemoveFile(path.substr(prefix_.size())));
+  static_cast<void>(folder_open_->RemoveFile(path.substr(prefix_.size())));
   placing_.kept_path = message_path;
   return {};
 }
@@ -111,7 +110,7 @@ void EmlFolder::Abandon(const std::string& path, const std::string& message_path
 
 // The file was made new by the export, at its name or a temporary one.
 void EmlFolder::Discard(const std::string& path, const std::string& /*message_path*/) {
-  static_cast<void>(making_.folder->RemoveFile(path.substr(prefix_.size())));
+  static_cast<void>(folder_open_->RemoveFile(path.substr(prefix_.size())));
 }
 
 std::unique_ptr<FormatOutput> MakeEmlOutput(const ExportRun& run) {

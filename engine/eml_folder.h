@@ -27,7 +27,8 @@ class EmlFolder final : public MessageFileDestination {
   // The folder must exist. files and protection must outlive the destination.
   EmlFolder(platform::FileSystem& files, std::string folder, const Protection& protection);
 
-  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) override;
+  Status Create(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File>* file,
+                std::string* path, std::string* message_path) override;
   Status Place(const std::string& path, const std::string& message_path) override;
   // Made at its own name, the file keeps it; made under a temporary one, it
   // is removed (kept_path()).
@@ -55,28 +56,22 @@ class EmlFolder final : public MessageFileDestination {
   static bool IsTemporaryName(std::string_view name);
 
  private:
-  // What Create does runs on the writer's thread; Place, PlaceCut, Abandon
-  // and Discard on the finishing thread, or on the writer's without one.
-  // Each stage's members are its own; the finishing thread uses the open
-  // folder only for files Create handed it, made after it was opened.
-  struct Making {
-    std::unique_ptr<platform::Folder> folder;  // open from the first file on
-    std::uint64_t count = 0;
-    std::string name;  // of the message being made, in the folder
-    std::string path;  // where it goes
-  };
+  // Create runs on the threads that make the files, several at once; Place,
+  // PlaceCut, Abandon and Discard on one thread at a time, in the order of
+  // the messages (Placing is theirs). The folder is opened by the first
+  // file made.
   struct Placing {
     std::string kept_path;
     std::vector<bool> same;  // KeepSame's, before the export
     std::uint64_t already_there = 0;
   };
 
-  // Set once made, read by both.
+  // Set once made, read by every thread.
   platform::FileSystem& files_;
   const std::string folder_;
   const std::string prefix_;  // the folder with the separator behind it
   const Protection& protection_;
-  Making making_;
+  FolderOnce folder_open_;
   Placing placing_;
 };
 

@@ -1,127 +1,183 @@
 #include "finish_behind.h"
 
+#include <algorithm>
 #include <new>
+#include <thread>
 
 namespace velmora {
+namespace {
 
-FinishBehind::FinishBehind(MessageFileDestination& destination)
-    : destination_(destination), largest_tail_(destination.MovesEveryFile() ? 0 : kLargestTail), waiting_(kWaiting) {}
+// More threads making files in one folder gained nothing measurable: the
+// system makes the names in a folder one at a time.
+constexpr std::size_t kMostThreads = 4;
+
+}  // namespace
+
+std::size_t FinishBehind::DefaultThreads() {
+  // The scan and the writer keep a core each busy.
+  const std::size_t cores = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, kMostThreads);
+}
+
+FinishBehind::FinishBehind(MessageFileDestination& destination, std::size_t threads)
+    : destination_(destination),
+      most_threads_(std::max<std::size_t>(threads, 1)),
+      largest_tail_(destination.MovesEveryFile() ? 0 : kLargestTail),
+      waiting_(kWaiting),
+      threads_(most_threads_) {}
 
 FinishBehind::~FinishBehind() { static_cast<void>(Finish()); }
 
 bool FinishBehind::Start() {
-  return finishing_thread_.Start([this] { Run(); });
+  return threads_.Start([this] { Run(); });
 }
 
 Status FinishBehind::Finish() {
-  finishing_thread_.End(mutex_, &finishing_, handed_over_);
+  threads_.End(mutex_, &finishing_, handed_over_);
   return Failed();
 }
 
 Status FinishBehind::Failed() const { return failure_.Get(); }
 
-Status FinishBehind::HandOver(std::unique_ptr<platform::File> file, const std::string& path,
-                              const std::string& message_path, std::string_view tail, std::optional<std::int64_t> date,
-                              bool cut_short) {
+Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File> file,
+                              const std::string& path, const std::string& message_path, std::string_view tail,
+                              std::optional<std::int64_t> date, bool cut_short) {
   std::unique_lock<std::mutex> lock(mutex_);
-  taken_.wait(lock, [this] { return count_ < kWaiting || failure_.published(); });
+  taken_.wait(lock, [this] { return handed_ - placed_ < kWaiting || failure_.published(); });
   if (failure_.published()) {
+    // Discarded after every file before it.
+    taken_.wait(lock, [this] { return placed_ == handed_; });
     lock.unlock();
-    static_cast<void>(file->Close());
-    destination_.Discard(path, message_path);
+    if (file) {
+      static_cast<void>(file->Close());
+      destination_.Discard(path, message_path);
+    }
     return Failed();
   }
-  // The finishing thread reads only the files counted as waiting.
-  Waiting& waiting = waiting_[(first_ + count_) % kWaiting];
+  // The finishing threads read only the files handed over, and write
+  // only those they took.
+  Waiting& waiting = waiting_[handed_ % kWaiting];
+  waiting.number = number;
+  waiting.offset = mailbox_offset;
+  waiting.made = file != nullptr;
   waiting.file = std::move(file);
   waiting.path.assign(path);
   waiting.message_path.assign(message_path);
   waiting.tail.assign(tail);
   waiting.date = date;
   waiting.cut_short = cut_short;
-  const bool was_idle = count_++ == 0;
+  waiting.failure = {};
+  waiting.written = 0;
+  waiting.done = false;
+  ++handed_;
+  const bool wake = idle_ > 0;
+  const bool spread = handed_ == kSpreadAfter;
   lock.unlock();
-  if (was_idle) handed_over_.notify_one();
+  if (wake) handed_over_.notify_one();
+  if (spread) Spread();
   return {};
 }
 
+void FinishBehind::Spread() {
+  while (threads_.count() < most_threads_ && threads_.Start([this] { Run(); })) {
+  }
+  // Taken whole only where other threads can make them meanwhile.
+  if (threads_.count() > 1) largest_whole_ = kLargestWhole;
+}
+
 void FinishBehind::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    std::size_t first = 0;
-    std::size_t n = 0;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      handed_over_.wait(lock, [this] { return count_ > 0 || finishing_; });
-      if (count_ == 0) return;  // finishing, and every file is finished
-      first = first_;
-      n = count_;
-    }
-    // The writer adds files behind these meanwhile; they stay counted, and
-    // their slots untouched, until they are finished.
-    std::size_t done = 0;
-    const bool finished = FinishFrom(first, n, &done);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      first_ = (first_ + done) % kWaiting;
-      count_ -= done;
-      if (!finished) {
-        failure_.Publish();
-        DiscardWaiting();
-      }
-    }
-    taken_.notify_one();
-    if (!finished) return;
+    ++idle_;
+    handed_over_.wait(lock, [this] { return claimed_ < handed_ || finishing_; });
+    --idle_;
+    if (claimed_ == handed_) return;  // finishing, and every file is taken
+    const std::uint64_t taken = claimed_++;
+    Waiting& waiting = waiting_[taken % kWaiting];
+    const bool skip = taken > first_failed_;
+    lock.unlock();
+    FinishOne(waiting, skip);
+    lock.lock();
+    waiting.done = true;
+    bytes_written_ += waiting.written;
+    if (waiting.failure.failed()) first_failed_ = std::min(first_failed_, taken);
+    if (!placing_) PlaceFinished(&lock);
   }
 }
 
-bool FinishBehind::FinishFrom(std::size_t first, std::size_t n, std::size_t* done) {
-  for (std::size_t i = 0; i < n; ++i) {
-    *done = i + 1;
-    Waiting& waiting = waiting_[(first + i) % kWaiting];
-    ++finished_;
-    Status status;
-    // No exception may end the thread (and the program): the names in
-    // cur/ are allocated as they are made.
+void FinishBehind::FinishOne(Waiting& waiting, bool skip) {
+  // No exception may end the thread (and the program): names are
+  // allocated as they are made.
+  try {
+    Failure failure;
+    if (!waiting.made && !skip) {
+      Status created =
+          destination_.Create(waiting.number, waiting.offset, &waiting.file, &waiting.path, &waiting.message_path);
+      if (!created.ok()) {
+        waiting.failure = created.TakeFailure();
+        return;
+      }
+      waiting.made = true;
+    }
+    if (!waiting.made) return;
+    if (skip) {
+      static_cast<void>(waiting.file->Close());
+      waiting.file.reset();
+      return;
+    }
+    if (!waiting.tail.empty()) {
+      if (platform::Error error = waiting.file->WriteAll(waiting.tail.data(), waiting.tail.size()); !error.ok()) {
+        failure = {ExportError::kOutputWrite, waiting.message_path, std::move(error)};
+      } else {
+        waiting.written = waiting.tail.size();
+      }
+    }
+    waiting.failure = CloseMessageFile(std::move(waiting.file), waiting.message_path, waiting.date, std::move(failure));
+  } catch (const std::bad_alloc&) {
+    if (waiting.file) {
+      static_cast<void>(waiting.file->Close());
+      waiting.file.reset();
+    }
+    waiting.failure = Failure{ExportError::kOutOfMemory, "", {}};
+  }
+}
+
+void FinishBehind::PlaceFinished(std::unique_lock<std::mutex>* lock) {
+  placing_ = true;
+  while (placed_ < claimed_ && waiting_[placed_ % kWaiting].done) {
+    Waiting& waiting = waiting_[placed_ % kWaiting];
+    lock->unlock();
+    PlaceOne(waiting, placed_ + 1);
+    lock->lock();
+    waiting.done = false;
+    ++placed_;
+    taken_.notify_one();
+  }
+  placing_ = false;
+}
+
+void FinishBehind::PlaceOne(Waiting& waiting, std::uint64_t index) {
+  if (failure_.published()) {
+    if (waiting.made) destination_.Discard(waiting.path, waiting.message_path);
+    return;
+  }
+  Status status;
+  if (waiting.failure.failed() && !waiting.made) {
+    status = std::move(waiting.failure);  // it could not be made: nothing to abandon
+  } else {
     try {
-      status = FinishOne(waiting);
+      status = PlaceMessageFile(destination_, waiting.path, waiting.message_path, waiting.cut_short,
+                                std::move(waiting.failure));
     } catch (const std::bad_alloc&) {
-      Close(waiting);
       destination_.Abandon(waiting.path, waiting.message_path);
       status = Failure{ExportError::kOutOfMemory, "", {}};
     }
-    if (!status.ok()) {
-      failure_.Keep(status.TakeFailure());
-      failed_at_ = finished_;
-      return false;
-    }
   }
-  return true;
-}
-
-Status FinishBehind::FinishOne(Waiting& waiting) {
-  Failure failure;
-  if (!waiting.tail.empty()) {
-    if (platform::Error error = waiting.file->WriteAll(waiting.tail.data(), waiting.tail.size()); !error.ok()) {
-      failure = {ExportError::kOutputWrite, waiting.message_path, std::move(error)};
-    } else {
-      bytes_written_ += waiting.tail.size();
-    }
-  }
-  return FinishMessageFile(destination_, std::move(waiting.file), waiting.path, waiting.message_path, waiting.date,
-                           waiting.cut_short, std::move(failure));
-}
-
-void FinishBehind::Close(Waiting& waiting) {
-  if (!waiting.file) return;
-  static_cast<void>(waiting.file->Close());
-  waiting.file.reset();
-}
-
-void FinishBehind::DiscardWaiting() {
-  for (; count_ > 0; --count_, first_ = (first_ + 1) % kWaiting) {
-    Close(waiting_[first_]);
-    destination_.Discard(waiting_[first_].path, waiting_[first_].message_path);
-  }
+  if (status.ok()) return;
+  failure_.Keep(status.TakeFailure());
+  failed_at_ = index;
+  failure_.Publish();
+  taken_.notify_one();
 }
 
 }  // namespace velmora

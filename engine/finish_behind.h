@@ -1,10 +1,15 @@
 // Of the system calls that make a message file, only making it waits on
 // the folder; writing its last bytes, dating it, closing it and moving it
 // into place (Maildir's tmp/ into cur/) need not hold up the next one.
-// FinishBehind finishes each file handed over on a thread of its own, in
-// the order of the messages, while the files after it are made. Once one
-// fails, no file is finished after it: those handed over, and any handed
-// over later, are closed and discarded.
+// FinishBehind finishes each file handed over on a thread of its own while
+// the files after it are made. Once many files have come, and where the
+// system has the cores, it takes small messages whole and makes their
+// files too, on a few threads at once: the names are fixed by the
+// messages' places, so the order the files are made in changes nothing.
+// Every file is placed in the order of the messages, one at a time, once
+// the one before it is placed. Once one fails, no file is placed after it:
+// those handed over, and any handed over later, are closed and discarded
+// (removed), so that what the export leaves is the files before it.
 #pragma once
 
 #include <condition_variable>
@@ -15,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "behind_thread.h"
@@ -26,17 +30,28 @@ namespace velmora {
 
 class FinishBehind final : public FileFinisher {
  public:
-  // Files handed over and waiting to be finished; the writer waits beyond
-  // this.
+  // Files handed over and not yet placed; the writer waits beyond this.
   static constexpr std::size_t kWaiting = 256;
   // The most bytes a file may have left to write when handed over; with
-  // more, the writer writes them itself. The files waiting hold no more
-  // than kWaiting times this. None for a destination that moves every
-  // file: this thread then has as much to do as the writer without them.
+  // more, the writer writes them itself. None for a destination that moves
+  // every file while one thread finishes: it then has as much to do as the
+  // writer without them.
   static constexpr std::size_t kLargestTail = 4096;
+  // Once this many files have come, the files are made on more threads:
+  // a short export is not worth them.
+  static constexpr std::uint64_t kSpreadAfter = 64;
+  // The most bytes of a message taken whole then, its file made here; the
+  // files waiting hold no more than kWaiting times this.
+  static constexpr std::size_t kLargestWhole = 16 * 1024;
 
-  // destination must outlive this. Start() begins the finishing thread.
-  explicit FinishBehind(MessageFileDestination& destination);
+  // The finishing threads that help on this machine: a few, fewer where
+  // the scan and the writer leave few cores, at least one.
+  static std::size_t DefaultThreads();
+
+  // destination must outlive this. threads: the most finishing threads,
+  // at least 1 (one finishes files and makes none). Start() begins the
+  // first.
+  explicit FinishBehind(MessageFileDestination& destination, std::size_t threads = DefaultThreads());
   ~FinishBehind() override;
   FinishBehind(const FinishBehind&) = delete;
   FinishBehind& operator=(const FinishBehind&) = delete;
@@ -44,58 +59,83 @@ class FinishBehind final : public FileFinisher {
   // False when the system gives no thread: the writer then finishes its
   // files itself.
   bool Start();
-  // Waits until every file handed over is finished, or abandoned after a
-  // failure. Returns the first failure to finish one, or OK.
+  // Waits until every file handed over is placed, or discarded after a
+  // failure. Returns the first failure in the order of the messages, or OK.
   Status Finish();
   // Which of the files handed over failed, counting from 1; 0 when none
-  // did. Valid after Finish().
+  // did. The files before it are placed, none after it. Valid after
+  // Finish().
   std::uint64_t failed_at() const { return failed_at_; }
-  // The bytes of the tails written. Valid after Finish().
+  // The bytes written here. Valid after Finish().
   std::uint64_t bytes_written() const { return bytes_written_; }
+  // The finishing threads started so far.
+  std::size_t threads_started() const { return threads_.count(); }
 
   std::size_t largest_tail() const override { return largest_tail_; }
+  std::size_t largest_whole() const override { return largest_whole_; }
   // Returns the failure to finish an earlier file once there was one, and
   // then closes and discards this file.
-  Status HandOver(std::unique_ptr<platform::File> file, const std::string& path, const std::string& message_path,
-                  std::string_view tail, std::optional<std::int64_t> date, bool cut_short) override;
+  Status HandOver(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File> file,
+                  const std::string& path, const std::string& message_path, std::string_view tail,
+                  std::optional<std::int64_t> date, bool cut_short) override;
   Status Failed() const override;
 
  private:
+  // One file handed over, from its handing over until it is placed.
   struct Waiting {
-    std::unique_ptr<platform::File> file;
+    std::uint64_t number = 0;
+    std::uint64_t offset = 0;
+    std::unique_ptr<platform::File> file;  // null until made, where the writer made none
     std::string path;
     std::string message_path;
-    std::string tail;
+    std::string tail;  // or the whole text, where the file is made here
     std::optional<std::int64_t> date;
     bool cut_short = false;
+    // Set by the thread that finishes it.
+    bool made = false;  // the file exists: it is placed, abandoned or discarded
+    Failure failure;    // making, writing, dating or closing it
+    std::size_t written = 0;
+    bool done = false;  // under the lock: ready to be placed
   };
 
+  // A finishing thread: takes the next file handed over, finishes it, and
+  // places every file finished in order that is next, unless another
+  // thread is placing them.
   void Run();
-  // The finishing thread: finishes the n files from first on, *done of
-  // them dealt with. Returns false on failure, with failure_ and failed_at_
-  // set; the failed file is abandoned.
-  bool FinishFrom(std::size_t first, std::size_t n, std::size_t* done);
-  Status FinishOne(Waiting& waiting);
-  // Under the lock, after a failure: discards every file still waiting.
-  void DiscardWaiting();
-  // Closes the file unless it is closed.
-  static void Close(Waiting& waiting);
+  // Makes the file where the writer did not, writes the rest, dates and
+  // closes it; skip (after an earlier file failed) only closes it.
+  void FinishOne(Waiting& waiting, bool skip);
+  // Under the lock, held by *lock: places the files from placed_ on while
+  // they are finished.
+  void PlaceFinished(std::unique_lock<std::mutex>* lock);
+  // Places, abandons or discards the file handed over index-th (from 1);
+  // without the lock.
+  void PlaceOne(Waiting& waiting, std::uint64_t index);
+  // More finishing threads, once enough files have come; the writer's.
+  void Spread();
 
   MessageFileDestination& destination_;
+  const std::size_t most_threads_;
   const std::size_t largest_tail_;
-  std::vector<Waiting> waiting_;  // a ring of kWaiting files
+  std::size_t largest_whole_ = 0;  // the writer's: 0 until more threads run
+  std::vector<Waiting> waiting_;   // a ring of kWaiting files
 
   std::mutex mutex_;
-  std::condition_variable handed_over_;  // to the finishing thread: a file, or the end
+  std::condition_variable handed_over_;  // to the finishing threads: a file, or the end
   std::condition_variable taken_;        // to the writer: room, or a failure
-  std::size_t first_ = 0;                // the oldest file waiting in the ring
-  std::size_t count_ = 0;                // files waiting, those being finished among them
+  // Counts of files: handed over, taken by a thread, placed (the ring
+  // holds those from placed_ to handed_).
+  std::uint64_t handed_ = 0;
+  std::uint64_t claimed_ = 0;
+  std::uint64_t placed_ = 0;
+  std::uint64_t first_failed_ = UINT64_MAX;  // the first file known to fail: none after it is made
+  std::size_t idle_ = 0;                     // threads waiting for a file
+  bool placing_ = false;                     // a thread is placing files
   bool finishing_ = false;
-  ThreadFailure failure_;       // published once the finishing thread has stopped
-  std::uint64_t finished_ = 0;  // the finishing thread's count
+  ThreadFailure failure_;  // kept and published by the thread placing
   std::uint64_t failed_at_ = 0;
   std::uint64_t bytes_written_ = 0;
-  StageThread finishing_thread_;  // finishes the files handed over (Run)
+  StageThreads threads_;  // finish (and make) the files handed over (Run)
 };
 
 }  // namespace velmora

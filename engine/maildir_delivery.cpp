@@ -98,12 +98,22 @@ std::string MaildirDelivery::UniqueName(const platform::WallTime& time, std::uin
 
 // In place, with no formatting by printf: a Maildir export names hundreds
 // of thousands of files.
-void MaildirDelivery::MakeUniqueName() {
-  making_.unique.assign(making_.time.stem);
-  AppendPaddedNumber(&making_.unique, making_.count, width_);
-  making_.unique += making_.identity;
-  making_.unique += '.';
-  making_.unique += host_;
+void MaildirDelivery::AppendAfterStem(std::string* name, std::uint64_t number, std::string_view identity) const {
+  AppendPaddedNumber(name, number, width_);
+  *name += identity;
+  *name += '.';
+  *name += host_;
+}
+
+platform::WallTime MaildirDelivery::TimeOf(std::string_view stem) {
+  // "SECONDS.MMICROSECONDS P...": digits, ".M", six digits.
+  platform::WallTime time;
+  std::size_t i = 0;
+  for (; i < stem.size() && stem[i] >= '0' && stem[i] <= '9'; ++i) time.seconds = time.seconds * 10 + (stem[i] - '0');
+  for (i += 2; i < stem.size() && stem[i] >= '0' && stem[i] <= '9'; ++i) {
+    time.microseconds = time.microseconds * 10 + static_cast<std::uint32_t>(stem[i] - '0');
+  }
+  return time;
 }
 
 // After every time taken before, by either thread: a name made of it
@@ -119,7 +129,7 @@ void MaildirDelivery::TakeLaterTime(NameTime* name_time) {
   const bool now_is_later =
       now.seconds > later.seconds || (now.seconds == later.seconds && now.microseconds > later.microseconds);
   later_.latest = now_is_later ? now : later;
-  *name_time = {later_.latest, Stem(later_.latest, deliverer_.process_id), true};
+  *name_time = {later_.latest, Stem(later_.latest, deliverer_.process_id)};
 }
 
 std::string_view MaildirDelivery::IdentityIn(std::string_view name) {
@@ -132,26 +142,23 @@ std::string_view MaildirDelivery::IdentityIn(std::string_view name) {
   return name.substr(v, dot - v);
 }
 
-void MaildirDelivery::MakeIdentity() {
+void MaildirDelivery::MakeIdentity(std::uint64_t offset, char (&text)[48]) const {
   // The first bytes of the message as stored, up to its end line: enough to
   // tell it from any other message that an export could leave at that
   // offset of a mailbox.
   constexpr std::size_t kLooked = 4096;
-  making_.first_bytes.resize(kLooked);
-  const platform::ReadResult read = mailbox_->ReadAt(making_.offset, making_.first_bytes.data(), kLooked);
-  std::string_view bytes(making_.first_bytes.data(), read.bytes);
+  char first_bytes[kLooked];
+  const platform::ReadResult read = mailbox_->ReadAt(offset, first_bytes, kLooked);
+  std::string_view bytes(first_bytes, read.bytes);
   if (const std::size_t end_line = bytes.find("\n.\r\n"); end_line != std::string_view::npos) {
     bytes = bytes.substr(0, end_line + 1);
   }
   const std::uint64_t digest = DigestOn(kDigestStart, bytes);
-  char text[48];
-  std::snprintf(text, sizeof text, "V%llxH%016llx", static_cast<unsigned long long>(making_.offset),
+  std::snprintf(text, sizeof text, "V%llxH%016llx", static_cast<unsigned long long>(offset),
                 static_cast<unsigned long long>(digest));
-  making_.identity.assign(text);
 }
 
 void MaildirDelivery::ListDelivered() {
-  making_.listed = true;
   for (const char* folder : {"cur", "new"}) {
     std::vector<platform::FolderEntry> entries;
     if (!files_.ListFolder(platform::JoinPath(folder_, folder), &entries).ok()) continue;
@@ -162,18 +169,24 @@ void MaildirDelivery::ListDelivered() {
   }
 }
 
-Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) {
-  ++making_.count;
+Status MaildirDelivery::Create(std::uint64_t number, std::uint64_t mailbox_offset,
+                               std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) {
+  char identity[48] = "";
   if (mailbox_ != nullptr) {
-    if (!making_.listed) ListDelivered();
-    MakeIdentity();
+    std::call_once(making_.listed, [this] { ListDelivered(); });
+    MakeIdentity(mailbox_offset, identity);
   }
+  std::string unique;
   for (int attempt = 0;; ++attempt) {
-    MakeUniqueName();
+    {
+      const std::lock_guard<std::mutex> lock(later_.mutex);
+      unique.assign(making_.time.stem);
+    }
+    AppendAfterStem(&unique, number, identity);
     path->assign(tmp_);
-    *path += making_.unique;
-    platform::Error error = OpenFolderInsideOnce(files_, folder_, "tmp", &making_.tmp_folder);
-    if (error.ok()) error = making_.tmp_folder->CreateNew(making_.unique, file, protection_.file_limit);
+    *path += unique;
+    platform::Error error = making_.tmp_folder.Open(files_, folder_, "tmp");
+    if (error.ok()) error = making_.tmp_folder->CreateNew(unique, file, protection_.file_limit);
     if (error.ok()) {
       *message_path = *path;
       return {};
@@ -186,9 +199,10 @@ Status MaildirDelivery::Create(std::unique_ptr<platform::File>* file, std::strin
 }
 
 // Delivered once it has its name in cur/; a name taken there (by another
-// run) is never replaced. The name in cur/ is the one in tmp/, unless a
-// name was taken in cur/ before: then, as after, the message's number and
-// the host follow the stem of the later time Place took.
+// run) is never replaced. The name in cur/ is the one in tmp/, but for its
+// stem: the latest of any name placed before, so that the names sort in
+// the order of the messages though their files were made in any order.
+// Each name taken in cur/ makes a later time.
 Status MaildirDelivery::Place(const std::string& path, const std::string& message_path) {
   placing_.tmp_name.assign(path, tmp_.size());
   // Delivered by an earlier export: not again.
@@ -198,18 +212,23 @@ Status MaildirDelivery::Place(const std::string& path, const std::string& messag
     Abandon(path, message_path);
     return {};
   }
-  for (int attempt = 0;; ++attempt) {
-    if (placing_.time.later) {
-      // The stem ends at the name's first "Q": only digits, ".M" and "P" stand before it.
-      placing_.cur_name.assign(placing_.time.stem);
-      placing_.cur_name.append(placing_.tmp_name, placing_.tmp_name.find('Q') + 1);
-    } else {
-      placing_.cur_name.assign(placing_.tmp_name);
+  // The stem ends at the name's first "Q": only digits, ".M" and "P" stand before it.
+  const std::size_t after_stem = placing_.tmp_name.find('Q') + 1;
+  if (const std::string_view stem(placing_.tmp_name.data(), after_stem); stem != placing_.time.stem) {
+    const platform::WallTime made = TimeOf(stem);
+    const platform::WallTime& latest = placing_.time.time;
+    if (made.seconds > latest.seconds || (made.seconds == latest.seconds && made.microseconds > latest.microseconds)) {
+      placing_.time = {made, std::string(stem)};
     }
+  }
+  for (int attempt = 0;; ++attempt) {
+    placing_.cur_name.assign(placing_.time.stem);
+    placing_.cur_name.append(placing_.tmp_name, after_stem);
     placing_.cur_name += info_;
-    platform::Error error = OpenFolderInsideOnce(files_, folder_, "cur", &placing_.cur_folder);
-    if (error.ok())
+    platform::Error error = placing_.cur_folder.Open(files_, folder_, "cur");
+    if (error.ok()) {
       error = making_.tmp_folder->RenameNoReplace(placing_.tmp_name, *placing_.cur_folder, placing_.cur_name);
+    }
     if (error.ok()) return {};
     if (!platform::AlreadyExists(error) || attempt + 1 == kNameTries) {
       Abandon(path, message_path);

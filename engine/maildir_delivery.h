@@ -50,11 +50,11 @@ class MaildirDelivery final : public MessageFileDestination {
                   MaildirDeliverer deliverer, std::uint64_t max_messages, platform::File* mailbox = nullptr);
 
   // A new file in tmp/.
-  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) override;
+  Status Create(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File>* file,
+                std::string* path, std::string* message_path) override;
   // Moves the file from tmp/ into cur/.
   Status Place(const std::string& path, const std::string& message_path) override;
   bool MovesEveryFile() const override { return true; }
-  void BeginFor(std::uint64_t mailbox_offset) override { making_.offset = mailbox_offset; }
   std::uint64_t already_there() const override { return placing_.already_there; }
   // Removes the file from tmp/.
   void Abandon(const std::string& path, const std::string& message_path) override;
@@ -89,49 +89,47 @@ class MaildirDelivery final : public MessageFileDestination {
   struct NameTime {
     platform::WallTime time;
     std::string stem;
-    bool later = false;  // a later time than the run's was taken
   };
   static std::string Stem(const platform::WallTime& time, std::uint64_t process_id);
-  // making_.unique for the message being made, in place.
-  void MakeUniqueName();
-  // Moves *name_time after every time taken so far, for a name that was taken.
+  // The time a name's stem stands for.
+  static platform::WallTime TimeOf(std::string_view stem);
+  // Appends what follows the stem in the unique name of message number.
+  void AppendAfterStem(std::string* name, std::uint64_t number, std::string_view identity) const;
+  // Moves *name_time after every time taken so far, for a name that was
+  // taken; under later_.mutex.
   void TakeLaterTime(NameTime* name_time);
-  // making_.identity for the message at making_.offset, from the mailbox's bytes there.
-  void MakeIdentity();
+  // The identity of the message at offset, from the mailbox's bytes there,
+  // into text.
+  void MakeIdentity(std::uint64_t offset, char (&text)[48]) const;
   // The identities of the files in cur/ and new/, once.
   void ListDelivered();
 
-  // What Create and BeginFor do runs on the writer's thread; Place, Abandon
-  // and Discard on the finishing thread, or on the writer's without one.
-  // Each stage's members are its own. The finishing thread reads the open
-  // tmp/ and the identities delivered before only for files Create handed
-  // it, made after them.
+  // Create runs on the threads that make the files, several at once
+  // (Making is theirs, each member made safe for that); Place, Abandon and
+  // Discard on one thread at a time, in the order of the messages
+  // (Placing is theirs). Place reads the identities delivered before only
+  // for files made after they were listed.
   struct Making {
-    std::unique_ptr<platform::Folder> tmp_folder;  // open from the first file made there on
-    NameTime time;
-    std::string unique;  // of the message being made
-    std::uint64_t count = 0;
-    std::uint64_t offset = 0;
-    std::string identity;  // of the message being made
-    std::vector<char> first_bytes;
-    // The identities delivered before this export, from the first Create on.
+    FolderOnce tmp_folder;  // open from the first file made there on
+    NameTime time;          // under later_.mutex
+    // The identities delivered before this export, listed by the first Create.
+    std::once_flag listed;
     std::unordered_set<std::string> delivered;
-    bool listed = false;
   };
   struct Placing {
-    std::unique_ptr<platform::Folder> cur_folder;  // open from the first file moved there on
-    NameTime time;
-    std::string tmp_name;  // of the message being moved
+    FolderOnce cur_folder;  // open from the first file moved there on
+    NameTime time;          // the latest stem of a name in cur/
+    std::string tmp_name;   // of the message being moved
     std::string cur_name;
     std::uint64_t already_there = 0;
   };
-  // Either stage's, under its lock: the last time a name took.
+  // Both stages', under its lock: the last time a name took.
   struct LaterTimes {
     std::mutex mutex;
     platform::WallTime latest;
   };
 
-  // Set once made, read by both.
+  // Set once made, read by every thread.
   platform::FileSystem& files_;
   const std::string folder_;
   const Protection& protection_;

@@ -14,9 +14,8 @@ static_assert(kScratchSlack <= OutputBuffer::kSlack);
 
 }  // namespace
 
-Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
-                         const std::string& path, const std::string& message_path, std::optional<std::int64_t> date,
-                         bool cut_short, Failure failure) {
+Failure CloseMessageFile(std::unique_ptr<platform::File> file, const std::string& message_path,
+                         std::optional<std::int64_t> date, Failure failure) {
   if (!failure.failed() && date) {
     if (platform::Error error = file->SetModificationTime(*date); !error.ok()) {
       failure = {ExportError::kOutputWrite, message_path, std::move(error)};
@@ -25,7 +24,11 @@ Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<pl
   platform::Error close_error = file->Close();
   if (!failure.failed() && !close_error.ok())
     failure = {ExportError::kOutputClose, message_path, std::move(close_error)};
-  file.reset();
+  return failure;
+}
+
+Status PlaceMessageFile(MessageFileDestination& destination, const std::string& path, const std::string& message_path,
+                        bool cut_short, Failure failure) {
   if (failure.failed()) {
     destination.Abandon(path, message_path);
     return failure;
@@ -48,17 +51,20 @@ void AppendPaddedNumber(std::string* text, std::uint64_t number, int width) {
   text->append(first, static_cast<std::size_t>(end - first));
 }
 
-platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& path,
-                               std::unique_ptr<platform::Folder>* folder) {
-  return *folder ? platform::Error() : files.OpenFolder(path, folder);
-}
-
-platform::Error OpenFolderInsideOnce(platform::FileSystem& files, const std::string& path, const char* name,
-                                     std::unique_ptr<platform::Folder>* folder) {
-  if (*folder) return {};
-  std::unique_ptr<platform::Folder> outer;
-  platform::Error error = files.OpenFolder(path, &outer);
-  return error.ok() ? outer->OpenSubfolder(name, folder) : error;
+platform::Error FolderOnce::Open(platform::FileSystem& files, const std::string& path, const char* inside) {
+  if (open_.load(std::memory_order_acquire)) return {};
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (folder_) return {};
+  platform::Error error;
+  if (inside == nullptr) {
+    error = files.OpenFolder(path, &folder_);
+  } else {
+    std::unique_ptr<platform::Folder> outer;
+    error = files.OpenFolder(path, &outer);
+    if (error.ok()) error = outer->OpenSubfolder(inside, &folder_);
+  }
+  if (error.ok()) open_.store(true, std::memory_order_release);
+  return error;
 }
 
 MessageFileWriter::MessageFileWriter(MessageFileDestination& destination)
@@ -71,14 +77,29 @@ Status MessageFileWriter::BeginMessage(std::uint64_t mailbox_offset) {
   }
   headers_.Reset();
   cut_short_ = false;
-  destination_.BeginFor(mailbox_offset);
-  if (Status status = destination_.Create(&file_, &path_, &message_path_); !status.ok()) return status;
+  ++number_;
+  offset_ = mailbox_offset;
+  // Where the finisher takes messages whole, the file waits until the
+  // text is longer than that; else it is made now.
+  largest_whole_ = finisher_ != nullptr ? finisher_->largest_whole() : 0;
+  return largest_whole_ > 0 ? Status() : MakeFile();
+}
+
+Status MessageFileWriter::MakeFile() {
+  if (file_) return {};
+  if (Status status = destination_.Create(number_, offset_, &file_, &path_, &message_path_); !status.ok()) {
+    return status;
+  }
   sink_.Attach(file_.get(), message_path_);
   return {};
 }
 
 Status MessageFileWriter::Append(const char* data, std::size_t n) {
   headers_.Feed(data, n);
+  // The file is made before the buffer could flush into it.
+  if (!file_ && out_.held().size() + n > largest_whole_) {
+    if (Status made = MakeFile(); !made.ok()) return made;
+  }
   return out_.Append(data, n);
 }
 
@@ -87,25 +108,37 @@ char* MessageFileWriter::Space(std::size_t* room) { return space_ = out_.Space(r
 
 Status MessageFileWriter::Commit(std::size_t n) {
   headers_.Feed(space_, n);
+  if (!file_ && out_.held().size() + n > largest_whole_) {
+    if (Status made = MakeFile(); !made.ok()) return made;
+  }
   return out_.Commit(n);
 }
 
 Status MessageFileWriter::EndMessage(bool /*terminated*/) {
+  const std::optional<std::int64_t> date = MessageDate(headers_.text());
+  if (finisher_ != nullptr && !file_) {
+    // The whole text goes to the finisher, which makes the file.
+    static const std::string kNone;
+    Status handed = finisher_->HandOver(number_, offset_, nullptr, kNone, kNone, out_.held(), date, cut_short_);
+    out_.Drop();
+    return handed;
+  }
   // A file with little left to write is handed over with it; the rest are
   // written here first.
   Status written;
   if (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail()) written = out_.Flush();
   if (finisher_ != nullptr && written.ok()) {
-    Status handed = finisher_->HandOver(std::move(file_), path_, message_path_, out_.held(),
-                                        MessageDate(headers_.text()), cut_short_);
+    Status handed =
+        finisher_->HandOver(number_, offset_, std::move(file_), path_, message_path_, out_.held(), date, cut_short_);
     out_.Drop();
     return handed;
   }
-  return FinishMessageFile(destination_, std::move(file_), path_, message_path_, MessageDate(headers_.text()),
-                           cut_short_, written.TakeFailure());
+  Failure closed = CloseMessageFile(std::move(file_), message_path_, date, written.TakeFailure());
+  return PlaceMessageFile(destination_, path_, message_path_, cut_short_, std::move(closed));
 }
 
 void MessageFileWriter::Abandon() {
+  out_.Drop();
   if (!file_) return;
   static_cast<void>(file_->Close());
   file_.reset();

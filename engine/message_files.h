@@ -5,8 +5,10 @@
 // that stood at a name is ever written through.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,28 +27,41 @@ namespace velmora {
 // machinery was a sixth of the work of a tiny message.
 void AppendPaddedNumber(std::string* text, std::uint64_t number, int width);
 
-// Opens the folder at path into *folder unless it is open already: a
-// destination opens each of its folders when it first makes or moves a
-// file there, so that a failure to open it is that call's failure.
-platform::Error OpenFolderOnce(platform::FileSystem& files, const std::string& path,
-                               std::unique_ptr<platform::Folder>* folder);
-// As OpenFolderOnce, for the folder `name` inside the folder at path,
-// reached from it without following a link (Folder::OpenSubfolder).
-platform::Error OpenFolderInsideOnce(platform::FileSystem& files, const std::string& path, const char* name,
-                                     std::unique_ptr<platform::Folder>* folder);
+// A folder a destination opens when it first makes or moves a file there,
+// so that a failure to open it is that call's failure; any of the threads
+// that make or place files may be the first.
+class FolderOnce {
+ public:
+  // Opens the folder at path, or the folder `inside` within it reached
+  // without following a link (Folder::OpenSubfolder), unless it is open.
+  platform::Error Open(platform::FileSystem& files, const std::string& path, const char* inside = nullptr);
+  // Valid once Open succeeded, on this thread or on one that handed over
+  // a file made after it.
+  platform::Folder& operator*() const { return *folder_; }
+  platform::Folder* operator->() const { return folder_.get(); }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<bool> open_{false};  // folder_ is set
+  std::unique_ptr<platform::Folder> folder_;
+};
 
 // Where the files of one export go.
 class MessageFileDestination {
  public:
   virtual ~MessageFileDestination() = default;
-  // Makes a new file for the next message at a path of its own (*path),
-  // open for writing in *file; *message_path is the path a failure to
-  // make, write or close it names (the one the message will have, where it
-  // is made under a temporary name).
-  virtual Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) = 0;
+  // Makes a new file for message number (from 1, in the order of the
+  // mailbox), which starts at mailbox_offset, at a path of its own
+  // (*path), open for writing in *file; *message_path is the path a
+  // failure to make, write or close it names (the one the message will
+  // have, where it is made under a temporary name). Called from several
+  // threads at once, for different messages, in any order.
+  virtual Status Create(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File>* file,
+                        std::string* path, std::string* message_path) = 0;
   // Gives the file at path, written and closed, its place among the
-  // messages; message_path is the one Create gave it. Called in the order of the
-  // messages, on the thread that calls Create or on one other.
+  // messages; message_path is the one Create gave it. Called in the order
+  // of the messages, once the message before is placed, by one thread at
+  // a time: the writer's, or the finishing threads'.
   virtual Status Place(const std::string& path, const std::string& message_path) = 0;
   // Gives the file at path, written and closed, of a message cut short
   // (reading it failed or was stopped) its place as Place does, but
@@ -56,49 +71,55 @@ class MessageFileDestination {
     return Place(path, message_path);
   }
   // Deals with the file at path, closed, after writing it failed; called
-  // on either of those threads. What stood at its name stays.
+  // as Place is. What stood at its name stays.
   virtual void Abandon(const std::string& path, const std::string& message_path) = 0;
   // Removes the file at path, closed, that was made after one that failed:
-  // it is no message of the export. Called on either of those threads.
+  // it is no message of the export. Called as Place is.
   virtual void Discard(const std::string& path, const std::string& message_path) = 0;
   // The path of the file a message cut short left as it was (see
   // PlaceCut), where the destination keeps one; valid once every file is
   // finished.
   virtual std::string kept_path() const { return {}; }
   // Whether Place moves every file (a rename, about as much work as making
-  // it): a finishing thread then leaves the writing of each file whole to
-  // the writer, so that the two share the work about evenly.
+  // it): a single finishing thread then leaves the writing of each file
+  // whole to the writer, so that the two share the work about evenly.
   virtual bool MovesEveryFile() const { return false; }
-  // The next Create is for the message that starts at this offset of the
-  // mailbox (a destination that names its files after their messages).
-  virtual void BeginFor(std::uint64_t /*mailbox_offset*/) {}
   // Once the export is over: the messages found already there, from an
   // earlier export, and so not placed again.
   virtual std::uint64_t already_there() const { return 0; }
 };
 
-// Ends the file at path that holds one message once its text is written,
-// or once writing it failed (failure): unless failure is set, gives the
-// file the message's date when it has one; closes it in every case; then
-// places it in destination (PlaceCut for a message cut short), or abandons
-// it after a failure. Returns the first failure, about message_path: the one
-// given, kOutputWrite for the date, kOutputClose, or the destination's.
-Status FinishMessageFile(MessageFileDestination& destination, std::unique_ptr<platform::File> file,
-                         const std::string& path, const std::string& message_path, std::optional<std::int64_t> date,
-                         bool cut_short, Failure failure);
+// Ends the file that holds one message once its text is written, or once
+// writing it failed (failure): unless failure is set, gives the file the
+// message's date when it has one; closes it in every case. Returns the
+// first failure, about message_path: the one given, kOutputWrite for the
+// date, or kOutputClose.
+Failure CloseMessageFile(std::unique_ptr<platform::File> file, const std::string& message_path,
+                         std::optional<std::int64_t> date, Failure failure);
+// Then places the closed file at path in destination (PlaceCut for a
+// message cut short), or abandons it after a failure; returns that
+// failure, or the destination's.
+Status PlaceMessageFile(MessageFileDestination& destination, const std::string& path, const std::string& message_path,
+                        bool cut_short, Failure failure);
 
 // Where a writer may hand each file, with the last of its bytes, to be
-// finished: written, dated, closed and placed in its destination.
+// finished: written, dated, closed and placed in its destination; or each
+// message's whole text, for its file to be made there too.
 class FileFinisher {
  public:
   virtual ~FileFinisher() = default;
   // The most bytes a file handed over may have left to write.
   virtual std::size_t largest_tail() const = 0;
-  // Returns OK, or a failure to finish a file handed over before.
+  // The most bytes of a message handed over whole, with no file: the
+  // finisher makes its file (Create). 0 while it makes none.
+  virtual std::size_t largest_whole() const { return 0; }
+  // Returns OK, or a failure to finish a file handed over before. file is
+  // message number's (from 1), open at path, or null with path and
+  // message_path empty where tail is the whole text (largest_whole()).
   // cut_short: the file holds a message cut short (PlaceCut).
-  virtual Status HandOver(std::unique_ptr<platform::File> file, const std::string& path,
-                          const std::string& message_path, std::string_view tail, std::optional<std::int64_t> date,
-                          bool cut_short) = 0;
+  virtual Status HandOver(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File> file,
+                          const std::string& path, const std::string& message_path, std::string_view tail,
+                          std::optional<std::int64_t> date, bool cut_short) = 0;
   // The failure to finish a file handed over, once there was one.
   virtual Status Failed() const = 0;
 };
@@ -132,8 +153,14 @@ class MessageFileWriter final : public FinalWriter {
   std::uint64_t bytes_written() const { return sink_.bytes_written(); }
 
  private:
+  // Makes the message's file here, unless it is made.
+  Status MakeFile();
+
   MessageFileDestination& destination_;
-  std::unique_ptr<platform::File> file_;  // open while a message is being written
+  std::uint64_t number_ = 0;              // of the message being written, from 1
+  std::uint64_t offset_ = 0;              // where it starts in the mailbox
+  std::size_t largest_whole_ = 0;         // its text handed over whole up to this size, with no file
+  std::unique_ptr<platform::File> file_;  // open while a message is being written, once made
   std::string path_;                      // of the file being written
   std::string message_path_;              // what its failures name
   FileSink sink_;

@@ -116,7 +116,10 @@ TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
     PlantedFault fault;
     const char* folder;  // where the delivered files are
   };
-  for (const Case& c : {Case{Format::kEml, {FileOperation::kOpen, ".eml", kFailAt}, "out"},
+  // Files are made on several threads, in no fixed order: the fault is
+  // planted at the 1000th file's name, and at the 1000th move into cur/
+  // (the moves are made in the order of the messages).
+  for (const Case& c : {Case{Format::kEml, {FileOperation::kOpen, "01000.eml"}, "out"},
                         Case{Format::kMaildir, {FileOperation::kRename, "2,", kFailAt}, "out/cur"}}) {
     SCOPED_TRACE(static_cast<int>(c.format));
     std::filesystem::remove_all(Utf8Path(dir_.File("out")));

@@ -51,7 +51,9 @@ class LoggedFile final : public platform::File {
 class Recorder final : public MessageFileDestination {
  public:
   explicit Recorder(int fail_at = 0) : fail_at_(fail_at) {}
-  Status Create(std::unique_ptr<platform::File>*, std::string*, std::string*) override { return {}; }
+  Status Create(std::uint64_t, std::uint64_t, std::unique_ptr<platform::File>*, std::string*, std::string*) override {
+    return {};
+  }
   Status Place(const std::string& path, const std::string& message_path) override {
     EXPECT_EQ(message_path, "name " + path);
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -98,7 +100,7 @@ int HandOver(FinishBehind& finishing, std::vector<FileLog>* logs) {
     if (!finishing.Failed().ok()) return i - 1;
     const std::string path = std::to_string(i);
     const Status handed =
-        finishing.HandOver(std::make_unique<LoggedFile>(&(*logs)[i - 1]), path, "name " + path, path, i, false);
+        finishing.HandOver(i, 0, std::make_unique<LoggedFile>(&(*logs)[i - 1]), path, "name " + path, path, i, false);
     if (!handed.ok()) return i;
   }
   return kFiles;

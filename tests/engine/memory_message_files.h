@@ -38,7 +38,8 @@ class MemoryFile final : public platform::File {
 // Every file made is kept in `placed` once it is in place.
 class MemoryMessageFiles final : public MessageFileDestination {
  public:
-  Status Create(std::unique_ptr<platform::File>* file, std::string* path, std::string* message_path) override {
+  Status Create(std::uint64_t /*number*/, std::uint64_t /*mailbox_offset*/, std::unique_ptr<platform::File>* file,
+                std::string* path, std::string* message_path) override {
     *message_path = *path = std::to_string(made_.size());
     *file = std::make_unique<MemoryFile>(&made_.emplace_back());
     return {};
