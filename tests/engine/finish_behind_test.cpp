@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -149,6 +150,81 @@ TEST(FinishBehind, AfterAFailureNothingIsPlacedAndEveryFileHandedOverIsClosedAnd
     EXPECT_EQ(recorder.abandoned(), Numbers(fail_at, fail_at));
     EXPECT_EQ(recorder.discarded(), Numbers(fail_at + 1, handed_over));
     for (int i = 1; i <= handed_over; ++i) EXPECT_TRUE(logs[i - 1].closed) << i;
+  }
+}
+
+// Makes each file itself from the spread on: the files are made on several
+// threads, in any order, and still placed in order; a file that cannot be
+// made ends them there, and every file made after it is discarded.
+class Maker final : public MessageFileDestination {
+ public:
+  Maker(std::vector<FileLog>* logs, std::uint64_t fail_at) : logs_(logs), fail_at_(fail_at) {}
+  Status Create(std::uint64_t number, std::uint64_t offset, std::unique_ptr<platform::File>* file, std::string* path,
+                std::string* message_path) override {
+    EXPECT_EQ(offset, 10 * number);
+    *path = std::to_string(number);
+    *message_path = "name " + *path;
+    if (number == fail_at_) return Failure{ExportError::kOutputOpen, *message_path, {}};
+    *file = std::make_unique<LoggedFile>(&(*logs_)[number - 1]);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    made_.push_back(*path);
+    return {};
+  }
+  Status Place(const std::string& path, const std::string&) override {
+    placed_.push_back(path);  // one thread at a time
+    return {};
+  }
+  void Abandon(const std::string& path, const std::string&) override { ADD_FAILURE() << "abandoned " << path; }
+  void Discard(const std::string& path, const std::string&) override { discarded_.push_back(path); }
+
+  std::vector<std::string> placed_;
+  std::vector<std::string> discarded_;
+  std::vector<std::string> made_;
+
+ private:
+  std::vector<FileLog>* logs_;
+  const std::uint64_t fail_at_;
+  std::mutex mutex_;
+};
+
+TEST(FinishBehind, FilesMadeOnSeveralThreadsArePlacedInOrderUpToOneThatCannotBeMade) {
+  for (const int fail_at : {0, 500}) {
+    SCOPED_TRACE(fail_at);
+    std::vector<FileLog> logs(kFiles);
+    Maker maker(&logs, static_cast<std::uint64_t>(fail_at));
+    FinishBehind finishing(maker, 4);
+    ASSERT_TRUE(finishing.Start());
+    for (int i = 1; i <= kFiles; ++i) {
+      const std::string text = std::to_string(i);
+      std::unique_ptr<platform::File> file;
+      std::string path;
+      std::string message_path;
+      if (finishing.largest_whole() == 0) {  // before the spread, the writer makes them
+        ASSERT_LE(i, static_cast<int>(FinishBehind::kSpreadAfter));
+        ASSERT_TRUE(maker.Create(i, 10 * i, &file, &path, &message_path).ok());
+      }
+      if (!finishing.HandOver(i, 10 * i, std::move(file), path, message_path, text, i, false).ok()) break;
+    }
+    EXPECT_EQ(finishing.threads_started(), 4u);
+    const Status finished = finishing.Finish();
+    EXPECT_EQ(finished.ok(), fail_at == 0);
+    const int last = fail_at == 0 ? kFiles : fail_at - 1;
+    EXPECT_EQ(finishing.failed_at(), static_cast<std::uint64_t>(fail_at));
+    EXPECT_EQ(maker.placed_, Numbers(1, last));
+    // Every file made is placed or discarded, once, and closed.
+    std::vector<std::string> ends = maker.placed_;
+    ends.insert(ends.end(), maker.discarded_.begin(), maker.discarded_.end());
+    std::sort(ends.begin(), ends.end());
+    std::sort(maker.made_.begin(), maker.made_.end());
+    EXPECT_EQ(ends, maker.made_);
+    for (const std::string& made : maker.made_) {
+      const FileLog& log = logs[std::stoul(made) - 1];
+      EXPECT_TRUE(log.closed) << made;
+    }
+    for (int i = 1; i <= last; ++i) {
+      EXPECT_EQ(logs[i - 1].bytes, std::to_string(i));
+      EXPECT_EQ(logs[i - 1].date, i);
+    }
   }
 }
 

@@ -89,7 +89,9 @@ platform::Error FaultyFileSystem::Check(FileOperation operation, const std::stri
   const std::lock_guard<std::mutex> lock(mutex_);
   for (std::size_t k = 0; k < faults_.size(); ++k) {
     const PlantedFault& fault = faults_[k];
-    if (fault.operation != operation || !EndsWith(path, fault.path_ending)) continue;
+    const bool hit =
+        fault.anywhere ? path.find(fault.path_ending) != std::string::npos : EndsWith(path, fault.path_ending);
+    if (fault.operation != operation || !hit) continue;
     if (++calls_[{k, operation}] == fault.call) {
       ++struck_;
       return platform::Error(kFaultCode, kFaultText);

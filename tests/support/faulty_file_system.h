@@ -40,6 +40,7 @@ struct PlantedFault {
   FileOperation operation;
   std::string path_ending;  // hits only paths ending like this; "" any path
   int call = 1;             // which call of the operation on such paths, from 1
+  bool anywhere = false;    // path_ending may stand anywhere in the path (a Maildir name's number)
 };
 
 class FaultyFileSystem final : public platform::FileSystem {
