@@ -9,7 +9,8 @@
 # the tools a user would otherwise pick (`git mailsplit`, mblaze's
 # `mdeliver -M`, both reading the export's own mboxrd output of the same
 # mailbox) and against the floor of creating the same files
-# (bench/file_floor); those rows are ratios of the other way round where the
+# (bench/file_floor), on one thread and on as many as the export makes them
+# on; those rows are ratios of the other way round where the
 # goal says "at least". `--list` is timed against reading the file, and on
 # realistic mail against bench/scan_floor, which reads it 64 KiB at a time
 # and finds every dot at a line start.
@@ -90,6 +91,17 @@ tiny_mbox="$ram/tiny.mbox"
 "$cli" -q --format eml "$tiny" "$ram/sizes.d"
 find "$ram/sizes.d" -type f -printf '%f %s\n' | sort | awk '{print $2}' >"$ram/sizes"
 rm -rf "$ram/sizes.d"
+# Realistic mail, one file each: the floor writes files of the sizes of its
+# eml output.
+"$cli" -q --format eml "$realistic" "$ram/realistic-sizes.d"
+find "$ram/realistic-sizes.d" -type f -printf '%f %s\n' | sort | awk '{print $2}' >"$ram/realistic-sizes"
+rm -rf "$ram/realistic-sizes.d"
+# The export makes small messages' files on as many threads as this (the
+# finishing stage's own choice: the cores beside the scan's and the
+# writer's, at most four), and the floor then does the same.
+cores=$(nproc)
+file_threads=$((cores > 2 ? cores - 2 : 1))
+((file_threads <= 4)) || file_threads=4
 rout="$ram/out"
 # ram_run KEY COMMAND...: time_run with the output on the RAM disk.
 ram_run() {
@@ -170,6 +182,15 @@ for ((i = 0; i < runs; i++)); do
   ram_run floor.maildir "$build/bench/file_floor" "$ram/sizes" "$rout" maildir
   ram_run maildir.tiny "$cli" -q --format maildir "$tiny" "$rout"
   ram_run mdeliver.tiny sh -c 'mkdir -p "$1/cur" "$1/new" "$1/tmp" && mdeliver -M "$1" <"$2"' sh "$rout" "$tiny_mbox"
+  ram_run floor-threads.eml "$build/bench/file_floor" "$ram/sizes" "$rout" "$file_threads"
+  ram_run floor-threads.maildir "$build/bench/file_floor" "$ram/sizes" "$rout" maildir "$file_threads"
+  [ -z "$base" ] || ram_run base-eml.realistic "$base_cli" -q --format eml "$realistic" "$rout"
+  [ -z "$base" ] || ram_run base-maildir.realistic "$base_cli" -q --format maildir "$realistic" "$rout"
+  ram_run floor-threads.realistic "$build/bench/file_floor" "$ram/realistic-sizes" "$rout" "$file_threads"
+  ram_run eml.realistic "$cli" -q --format eml "$realistic" "$rout"
+  ram_run floor-threads.realistic-maildir "$build/bench/file_floor" "$ram/realistic-sizes" "$rout" maildir \
+    "$file_threads"
+  ram_run maildir.realistic "$cli" -q --format maildir "$realistic" "$rout"
 done
 rm -rf "$rout"
 
@@ -228,6 +249,12 @@ row_at_least 'eml, 131,072 tiny messages, RAM disk (`git mailsplit` ÷ ours)' 1.
 row_at_least 'maildir, the same (`mdeliver -M` ÷ ours)' 1.2 mdeliver.tiny maildir.tiny
 row 'eml, the same (× creating the files)' 1.2 eml.tiny floor.eml
 row 'maildir, the same (× creating the files and renaming them)' 1.2 maildir.tiny floor.maildir
+row "eml, the same (× creating the files on $file_threads threads)" 1.25 eml.tiny floor-threads.eml
+row "maildir, the same (× creating and renaming them on $file_threads threads)" 1.25 maildir.tiny floor-threads.maildir
+row "eml, 256 MiB of realistic mail, RAM disk (× creating the files on $file_threads threads)" 1.25 eml.realistic \
+  floor-threads.realistic
+row "maildir, the same (× creating and renaming them on $file_threads threads)" 1.25 maildir.realistic \
+  floor-threads.realistic-maildir
 row 'the mixed mailbox shifted off the grid, `--deep`, classic (× dd)' 1.5 deep.shifted dd.shifted
 row 'off-grid storm, 5.4 million messages of 200 bytes, `--deep`, classic (× dd)' 2.0 deep.storm dd.storm
 row 'off-grid storm, `--deep`, mboxrd (× dd)' 2.0 deep-mboxrd.storm dd.storm
