@@ -43,7 +43,10 @@ Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset
                               const std::string& path, const std::string& message_path, std::string_view tail,
                               std::optional<std::int64_t> date, bool cut_short) {
   std::unique_lock<std::mutex> lock(mutex_);
-  taken_.wait(lock, [this] { return handed_ - placed_ < kWaiting || failure_.published(); });
+  taken_.wait(lock, [this, &tail] {
+    return (handed_ - placed_ < kWaiting && (waiting_bytes_ + tail.size() <= kWaitingBytes || handed_ == claimed_)) ||
+           failure_.published();
+  });
   if (failure_.published()) {
     // Discarded after every file before it.
     taken_.wait(lock, [this] { return placed_ == handed_; });
@@ -69,6 +72,7 @@ Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset
   waiting.failure = {};
   waiting.written = 0;
   waiting.done = false;
+  waiting_bytes_ += tail.size();
   ++handed_;
   const bool wake = idle_ > 0;
   const bool spread = handed_ == kSpreadAfter;
@@ -97,7 +101,11 @@ void FinishBehind::Run() {
     const bool skip = taken > first_failed_;
     lock.unlock();
     FinishOne(waiting, skip);
+    const std::size_t text = waiting.tail.size();
+    if (waiting.tail.capacity() > kKeptRoom) std::string().swap(waiting.tail);
     lock.lock();
+    waiting_bytes_ -= text;
+    if (text > 0) taken_.notify_one();
     waiting.done = true;
     bytes_written_ += waiting.written;
     if (waiting.failure.failed()) first_failed_ = std::min(first_failed_, taken);

@@ -40,9 +40,14 @@ class FinishBehind final : public FileFinisher {
   // Once this many files have come, the files are made on more threads:
   // a short export is not worth them.
   static constexpr std::uint64_t kSpreadAfter = 64;
-  // The most bytes of a message taken whole then, its file made here; the
-  // files waiting hold no more than kWaiting times this.
-  static constexpr std::size_t kLargestWhole = 16 * 1024;
+  // The most bytes of a message taken whole then, its file made here: the
+  // writer then makes almost no file itself (below the 64 KiB it holds of
+  // a message).
+  static constexpr std::size_t kLargestWhole = 60 * 1024;
+  // The most bytes of text waiting, beyond one file's; a slot keeps the
+  // room of a text no larger than kKeptRoom for the next.
+  static constexpr std::size_t kWaitingBytes = 4 << 20;
+  static constexpr std::size_t kKeptRoom = 16 * 1024;
 
   // The finishing threads that help on this machine: a few, fewer where
   // the scan and the writer leave few cores, at least one.
@@ -128,6 +133,7 @@ class FinishBehind final : public FileFinisher {
   std::uint64_t handed_ = 0;
   std::uint64_t claimed_ = 0;
   std::uint64_t placed_ = 0;
+  std::size_t waiting_bytes_ = 0;            // of the texts handed over and not yet written
   std::uint64_t first_failed_ = UINT64_MAX;  // the first file known to fail: none after it is made
   std::size_t idle_ = 0;                     // threads waiting for a file
   bool placing_ = false;                     // a thread is placing files
