@@ -41,7 +41,7 @@ Status FinishBehind::Failed() const { return failure_.Get(); }
 
 Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File> file,
                               const std::string& path, const std::string& message_path, std::string_view tail,
-                              std::optional<std::int64_t> date, bool cut_short) {
+                              std::uint64_t size, std::optional<std::int64_t> date, bool cut_short) {
   std::unique_lock<std::mutex> lock(mutex_);
   taken_.wait(lock, [this, &tail] {
     return (handed_ - placed_ < kWaiting && (waiting_bytes_ + tail.size() <= kWaitingBytes || handed_ == claimed_)) ||
@@ -75,6 +75,7 @@ Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset
   waiting_bytes_ += tail.size();
   ++handed_;
   const bool wake = idle_ > 0;
+  if (handed_ <= kSpreadAfter) first_bytes_ += size;
   const bool spread = handed_ == kSpreadAfter;
   lock.unlock();
   if (wake) handed_over_.notify_one();
@@ -83,6 +84,7 @@ Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset
 }
 
 void FinishBehind::Spread() {
+  if (destination_.MovesEveryFile() && first_bytes_ < kMovedFilesWorthSpreading * kSpreadAfter) return;
   while (threads_.count() < most_threads_ && threads_.Start([this] { Run(); })) {
   }
   // Taken whole only where other threads can make them meanwhile.

@@ -40,6 +40,11 @@ class FinishBehind final : public FileFinisher {
   // Once this many files have come, the files are made on more threads:
   // a short export is not worth them.
   static constexpr std::uint64_t kSpreadAfter = 64;
+  // Unless every file is moved into place and those files averaged less
+  // than this: the moves are made one at a time, and more threads making
+  // tiny files only hold up the one that moves them (a Maildir of one-line
+  // messages took 1.25 times as long on four threads).
+  static constexpr std::uint64_t kMovedFilesWorthSpreading = 1024;
   // The most bytes of a message taken whole then, its file made here: the
   // writer then makes almost no file itself (below the 64 KiB it holds of
   // a message).
@@ -81,7 +86,7 @@ class FinishBehind final : public FileFinisher {
   // Returns the failure to finish an earlier file once there was one, and
   // then closes and discards this file.
   Status HandOver(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File> file,
-                  const std::string& path, const std::string& message_path, std::string_view tail,
+                  const std::string& path, const std::string& message_path, std::string_view tail, std::uint64_t size,
                   std::optional<std::int64_t> date, bool cut_short) override;
   Status Failed() const override;
 
@@ -123,6 +128,7 @@ class FinishBehind final : public FileFinisher {
   const std::size_t most_threads_;
   const std::size_t largest_tail_;
   std::size_t largest_whole_ = 0;  // the writer's: 0 until more threads run
+  std::uint64_t first_bytes_ = 0;  // the writer's: of the first kSpreadAfter files
   std::vector<Waiting> waiting_;   // a ring of kWaiting files
 
   std::mutex mutex_;

@@ -79,6 +79,7 @@ Status MessageFileWriter::BeginMessage(std::uint64_t mailbox_offset) {
   cut_short_ = false;
   ++number_;
   offset_ = mailbox_offset;
+  begun_at_ = out_.bytes_appended();
   // Where the finisher takes messages whole, the file waits until the
   // text is longer than that; else it is made now.
   largest_whole_ = finisher_ != nullptr ? finisher_->largest_whole() : 0;
@@ -116,10 +117,11 @@ Status MessageFileWriter::Commit(std::size_t n) {
 
 Status MessageFileWriter::EndMessage(bool /*terminated*/) {
   const std::optional<std::int64_t> date = MessageDate(headers_.text());
+  const std::uint64_t size = out_.bytes_appended() - begun_at_;
   if (finisher_ != nullptr && !file_) {
     // The whole text goes to the finisher, which makes the file.
     static const std::string kNone;
-    Status handed = finisher_->HandOver(number_, offset_, nullptr, kNone, kNone, out_.held(), date, cut_short_);
+    Status handed = finisher_->HandOver(number_, offset_, nullptr, kNone, kNone, out_.held(), size, date, cut_short_);
     out_.Drop();
     return handed;
   }
@@ -128,8 +130,8 @@ Status MessageFileWriter::EndMessage(bool /*terminated*/) {
   Status written;
   if (finisher_ == nullptr || out_.held().size() > finisher_->largest_tail()) written = out_.Flush();
   if (finisher_ != nullptr && written.ok()) {
-    Status handed =
-        finisher_->HandOver(number_, offset_, std::move(file_), path_, message_path_, out_.held(), date, cut_short_);
+    Status handed = finisher_->HandOver(number_, offset_, std::move(file_), path_, message_path_, out_.held(), size,
+                                        date, cut_short_);
     out_.Drop();
     return handed;
   }

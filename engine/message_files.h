@@ -115,11 +115,12 @@ class FileFinisher {
   virtual std::size_t largest_whole() const { return 0; }
   // Returns OK, or a failure to finish a file handed over before. file is
   // message number's (from 1), open at path, or null with path and
-  // message_path empty where tail is the whole text (largest_whole()).
-  // cut_short: the file holds a message cut short (PlaceCut).
+  // message_path empty where tail is the whole text (largest_whole());
+  // size is the whole text's. cut_short: the file holds a message cut
+  // short (PlaceCut).
   virtual Status HandOver(std::uint64_t number, std::uint64_t mailbox_offset, std::unique_ptr<platform::File> file,
                           const std::string& path, const std::string& message_path, std::string_view tail,
-                          std::optional<std::int64_t> date, bool cut_short) = 0;
+                          std::uint64_t size, std::optional<std::int64_t> date, bool cut_short) = 0;
   // The failure to finish a file handed over, once there was one.
   virtual Status Failed() const = 0;
 };
@@ -159,6 +160,7 @@ class MessageFileWriter final : public FinalWriter {
   MessageFileDestination& destination_;
   std::uint64_t number_ = 0;              // of the message being written, from 1
   std::uint64_t offset_ = 0;              // where it starts in the mailbox
+  std::uint64_t begun_at_ = 0;            // the bytes written before it
   std::size_t largest_whole_ = 0;         // its text handed over whole up to this size, with no file
   std::unique_ptr<platform::File> file_;  // open while a message is being written, once made
   std::string path_;                      // of the file being written

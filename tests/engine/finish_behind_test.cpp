@@ -100,8 +100,8 @@ int HandOver(FinishBehind& finishing, std::vector<FileLog>* logs) {
   for (int i = 1; i <= kFiles; ++i) {
     if (!finishing.Failed().ok()) return i - 1;
     const std::string path = std::to_string(i);
-    const Status handed =
-        finishing.HandOver(i, 0, std::make_unique<LoggedFile>(&(*logs)[i - 1]), path, "name " + path, path, i, false);
+    const Status handed = finishing.HandOver(i, 0, std::make_unique<LoggedFile>(&(*logs)[i - 1]), path, "name " + path,
+                                             path, path.size(), i, false);
     if (!handed.ok()) return i;
   }
   return kFiles;
@@ -203,7 +203,7 @@ TEST(FinishBehind, FilesMadeOnSeveralThreadsArePlacedInOrderUpToOneThatCannotBeM
         ASSERT_LE(i, static_cast<int>(FinishBehind::kSpreadAfter));
         ASSERT_TRUE(maker.Create(i, 10 * i, &file, &path, &message_path).ok());
       }
-      if (!finishing.HandOver(i, 10 * i, std::move(file), path, message_path, text, i, false).ok()) break;
+      if (!finishing.HandOver(i, 10 * i, std::move(file), path, message_path, text, text.size(), i, false).ok()) break;
     }
     EXPECT_EQ(finishing.threads_started(), 4u);
     const Status finished = finishing.Finish();

@@ -29,10 +29,13 @@ using testing::Utf8Path;
 using testing::WriteFile;
 
 // Enough messages that the files are made on several threads, well past
-// the first 64; each dated, so that each file is dated too.
+// the first 64, and large enough that a Maildir's are too; each dated, so
+// that each file is dated too.
 constexpr int kMessages = 1000;
 constexpr int kFailAt = 700;
+constexpr std::size_t kBody = 1100;
 static_assert(kFailAt > static_cast<int>(FinishBehind::kSpreadAfter) + 100);
+static_assert(kBody > FinishBehind::kMovedFilesWorthSpreading);
 
 std::string Mailbox(int messages, std::size_t body) {
   std::string mailbox;
@@ -52,7 +55,7 @@ std::string MaildirNumber(int number) {
 class MessageFileThreads : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(src_, Mailbox(kMessages, 20));
+    WriteFile(src_, Mailbox(kMessages, kBody));
     ExportOptions options;
     options.format = Format::kEml;
     ASSERT_TRUE(Export(src_.c_str(), whole_.c_str(), options).ok());
