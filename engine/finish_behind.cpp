@@ -68,6 +68,7 @@ Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset
   waiting.message_path.assign(message_path);
   waiting.tail.assign(tail);
   waiting.date = date;
+  waiting.size = size;
   waiting.cut_short = cut_short;
   waiting.failure = {};
   waiting.written = 0;
@@ -177,7 +178,7 @@ void FinishBehind::PlaceOne(Waiting& waiting, std::uint64_t index) {
   } else {
     try {
       status = PlaceMessageFile(destination_, waiting.path, waiting.message_path, waiting.cut_short,
-                                std::move(waiting.failure));
+                                std::move(waiting.failure), waiting.size, &bytes_dropped_);
     } catch (const std::bad_alloc&) {
       destination_.Abandon(waiting.path, waiting.message_path);
       status = Failure{ExportError::kOutOfMemory, "", {}};

@@ -78,6 +78,9 @@ class FinishBehind final : public FileFinisher {
   std::uint64_t failed_at() const { return failed_at_; }
   // The bytes written here. Valid after Finish().
   std::uint64_t bytes_written() const { return bytes_written_; }
+  // The bytes of the files placed here that the destination dropped, their
+  // messages being there already. Valid after Finish().
+  std::uint64_t bytes_dropped() const { return bytes_dropped_; }
   // The finishing threads started so far.
   std::size_t threads_started() const { return threads_.count(); }
 
@@ -100,6 +103,7 @@ class FinishBehind final : public FileFinisher {
     std::string message_path;
     std::string tail;  // or the whole text, where the file is made here
     std::optional<std::int64_t> date;
+    std::uint64_t size = 0;  // of the whole file
     bool cut_short = false;
     // Set by the thread that finishes it.
     bool made = false;  // the file exists: it is placed, abandoned or discarded
@@ -147,7 +151,8 @@ class FinishBehind final : public FileFinisher {
   ThreadFailure failure_;  // kept and published by the thread placing
   std::uint64_t failed_at_ = 0;
   std::uint64_t bytes_written_ = 0;
-  StageThreads threads_;  // finish (and make) the files handed over (Run)
+  std::uint64_t bytes_dropped_ = 0;  // by the thread placing
+  StageThreads threads_;             // finish (and make) the files handed over (Run)
 };
 
 }  // namespace velmora

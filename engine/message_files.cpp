@@ -28,12 +28,16 @@ Failure CloseMessageFile(std::unique_ptr<platform::File> file, const std::string
 }
 
 Status PlaceMessageFile(MessageFileDestination& destination, const std::string& path, const std::string& message_path,
-                        bool cut_short, Failure failure) {
+                        bool cut_short, Failure failure, std::uint64_t size, std::uint64_t* dropped) {
   if (failure.failed()) {
     destination.Abandon(path, message_path);
     return failure;
   }
-  return cut_short ? destination.PlaceCut(path, message_path) : destination.Place(path, message_path);
+  // Places are one at a time: the count moves only for this file.
+  const std::uint64_t there = destination.already_there();
+  Status placed = cut_short ? destination.PlaceCut(path, message_path) : destination.Place(path, message_path);
+  if (destination.already_there() != there) *dropped += size;
+  return placed;
 }
 
 // The digits and the zeros before them are set from the right in a buffer
@@ -136,7 +140,7 @@ Status MessageFileWriter::EndMessage(bool /*terminated*/) {
     return handed;
   }
   Failure closed = CloseMessageFile(std::move(file_), message_path_, date, written.TakeFailure());
-  return PlaceMessageFile(destination_, path_, message_path_, cut_short_, std::move(closed));
+  return PlaceMessageFile(destination_, path_, message_path_, cut_short_, std::move(closed), size, &bytes_dropped_);
 }
 
 void MessageFileWriter::Abandon() {

@@ -98,9 +98,11 @@ Failure CloseMessageFile(std::unique_ptr<platform::File> file, const std::string
                          std::optional<std::int64_t> date, Failure failure);
 // Then places the closed file at path in destination (PlaceCut for a
 // message cut short), or abandons it after a failure; returns that
-// failure, or the destination's.
+// failure, or the destination's. A file of `size` bytes that the
+// destination drops, its message being there already (already_there()),
+// adds them to *dropped: they were written, but the output holds none.
 Status PlaceMessageFile(MessageFileDestination& destination, const std::string& path, const std::string& message_path,
-                        bool cut_short, Failure failure);
+                        bool cut_short, Failure failure, std::uint64_t size, std::uint64_t* dropped);
 
 // Where a writer may hand each file, with the last of its bytes, to be
 // finished: written, dated, closed and placed in its destination; or each
@@ -152,6 +154,9 @@ class MessageFileWriter final : public FinalWriter {
   void Abandon();
 
   std::uint64_t bytes_written() const { return sink_.bytes_written(); }
+  // Of those, the bytes of files placed here that the destination dropped,
+  // their messages being there already.
+  std::uint64_t bytes_dropped() const { return bytes_dropped_; }
 
  private:
   // Makes the message's file here, unless it is made.
@@ -166,6 +171,7 @@ class MessageFileWriter final : public FinalWriter {
   std::string path_;                      // of the file being written
   std::string message_path_;              // what its failures name
   FileSink sink_;
+  std::uint64_t bytes_dropped_ = 0;
   OutputBuffer out_;
   HeaderCollector headers_;
   char* space_ = nullptr;   // what Space() last offered

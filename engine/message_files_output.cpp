@@ -81,7 +81,9 @@ class MessageFilesOutput final : public FormatOutput {
     }
     writer_.FinishOn(nullptr);
     written.already_there = destination_->already_there();
-    written.bytes_written = writer_.bytes_written() + finishing_.bytes_written();
+    // Files dropped as there already were written but are not the output's.
+    written.bytes_written =
+        writer_.bytes_written() + finishing_.bytes_written() - writer_.bytes_dropped() - finishing_.bytes_dropped();
     written.kept_file = destination_->kept_path();
     written.narrowed_folders = std::move(narrowed_);
     return written;

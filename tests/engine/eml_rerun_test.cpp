@@ -195,12 +195,21 @@ TEST_F(EmlRerun, OnlyThisMailboxsOwnEarlierExportIsExportedInto) {
       if (name.front() == '.') expected[name] = bytes;  // another run's temporary file stays
     }
     EXPECT_EQ(now, expected);
-    // The files that held their message already are left as they are.
+    // The files that held their message already are left as they are; the
+    // bytes written are those of the others.
     std::uint64_t kept = 0;
-    for (const auto& [name, id] : ids) {
-      if (now.count(name) > 0 && IdOf(out_ + "/" + name) == id && name.front() != '.') ++kept;
+    std::uint64_t placed_bytes = 0;
+    for (const auto& [name, bytes] : now) {
+      if (name.front() == '.') continue;
+      const auto earlier = ids.find(name);
+      if (earlier != ids.end() && IdOf(out_ + "/" + name) == earlier->second) {
+        ++kept;
+      } else {
+        placed_bytes += bytes.size();
+      }
     }
     EXPECT_EQ(kept, row.already_there);
+    EXPECT_EQ(result.stats.bytes_written, placed_bytes);
   }
 }
 

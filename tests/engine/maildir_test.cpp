@@ -90,9 +90,18 @@ TEST_F(Maildir, AnExportAgainDeliversOnlyWhatIsNotThereYet) {
   std::filesystem::rename(Utf8Path(maildir_ + "/cur/" + names[0]),
                           Utf8Path(maildir_ + "/new/" + names[0].substr(0, names[0].size() - 3)));
   std::filesystem::rename(Utf8Path(maildir_ + "/cur/" + names[1]), Utf8Path(maildir_ + "/cur/" + names[1] + "RS"));
+  const auto bytes_held = [this] {
+    std::uint64_t bytes = 0;
+    for (const char* sub : {"/cur/", "/new/"}) {
+      for (const std::string& name : FolderNames(maildir_ + sub)) bytes += ReadFile(maildir_ + sub + name).size();
+    }
+    return bytes;
+  };
+  const std::uint64_t held = bytes_held();
   ExportResult again = Run(maildir_);
   ASSERT_TRUE(again.ok()) << FailureLine(again);
   EXPECT_EQ(again.stats.already_there, 3u);
+  EXPECT_EQ(again.stats.bytes_written, 0u) << "a message there already is no byte written to the output";
   ExportOptions deep;
   deep.format = Format::kMaildir;
   deep.deep = true;
@@ -100,6 +109,7 @@ TEST_F(Maildir, AnExportAgainDeliversOnlyWhatIsNotThereYet) {
   ASSERT_TRUE(again.ok()) << FailureLine(again);
   EXPECT_EQ(again.stats.messages, 4u);
   EXPECT_EQ(again.stats.already_there, 3u);
+  EXPECT_EQ(again.stats.bytes_written, bytes_held() - held);
   EXPECT_EQ(FolderNames(maildir_ + "/new").size() + FolderNames(maildir_ + "/cur").size(), 4u);
   EXPECT_TRUE(FolderNames(maildir_ + "/tmp").empty());
   // Another mailbox with other messages at the same offsets is delivered.

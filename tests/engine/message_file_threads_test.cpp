@@ -155,6 +155,23 @@ TEST_F(MessageFileThreads, AFailureInARerunKeepsEveryEarlierFile) {
   ExpectEmlFilesUpTo(kMessages);
 }
 
+// Exported again on several threads, every message is there already:
+// nothing is written to the output, and the summary's bytes say so.
+TEST_F(MessageFileThreads, ARerunOfAWholeExportWritesNoByte) {
+  for (const Format format : {Format::kEml, Format::kMaildir}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    std::filesystem::remove_all(Utf8Path(out_));
+    FaultyFileSystem files;
+    const ExportResult first = Run(format, files);
+    ASSERT_TRUE(first.ok());
+    EXPECT_GT(first.stats.bytes_written, kMessages * kBody);
+    const ExportResult again = Run(format, files);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.stats.already_there, static_cast<std::uint64_t>(kMessages));
+    EXPECT_EQ(again.stats.bytes_written, 0u);
+  }
+}
+
 // A stop at the first progress report, while files are made on several
 // threads: every message handed over before it is written whole, the one
 // cut short as far as it was read, and the count says how many.
