@@ -25,14 +25,19 @@ inline constexpr std::size_t kEndLineSize = sizeof kEndLine;
 // byte can begin one.
 bool BeginsWithMessageStartPrefix(const char* text, std::size_t n);
 
+// Whether a message-start prefix can begin with c: every prefix begins
+// with R or D.
+inline bool MayBeginMessageStart(char c) {
+  const char first = platform::AsciiLower(c);
+  return first == 'r' || first == 'd';
+}
+
 // True when the n bytes at text begin with a message-start prefix. Bytes
 // beyond n are never looked at; fewer bytes than a prefix do not match it.
 // Called at every block boundary, so most blocks are turned away by their
-// first byte alone: every prefix begins with R or D.
+// first byte alone.
 inline bool IsMessageStart(const char* text, std::size_t n) {
-  if (n == 0) return false;
-  const char first = platform::AsciiLower(text[0]);
-  return (first == 'r' || first == 'd') && BeginsWithMessageStartPrefix(text, n);
+  return n != 0 && MayBeginMessageStart(text[0]) && BeginsWithMessageStartPrefix(text, n);
 }
 
 }  // namespace velmora

@@ -125,21 +125,26 @@ class Scan {
   // until an end line: into the writer's own buffer where it has one with
   // room, else through the scan's; with `discard`, only into the scan's,
   // to find the end line. A writer that summarizes bodies gets the text up
-  // to an empty line, and the rest as SkipBody calls. Returns false when a
-  // write failed; *end_line is the end line, or nullptr when the copy
-  // reached stop.
-  bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line, bool discard = false) {
+  // to an empty line, and the rest as SkipBody calls. Given behind_nul
+  // (not with summaries), the copy also stops before a byte past p that
+  // follows a NUL and may begin a message start, and *behind_nul is that
+  // byte (else nullptr). Returns false when a write failed; *end_line is
+  // the end line, or nullptr when the copy reached stop.
+  bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line, bool discard = false,
+                     const char** behind_nul = nullptr) {
     // Two forms of the loop, so that an export's pays nothing for the
     // summaries only a listing asks for.
-    return summarize_body_ && !discard ? CopyUnstuffedAs<true>(p, stop, line_start, end_line, false)
-                                       : CopyUnstuffedAs<false>(p, stop, line_start, end_line, discard);
+    return summarize_body_ && !discard ? CopyUnstuffedAs<true>(p, stop, line_start, end_line, false, nullptr)
+                                       : CopyUnstuffedAs<false>(p, stop, line_start, end_line, discard, behind_nul);
   }
 
   template <bool summarize>
-  bool CopyUnstuffedAs(const char* p, const char* stop, bool line_start, const char** end_line, bool discard) {
+  bool CopyUnstuffedAs(const char* p, const char* stop, bool line_start, const char** end_line, bool discard,
+                       const char** behind_nul) {
     const char* const begin = p;
     const char* const readable_end = window_.at(window_.end());
     *end_line = nullptr;
+    if (behind_nul != nullptr) *behind_nul = nullptr;
     while (p < stop) {
       const bool at_line_start = p == begin ? line_start : p[-1] == '\n';
       if constexpr (summarize) {
@@ -151,6 +156,11 @@ class Scan {
           if (run.end_line) *end_line = p + run.consumed;
           return true;
         }
+      }
+      // The loop below never stops at the first byte it is given.
+      if (behind_nul != nullptr && p != begin && p[-1] == '\0' && MayBeginMessageStart(*p)) {
+        *behind_nul = p;
+        break;
       }
       std::size_t room = 0;
       char* space = discard ? nullptr : writer_.Space(&room);
@@ -167,13 +177,17 @@ class Scan {
         if (head.body_follows) take = head.length;
         body_next = head.body_follows;
       }
-      const UnstuffRun run = UnstuffDots(p, take, readable_end, at_line_start, space);
+      const UnstuffRun run = UnstuffDots(p, take, readable_end, at_line_start, space, behind_nul != nullptr);
       if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !discard && !Write(space, run.produced)) {
         return false;
       }
       p += run.consumed;
       if (run.end_line) {
         *end_line = p;
+        break;
+      }
+      if (run.behind_nul) {
+        *behind_nul = p;
         break;
       }
       if constexpr (summarize) in_body_ = body_next;
@@ -224,28 +238,35 @@ class Scan {
       const bool look =
           outside_.hidden == HiddenStarts::kCut || (outside_.hidden == HiddenStarts::kAlsoExport && !nested);
       // A start hidden behind a cut comes right after a NUL: a round copies
-      // up to the first NUL and one byte past it, and the next looks at what
-      // follows. Most messages end before the first NUL, the filler after
-      // their end line, so the search costs one pass of memchr.
+      // up to the first byte after a NUL that may begin a start, and the
+      // next looks at what begins there. The copy finds those bytes as it
+      // goes; the listing's skim of a body does not, so its rounds go to
+      // the first NUL and one byte past it, found beforehand.
       std::uint64_t hidden = kNone;
       std::uint64_t round_end = limit;
-      if (look) {
-        if (after_nul && StartsHidden(start, pos, limit)) {
-          hidden = pos;
-        } else {
-          // At most kHiddenProbe bytes a round: filler that is not NUL must
-          // not make each message search the rest of the window.
-          round_end = std::min(limit, pos + kHiddenProbe);
-          if (const void* nul = std::memchr(chunk, '\0', static_cast<std::size_t>(round_end - pos))) {
-            round_end = pos + static_cast<std::uint64_t>(static_cast<const char*>(nul) - chunk) + 1;
-          }
+      if (look && after_nul && StartsHidden(start, pos, limit)) {
+        hidden = pos;
+      } else if (look && summarize_body_) {
+        // At most kHiddenProbe bytes a round: filler that is not NUL must
+        // not make each message search the rest of the window.
+        round_end = std::min(limit, pos + kHiddenProbe);
+        if (const void* nul = std::memchr(chunk, '\0', static_cast<std::size_t>(round_end - pos))) {
+          round_end = pos + static_cast<std::uint64_t>(static_cast<const char*>(nul) - chunk) + 1;
         }
       }
       const bool cut = hidden != kNone && outside_.hidden == HiddenStarts::kCut;
-      const std::uint64_t copy_end = cut ? hidden : round_end;
-      const char* stop = window_.at(copy_end);
       const char* end_line = nullptr;
-      if (!CopyUnstuffed(chunk, stop, line_start, &end_line)) return false;
+      const char* behind_nul = nullptr;
+      const bool stop_behind_nul = look && hidden == kNone && !summarize_body_;
+      if (!CopyUnstuffed(chunk, window_.at(cut ? hidden : round_end), line_start, &end_line, false,
+                         stop_behind_nul ? &behind_nul : nullptr)) {
+        return false;
+      }
+      // Where the copy stopped, when not at its end line.
+      const std::uint64_t copy_end = behind_nul != nullptr ? pos + static_cast<std::uint64_t>(behind_nul - chunk)
+                                     : cut                 ? hidden
+                                                           : round_end;
+      const char* stop = window_.at(copy_end);
 
       const std::uint64_t done =
           end_line ? pos + static_cast<std::uint64_t>(end_line - chunk) + kEndLineSize : copy_end;

@@ -43,6 +43,28 @@ UnstuffRun UnstuffPortable(const char* in, std::size_t n, const char* readable_e
   return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), false};
 }
 
+// The first byte of [p, end) that follows a NUL (nul_before: the byte
+// before p is one) and may begin a message start, or end. A run of NULs
+// is filler, and only the byte after it counts.
+const char* FindBehindNul(const char* p, const char* end, bool nul_before) {
+  if (!nul_before) p = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
+  while (p != nullptr) {
+    while (p < end && *p == '\0') ++p;
+    if (p == end || MayBeginMessageStart(*p)) return p;
+    p = static_cast<const char*>(std::memchr(p + 1, '\0', static_cast<std::size_t>(end - p - 1)));
+  }
+  return end;
+}
+
+// UnstuffPortable, stopping behind a NUL too.
+UnstuffRun UnstuffPortableBehindNul(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out,
+                                    bool nul_before) {
+  const char* const behind = FindBehindNul(in, in + n, nul_before);
+  UnstuffRun run = UnstuffPortable(in, static_cast<std::size_t>(behind - in), readable_end, line_start, out);
+  run.behind_nul = !run.end_line && behind != in + n;
+  return run;
+}
+
 bool MayNeedQuote(char c) { return c == '>' || c == 'F'; }
 
 MboxrdRun ConvertMboxrdPortable(const char* in, std::size_t n, bool line_start, char* out) {
@@ -114,31 +136,55 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) unsigned StoreDropping(char
   return dropped;
 }
 
+template <bool kStopBehindNul>
 UnstuffRun FinishUnstuffPortably(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out,
                                  const char* p, char* o) {
-  UnstuffRun rest =
-      UnstuffPortable(p, n - static_cast<std::size_t>(p - in), readable_end, p == in ? line_start : p[-1] == '\n', o);
+  const std::size_t left = n - static_cast<std::size_t>(p - in);
+  const bool at_line_start = p == in ? line_start : p[-1] == '\n';
+  UnstuffRun rest = kStopBehindNul
+                        ? UnstuffPortableBehindNul(p, left, readable_end, at_line_start, o, p != in && p[-1] == '\0')
+                        : UnstuffPortable(p, left, readable_end, at_line_start, o);
   rest.consumed += static_cast<std::size_t>(p - in);
   rest.produced += static_cast<std::size_t>(o - out);
   return rest;
 }
 
+// Of the bits of `behind` (bytes that follow a NUL, in a block at p), those
+// whose byte may begin a message start.
+template <typename Mask>
+Mask MayBeginStarts(const char* p, Mask behind) {
+  Mask kept = 0;
+  for (; behind != 0; behind &= behind - 1) {
+    const Mask bit = behind & (~behind + 1);
+    if (MayBeginMessageStart(p[__builtin_ctzll(bit)])) kept |= bit;
+  }
+  return kept;
+}
+
+// With kStopBehindNul, a block with a NUL, or after one that ended with a
+// NUL, also looks for a byte behind a NUL; most blocks have neither, and
+// pay one comparison more.
+template <bool kStopBehindNul>
 __attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, std::size_t n, const char* readable_end,
                                                                 bool line_start, char* out) {
   const __m256i dots = _mm256_set1_epi8('.');
   const __m256i crs = _mm256_set1_epi8('\r');
   const __m256i lfs = _mm256_set1_epi8('\n');
+  const __m256i nuls = _mm256_setzero_si256();
   const char* p = in;
   const char* const end = in + n;
   char* o = out;
   std::uint32_t carry = line_start ? 1 : 0;
+  std::uint32_t nul_carry = 0;  // the block before ended with a NUL
   while (end - p >= 64) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
     const std::uint32_t stuffed =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, dots))) & ((lf << 1) | carry);
     carry = lf >> 31;
-    if (stuffed == 0) {
+    std::uint32_t nul = 0;
+    if constexpr (kStopBehindNul) nul = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, nuls)));
+    if ((stuffed | nul | nul_carry) == 0) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
       o += 32;
       p += 32;
@@ -150,31 +196,44 @@ __attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, 
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), crs))) &
         static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), lfs)));
-    const unsigned take = ends != 0 ? _tzcnt_u32(ends) : 32;
+    std::uint32_t stops = ends;
+    if (kStopBehindNul && (nul | nul_carry) != 0) {
+      stops |= MayBeginStarts(p, ((nul << 1) | nul_carry) & ~nul);
+      nul_carry = nul >> 31;
+    }
+    const unsigned take = stops != 0 ? _tzcnt_u32(stops) : 32;
     const unsigned dropped = StoreDropping(o, p, v, take < 32 ? stuffed & ((std::uint32_t{1} << take) - 1) : stuffed);
     o += take - dropped;
     p += take;
-    if (ends != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
+    if (stops != 0) {
+      const bool end_line = (ends >> take & 1) != 0;
+      return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), end_line, !end_line};
+    }
   }
-  return FinishUnstuffPortably(in, n, readable_end, line_start, out, p, o);
+  return FinishUnstuffPortably<kStopBehindNul>(in, n, readable_end, line_start, out, p, o);
 }
 
+template <bool kStopBehindNul>
 __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) UnstuffRun UnstuffAvx512(const char* in, std::size_t n,
                                                                               const char* readable_end, bool line_start,
                                                                               char* out) {
   const __m512i dots = _mm512_set1_epi8('.');
   const __m512i crs = _mm512_set1_epi8('\r');
   const __m512i lfs = _mm512_set1_epi8('\n');
+  const __m512i nuls = _mm512_setzero_si512();
   const char* p = in;
   const char* const end = in + n;
   char* o = out;
   std::uint64_t carry = line_start ? 1 : 0;
+  std::uint64_t nul_carry = 0;
   while (end - p >= 128) {
     const __m512i v = _mm512_loadu_si512(p);
     const std::uint64_t lf = _mm512_cmpeq_epi8_mask(v, lfs);
     const std::uint64_t stuffed = _mm512_cmpeq_epi8_mask(v, dots) & ((lf << 1) | carry);
     carry = lf >> 63;
-    if (stuffed == 0) {
+    std::uint64_t nul = 0;
+    if constexpr (kStopBehindNul) nul = _mm512_cmpeq_epi8_mask(v, nuls);
+    if ((stuffed | nul | nul_carry) == 0) {
       _mm512_storeu_si512(o, v);
       o += 64;
       p += 64;
@@ -182,13 +241,21 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) UnstuffRun UnstuffAvx512(co
     }
     const std::uint64_t ends = stuffed & _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), crs) &
                                _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 2), lfs);
-    const unsigned take = ends != 0 ? static_cast<unsigned>(_tzcnt_u64(ends)) : 64;
+    std::uint64_t stops = ends;
+    if (kStopBehindNul && (nul | nul_carry) != 0) {
+      stops |= MayBeginStarts(p, ((nul << 1) | nul_carry) & ~nul);
+      nul_carry = nul >> 63;
+    }
+    const unsigned take = stops != 0 ? static_cast<unsigned>(_tzcnt_u64(stops)) : 64;
     const unsigned dropped = StoreDropping(o, p, v, take < 64 ? stuffed & ((std::uint64_t{1} << take) - 1) : stuffed);
     o += take - dropped;
     p += take;
-    if (ends != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
+    if (stops != 0) {
+      const bool end_line = (ends >> take & 1) != 0;
+      return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), end_line, !end_line};
+    }
   }
-  return FinishUnstuffPortably(in, n, readable_end, line_start, out, p, o);
+  return FinishUnstuffPortably<kStopBehindNul>(in, n, readable_end, line_start, out, p, o);
 }
 
 // The CRs before LF are dropped from each block.
@@ -253,15 +320,21 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx5
 
 }  // namespace
 
-UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out) {
+UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out,
+                       bool stop_behind_nul) {
 #ifdef VELMORA_X86_VECTORS
   switch (ActiveCodePath()) {
-    case CodePath::kAvx512: return UnstuffAvx512(in, n, readable_end, line_start, out);
-    case CodePath::kAvx2: return UnstuffAvx2(in, n, readable_end, line_start, out);
+    case CodePath::kAvx512:
+      return stop_behind_nul ? UnstuffAvx512<true>(in, n, readable_end, line_start, out)
+                             : UnstuffAvx512<false>(in, n, readable_end, line_start, out);
+    case CodePath::kAvx2:
+      return stop_behind_nul ? UnstuffAvx2<true>(in, n, readable_end, line_start, out)
+                             : UnstuffAvx2<false>(in, n, readable_end, line_start, out);
     case CodePath::kPortable: break;
   }
 #endif
-  return UnstuffPortable(in, n, readable_end, line_start, out);
+  return stop_behind_nul ? UnstuffPortableBehindNul(in, n, readable_end, line_start, out, false)
+                         : UnstuffPortable(in, n, readable_end, line_start, out);
 }
 
 MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, char* out) {

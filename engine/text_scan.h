@@ -13,15 +13,20 @@ inline constexpr std::size_t kScratchSlack = 128;
 struct UnstuffRun {
   std::size_t consumed = 0;
   std::size_t produced = 0;
-  bool end_line = false;  // in[consumed] is the end line
+  bool end_line = false;    // in[consumed] is the end line
+  bool behind_nul = false;  // in[consumed] follows a NUL and may begin a message start
 };
 
 // Copies in[0, n) to out, leaving out the dot at each line start, and stops
 // before an end line ("." CR LF at a line start; its bytes may reach up to
 // readable_end). line_start tells whether in[0] begins a line; any other
-// byte does when the byte before it is LF. out must have room for
-// n + kScratchSlack bytes.
-UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out);
+// byte does when the byte before it is LF. With stop_behind_nul, it also
+// stops before a byte past in[0] that follows a NUL and may begin a message
+// start (MayBeginMessageStart), where a message hidden behind a cut would
+// lie: the search for those rides on this pass over the bytes. out must
+// have room for n + kScratchSlack bytes.
+UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, bool line_start, char* out,
+                       bool stop_behind_nul = false);
 
 struct MboxrdRun {
   std::size_t consumed = 0;
