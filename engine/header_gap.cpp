@@ -60,8 +60,8 @@ Status HeaderGap::BeginMessage(std::uint64_t mailbox_offset) {
 Status HeaderGap::Decide(HeaderLine kind) {
   if (kind == HeaderLine::kText) {
     ++added_;
-    const char* gap = crlf_ ? "\r\n" : "\n";
-    if (Status status = ForwardingWriter::Append(gap, std::strlen(gap)); !status.ok()) return status;
+    const std::string_view gap = Gap();
+    if (Status status = ForwardingWriter::Append(gap.data(), gap.size()); !status.ok()) return status;
   }
   if (kind == HeaderLine::kText || kind == HeaderLine::kEmpty) open_ = false;
   // The bytes held may reach the line's LF.
@@ -74,60 +74,75 @@ Status HeaderGap::Decide(HeaderLine kind) {
   return status;
 }
 
-Status HeaderGap::Append(const char* data, std::size_t n) {
-  if (open_ && !in_line_ && held_.empty()) {
-    // Whole lines at a line start are decided where they lie, and handed
-    // on together with what follows the section.
-    std::size_t begin = 0;
-    while (begin < n) {
-      const char* lf = static_cast<const char*>(std::memchr(data + begin, '\n', n - begin));
-      if (lf == nullptr || static_cast<std::size_t>(lf - data) - begin > kColonWithin) break;
-      const std::size_t end = static_cast<std::size_t>(lf - data) + 1;
-      const HeaderLine kind = ClassifyHeaderLine({data + begin, end - begin}, false);
-      if (kind == HeaderLine::kText) {
-        if (Status status = Pass(data, begin); !status.ok()) return status;
-        held_.assign(data + begin, end - begin);
-        if (Status status = Decide(kind); !status.ok()) return status;
-        return Pass(data + end, n - end);
-      }
-      crlf_ = end - begin >= 2 && lf[-1] == '\r';
-      begin = end;
-      if (kind == HeaderLine::kEmpty) {
-        open_ = false;
-        return ForwardingWriter::Append(data, n);
-      }
-    }
-    last_cr_ = false;
-    if (Status status = Pass(data, begin); !status.ok()) return status;
-    data += begin;
-    n -= begin;
-  }
-  while (n > 0 && open_) {
+HeaderGap::Walk HeaderGap::Follow(const char* data, std::size_t n) {
+  std::size_t at = 0;
+  while (at < n) {
+    const char* const line = data + at;
+    const std::size_t left = n - at;
     if (in_line_) {
-      const char* lf = static_cast<const char*>(std::memchr(data, '\n', n));
-      const std::size_t take = lf == nullptr ? n : static_cast<std::size_t>(lf - data) + 1;
-      if (lf != nullptr) {
-        crlf_ = lf > data ? lf[-1] == '\r' : last_cr_;
-        in_line_ = false;
+      const char* lf = static_cast<const char*>(std::memchr(line, '\n', left));
+      if (lf == nullptr) {
+        last_cr_ = data[n - 1] == '\r';
+        return {n, Next::kOpen};
       }
-      last_cr_ = data[take - 1] == '\r';
-      if (Status status = ForwardingWriter::Append(data, take); !status.ok()) return status;
-      data += take;
-      n -= take;
+      crlf_ = lf > line ? lf[-1] == '\r' : last_cr_;
+      in_line_ = false;
+      at = static_cast<std::size_t>(lf - data) + 1;
       continue;
     }
     // A line's first bytes, up to its LF and no more than tell what it is.
+    const std::size_t within = left < kColonWithin + 1 ? left : kColonWithin + 1;
+    const char* lf = static_cast<const char*>(std::memchr(line, '\n', within));
+    const std::size_t size = lf == nullptr ? within : static_cast<std::size_t>(lf - line) + 1;
+    switch (ClassifyHeaderLine(std::string_view(line, size), false)) {
+      case HeaderLine::kUndecided: return {at, Next::kHold};
+      case HeaderLine::kText: return {at, Next::kGap};
+      case HeaderLine::kEmpty: open_ = false; return {n, Next::kClosed};
+      case HeaderLine::kField:
+      case HeaderLine::kContinuation:
+        if (lf != nullptr) {
+          crlf_ = size >= 2 && line[size - 2] == '\r';
+        } else {
+          in_line_ = true;
+          last_cr_ = line[size - 1] == '\r';
+        }
+        at += size;
+        break;
+    }
+  }
+  return {n, Next::kOpen};
+}
+
+Status HeaderGap::Append(const char* data, std::size_t n) {
+  if (open_ && !held_.empty()) {
+    // The held line's next bytes, up to its LF and no more than tell what it is.
     const char* lf = static_cast<const char*>(std::memchr(data, '\n', n));
     std::size_t take = lf == nullptr ? n : static_cast<std::size_t>(lf - data) + 1;
     if (held_.size() + take > kColonWithin + 1) take = kColonWithin + 1 - held_.size();
     held_.append(data, take);
     data += take;
     n -= take;
-    if (const HeaderLine kind = ClassifyHeaderLine(held_, false); kind != HeaderLine::kUndecided) {
-      if (Status status = Decide(kind); !status.ok()) return status;
-    }
+    // (Its LF, or as many bytes as tell, decide it: nothing is left then.)
+    const HeaderLine kind = ClassifyHeaderLine(held_, false);
+    if (kind == HeaderLine::kUndecided) return {};
+    if (Status status = Decide(kind); !status.ok()) return status;
   }
-  return Pass(data, n);
+  if (!open_ || n == 0) return n == 0 ? Status() : ForwardingWriter::Append(data, n);
+  const Walk walk = Follow(data, n);
+  if (walk.pass > 0) {
+    if (Status status = ForwardingWriter::Append(data, walk.pass); !status.ok()) return status;
+  }
+  switch (walk.next) {
+    case Next::kOpen:
+    case Next::kClosed: return {};
+    case Next::kHold: held_.assign(data + walk.pass, n - walk.pass); return {};
+    case Next::kGap: break;
+  }
+  ++added_;
+  open_ = false;
+  const std::string_view gap = Gap();
+  if (Status status = ForwardingWriter::Append(gap.data(), gap.size()); !status.ok()) return status;
+  return ForwardingWriter::Append(data + walk.pass, n - walk.pass);
 }
 
 Status HeaderGap::EndMessage(bool terminated) {
@@ -140,8 +155,33 @@ Status HeaderGap::EndMessage(bool terminated) {
 
 char* HeaderGap::Space(std::size_t* room) {
   if (!open_) return ForwardingWriter::Space(room);
-  *room = 0;
-  return nullptr;
+  // A held line start goes before anything else: through Append.
+  std::size_t inner_room = 0;
+  char* space = held_.empty() ? ForwardingWriter::Space(&inner_room) : nullptr;
+  if (space == nullptr || inner_room <= 2) {
+    *room = 0;
+    return nullptr;
+  }
+  space_ = space;
+  *room = inner_room - 2;  // the bytes of an empty line put in
+  return space;
+}
+
+Status HeaderGap::Commit(std::size_t n) {
+  if (!open_ || n == 0) return ForwardingWriter::Commit(n);
+  const Walk walk = Follow(space_, n);
+  switch (walk.next) {
+    case Next::kOpen:
+    case Next::kClosed: return ForwardingWriter::Commit(n);
+    case Next::kHold: held_.assign(space_ + walk.pass, n - walk.pass); return ForwardingWriter::Commit(walk.pass);
+    case Next::kGap: break;
+  }
+  ++added_;
+  open_ = false;
+  const std::string_view gap = Gap();
+  std::memmove(space_ + walk.pass + gap.size(), space_ + walk.pass, n - walk.pass);
+  std::memcpy(space_ + walk.pass, gap.data(), gap.size());
+  return ForwardingWriter::Commit(n + gap.size());
 }
 
 }  // namespace velmora

@@ -37,8 +37,10 @@ bool HeaderRunsIntoText(std::string_view text);
 
 // Passes each message on, with the empty line put in where its header
 // section runs straight into its text, ended as the line before it (CR LF
-// or LF). Offers no room in place while the header section is open, since
-// it may have to hold a line's first bytes back.
+// or LF). While the header section is open it offers the room of the
+// writer behind it, less the bytes of an empty line, and looks at what is
+// committed there in place; none while it holds a line's first bytes back,
+// which it does when they do not yet tell what the line is.
 class HeaderGap final : public ForwardingWriter {
  public:
   using ForwardingWriter::ForwardingWriter;
@@ -47,22 +49,37 @@ class HeaderGap final : public ForwardingWriter {
   Status Append(const char* data, std::size_t n) override;
   Status EndMessage(bool terminated) override;
   char* Space(std::size_t* room) override;
-  Status Commit(std::size_t n) override { return open_ ? Status() : ForwardingWriter::Commit(n); }
+  Status Commit(std::size_t n) override;
 
   // Messages that were given the empty line.
   std::uint64_t added() const { return added_; }
 
  private:
+  // What follows the bytes of a piece that Follow lets pass as they are.
+  enum class Next {
+    kOpen,    // nothing: the piece ended inside the header section
+    kClosed,  // nothing: the header section ended with an empty line
+    kGap,     // the empty line, and then the rest of the piece
+    kHold,    // the rest is the first bytes of a line, held back
+  };
+  struct Walk {
+    std::size_t pass = 0;
+    Next next = Next::kOpen;
+  };
+  // Follows the header section's lines through data[0, n), with no line
+  // start held.
+  Walk Follow(const char* data, std::size_t n);
   // Hands on the held first bytes of a line once its kind is known.
   Status Decide(HeaderLine kind);
-  // Hands bytes on, unless there are none.
-  Status Pass(const char* data, std::size_t n) { return n == 0 ? Status() : ForwardingWriter::Append(data, n); }
+  // The empty line, ended as the line before it.
+  std::string_view Gap() const { return crlf_ ? std::string_view("\r\n", 2) : std::string_view("\n", 1); }
 
-  bool open_ = false;     // in the header section
-  bool in_line_ = false;  // in a field or continuation line, past its first bytes
-  bool last_cr_ = false;  // the last byte handed on was CR
-  bool crlf_ = true;      // the last line handed on ended with CR LF
-  std::string held_;      // the first bytes of the current line, not yet classified
+  bool open_ = false;      // in the header section
+  bool in_line_ = false;   // in a field or continuation line, past its first bytes
+  bool last_cr_ = false;   // the last byte handed on was CR
+  bool crlf_ = true;       // the last line handed on ended with CR LF
+  std::string held_;       // the first bytes of the current line, not yet classified
+  char* space_ = nullptr;  // the room offered last
   std::uint64_t added_ = 0;
 };
 
