@@ -23,6 +23,7 @@
 #include "random_mailbox.h"
 #include "reference_model.h"
 #include "scanner.h"
+#include "text_scan.h"
 
 namespace velmora {
 namespace {
@@ -494,6 +495,64 @@ TEST(Differential, AMessageBehindACutIsFoundWhereverTheWindowEnds) {
       const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, outside, window);
       ASSERT_EQ(writer.texts, expected.texts);
       ASSERT_EQ(outcome.behind_cuts, expected.behind_cuts);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Takes the messages in place, in pieces of the room it offers.
+class RoomCollectingWriter final : public FinalWriter {
+ public:
+  explicit RoomCollectingWriter(std::size_t room) : room_(room), buffer_(room + kScratchSlack, '\0') {}
+  Status BeginMessage(std::uint64_t) override {
+    texts.emplace_back();
+    return {};
+  }
+  Status Append(const char* data, std::size_t n) override {
+    texts.back().append(data, n);
+    return {};
+  }
+  Status EndMessage(bool) override { return {}; }
+  char* Space(std::size_t* room) override {
+    *room = room_;
+    return buffer_.data();
+  }
+  Status Commit(std::size_t n) override { return Append(buffer_.data(), n); }
+  std::vector<std::string> texts;
+
+ private:
+  std::size_t room_;
+  std::string buffer_;
+};
+
+// A message behind a cut, its NUL and its start at every place relative to
+// the end of a piece of the room the writer offers in place, on each code
+// path, under each rule.
+TEST(Differential, AMessageBehindACutIsFoundWhereverTheWritersRoomEnds) {
+  const std::string cut =
+      "Date: 1\r\n\r\n" + std::string(300, 'b') + std::string(37, '\0') + "Date: 2\r\n\r\nsecond\r\n.\r\n";
+  std::string mailbox = cut + std::string(1024 - cut.size(), '\0') + "Date: 3\r\n\r\nthird\r\n.\r\n";
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (const HiddenRule& hidden : kHiddenRules) {
+      const testing::ModelResult expected = testing::ReferenceExport(mailbox, true, false, hidden.model);
+      ASSERT_EQ(expected.behind_cuts, hidden.engine == HiddenStarts::kNotLooked ? 0u : 1u);
+      for (std::size_t room = 256; room <= 400; ++room) {
+        SCOPED_TRACE(std::string(CodePathName(path)) + hidden.name + ", room " + std::to_string(room));
+        testing::MemorySource source(mailbox);
+        RoomCollectingWriter writer(room);
+        OutsideScan outside;
+        outside.hidden = hidden.engine;
+        const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, outside);
+        ASSERT_EQ(writer.texts, expected.texts);
+        ASSERT_EQ(outcome.behind_cuts, expected.behind_cuts);
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "reference_model.h"
@@ -78,13 +79,90 @@ TEST(HeaderGap, PutsTheEmptyLineInWhereverTheTextIsCut) {
   }
 }
 
-TEST(HeaderGap, OffersNoRoomUntilTheHeaderSectionEnds) {
-  Text text;
-  HeaderGap gap(text);
-  std::size_t room = 1;
+// Collects the one message it is handed, offering room in place.
+class Room final : public FinalWriter {
+ public:
+  Status BeginMessage(std::uint64_t /*offset*/) override {
+    text.clear();
+    return {};
+  }
+  Status Append(const char* data, std::size_t n) override {
+    text.append(data, n);
+    return {};
+  }
+  Status EndMessage(bool /*terminated*/) override { return {}; }
+  char* Space(std::size_t* room) override {
+    // Anything past what the room may hold, or past a commit, shows.
+    buffer_.assign(kRoom + kSlack, '#');
+    *room = kRoom;
+    return buffer_.data();
+  }
+  Status Commit(std::size_t n) override {
+    EXPECT_LE(n, kRoom);
+    text.append(buffer_.data(), n);
+    return {};
+  }
+  static constexpr std::size_t kRoom = 2100;
+  static constexpr std::size_t kSlack = 128;
+  std::string text;
+
+ private:
+  std::string buffer_;
+};
+
+// Hands text[from, to) on as the scan does: in place where the gap offers
+// room enough, else through Append.
+void HandOn(HeaderGap& gap, const std::string& text, std::size_t from, std::size_t to) {
+  std::size_t room = 0;
+  char* space = gap.Space(&room);
+  if (space == nullptr || room < to - from) {
+    ASSERT_TRUE(gap.Append(text.data() + from, to - from).ok());
+    return;
+  }
+  // The scan may scribble past what it commits.
+  std::fill_n(space, room, '~');
+  std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to), space);
+  ASSERT_TRUE(gap.Commit(to - from).ok());
+}
+
+TEST(HeaderGap, PutsTheEmptyLineInWhereverTheTextIsCutInPlace) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      Room room;
+      HeaderGap gap(room);
+      ASSERT_TRUE(gap.BeginMessage(0).ok());
+      HandOn(gap, c.text, 0, cut);
+      HandOn(gap, c.text, cut, c.text.size());
+      ASSERT_TRUE(gap.EndMessage(true).ok());
+      ASSERT_EQ(room.text, c.expected) << "cut at " << cut;
+      EXPECT_EQ(gap.added(), c.expected != c.text ? 1u : 0u);
+    }
+  }
+}
+
+TEST(HeaderGap, OffersRoomForTheEmptyLineAndNoneWhileALineStartIsHeld) {
+  Room inner;
+  HeaderGap gap(inner);
+  std::size_t room = 0;
   ASSERT_TRUE(gap.BeginMessage(0).ok());
+  ASSERT_NE(gap.Space(&room), nullptr);
+  EXPECT_EQ(room, Room::kRoom - 2);
+  // "Subj" does not yet tell a field from text.
+  const std::string start = "Date: x\r\nSubj";
+  std::copy(start.begin(), start.end(), gap.Space(&room));
+  ASSERT_TRUE(gap.Commit(start.size()).ok());
+  EXPECT_EQ(inner.text, "Date: x\r\n");
   EXPECT_EQ(gap.Space(&room), nullptr);
   EXPECT_EQ(room, 0u);
+  const std::string rest = "ect: y\r\n";
+  ASSERT_TRUE(gap.Append(rest.data(), rest.size()).ok());
+  EXPECT_NE(gap.Space(&room), nullptr);
+  // Past the header section, the inner writer's room as it is.
+  ASSERT_TRUE(gap.Append("\r\n", 2).ok());
+  ASSERT_NE(gap.Space(&room), nullptr);
+  EXPECT_EQ(room, Room::kRoom);
+  EXPECT_EQ(inner.text, "Date: x\r\nSubject: y\r\n\r\n");
 }
 
 }  // namespace

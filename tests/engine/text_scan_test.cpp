@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "on_path.h"
@@ -69,6 +70,66 @@ TEST(UnstuffDots, DropsEachLineStartDotAndStopsAtTheEndLine) {
       EXPECT_EQ(run.end_line, c.end_line != kNone);
       EXPECT_EQ(run.consumed, consumed);
       EXPECT_EQ(out.substr(0, run.produced), expected);
+    }
+  }
+}
+
+// Bytes behind a NUL that may begin a message start, placed where the
+// vector forms cut their blocks and where they hand the last bytes to the
+// portable loop.
+struct BehindNulCase {
+  const char* name;
+  std::vector<std::pair<std::size_t, std::string>> placed;  // over 300 bytes of "x"
+  std::size_t behind;                                       // the first byte to stop before behind a NUL; npos: none
+  std::size_t end_line;                                     // where the end line is; npos: none
+};
+
+using std::string_literals::operator""s;
+
+const BehindNulCase kBehindNulCases[] = {
+    {"a D after a NUL", {{40, "\0D"s}}, 41, kNone},
+    {"an r after a NUL", {{40, "\0r"s}}, 41, kNone},
+    {"an x after a NUL", {{40, "\0x"s}}, kNone, kNone},
+    {"a NUL at the end of a 32-byte block, R after it", {{31, "\0R"s}}, 32, kNone},
+    {"a NUL at the end of a 64-byte block, d after it", {{63, "\0d"s}}, 64, kNone},
+    {"a run of NULs over a block's end", {{20, std::string(12, '\0') + "D"}}, 32, kNone},
+    {"a run of NULs ending on a block's last byte", {{90, std::string(6, '\0') + "R"}}, 96, kNone},
+    {"a run of NULs, then no start", {{10, std::string(100, '\0') + "x"}}, kNone, kNone},
+    {"a D before its NUL does not count", {{40, "D\0"s}}, kNone, kNone},
+    {"an end line before the byte behind a NUL", {{40, "\n.\r\n"}, {50, "\0D"s}}, 51, 41},
+    {"the byte behind a NUL before an end line", {{40, "\0D"s}, {50, "\n.\r\n"}}, 41, 51},
+    {"a stuffed dot before the byte behind a NUL", {{40, "\n.a"}, {50, "\0D"s}}, 51, kNone},
+    {"behind a NUL in the portable rest", {{296, "\0D"s}}, 297, kNone},
+    {"a NUL last before AVX2's portable rest", {{255, "\0D"s}}, 256, kNone},
+    {"a NUL last before AVX-512's portable rest", {{191, "\0d"s}}, 192, kNone},
+    {"a NUL as the last byte", {{299, "\0"s}}, kNone, kNone},
+    {"a D first, with nothing before it", {{0, "D"}}, kNone, kNone},
+};
+
+TEST(UnstuffDots, StopsBehindANulOnlyWhenAsked) {
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (const BehindNulCase& c : kBehindNulCases) {
+      SCOPED_TRACE(std::string(CodePathName(path)) + " path: " + c.name);
+      std::string in(300, 'x');
+      for (const auto& [at, text] : c.placed) in.replace(at, text.size(), text);
+      for (const bool stop_behind_nul : {false, true}) {
+        SCOPED_TRACE(stop_behind_nul ? "stopping behind a NUL" : "not stopping behind a NUL");
+        const std::size_t behind = stop_behind_nul ? c.behind : kNone;
+        const std::size_t consumed = std::min({behind, c.end_line, in.size()});
+        std::string expected;
+        for (std::size_t i = 0; i < consumed; ++i) {
+          if (!(in[i] == '.' && i > 0 && in[i - 1] == '\n')) expected += in[i];
+        }
+        std::string out(in.size() + kScratchSlack, '\0');
+        const UnstuffRun run =
+            UnstuffDots(in.data(), in.size(), in.data() + in.size(), false, out.data(), stop_behind_nul);
+        EXPECT_EQ(run.consumed, consumed);
+        EXPECT_EQ(run.end_line, consumed == c.end_line);
+        EXPECT_EQ(run.behind_nul, consumed == behind);
+        EXPECT_EQ(out.substr(0, run.produced), expected);
+      }
     }
   }
 }
