@@ -250,6 +250,8 @@ TEST(Differential, TheWalkAfterAnOffGridMessageFoundLateStaysInTheWindow) {
 // Each message's text, as the scan hands it over.
 class CollectingWriter final : public FinalWriter {
  public:
+  // With room, takes the messages in place, in pieces of that size.
+  explicit CollectingWriter(std::size_t room = 0) : room_(room), buffer_(room + kScratchSlack, '\0') {}
   Status BeginMessage(std::uint64_t) override {
     texts.emplace_back();
     return {};
@@ -259,7 +261,16 @@ class CollectingWriter final : public FinalWriter {
     return {};
   }
   Status EndMessage(bool) override { return {}; }
+  char* Space(std::size_t* room) override {
+    *room = room_;
+    return room_ == 0 ? nullptr : buffer_.data();
+  }
+  Status Commit(std::size_t n) override { return Append(buffer_.data(), n); }
   std::vector<std::string> texts;
+
+ private:
+  std::size_t room_;
+  std::string buffer_;
 };
 
 // An intact mailbox with bytes cut out or put in at one place: with off-grid
@@ -505,31 +516,6 @@ TEST(Differential, AMessageBehindACutIsFoundWhereverTheWindowEnds) {
 namespace velmora {
 namespace {
 
-// Takes the messages in place, in pieces of the room it offers.
-class RoomCollectingWriter final : public FinalWriter {
- public:
-  explicit RoomCollectingWriter(std::size_t room) : room_(room), buffer_(room + kScratchSlack, '\0') {}
-  Status BeginMessage(std::uint64_t) override {
-    texts.emplace_back();
-    return {};
-  }
-  Status Append(const char* data, std::size_t n) override {
-    texts.back().append(data, n);
-    return {};
-  }
-  Status EndMessage(bool) override { return {}; }
-  char* Space(std::size_t* room) override {
-    *room = room_;
-    return buffer_.data();
-  }
-  Status Commit(std::size_t n) override { return Append(buffer_.data(), n); }
-  std::vector<std::string> texts;
-
- private:
-  std::size_t room_;
-  std::string buffer_;
-};
-
 // A message behind a cut, its NUL and its start at every place relative to
 // the end of a piece of the room the writer offers in place, on each code
 // path, under each rule.
@@ -546,7 +532,7 @@ TEST(Differential, AMessageBehindACutIsFoundWhereverTheWritersRoomEnds) {
       for (std::size_t room = 256; room <= 400; ++room) {
         SCOPED_TRACE(std::string(CodePathName(path)) + hidden.name + ", room " + std::to_string(room));
         testing::MemorySource source(mailbox);
-        RoomCollectingWriter writer(room);
+        CollectingWriter writer(room);
         OutsideScan outside;
         outside.hidden = hidden.engine;
         const ScanOutcome outcome = ScanMailbox(source, writer, InnerStarts::kSkipLineStarts, outside);

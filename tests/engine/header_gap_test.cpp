@@ -12,9 +12,10 @@
 namespace velmora {
 namespace {
 
-// Collects the one message it is handed.
+// Collects the one message it is handed; with in_place, offers room.
 class Text final : public FinalWriter {
  public:
+  explicit Text(bool in_place = false) : in_place_(in_place) {}
   Status BeginMessage(std::uint64_t /*offset*/) override {
     text.clear();
     return {};
@@ -24,7 +25,25 @@ class Text final : public FinalWriter {
     return {};
   }
   Status EndMessage(bool /*terminated*/) override { return {}; }
+  char* Space(std::size_t* room) override {
+    *room = in_place_ ? kRoom : 0;
+    if (!in_place_) return nullptr;
+    // Anything past what the room may hold, or past a commit, shows.
+    buffer_.assign(kRoom + kSlack, '#');
+    return buffer_.data();
+  }
+  Status Commit(std::size_t n) override {
+    EXPECT_LE(n, kRoom);
+    text.append(buffer_.data(), n);
+    return {};
+  }
+  static constexpr std::size_t kRoom = 2100;
+  static constexpr std::size_t kSlack = 128;
   std::string text;
+
+ private:
+  bool in_place_;
+  std::string buffer_;
 };
 
 struct Case {
@@ -79,37 +98,6 @@ TEST(HeaderGap, PutsTheEmptyLineInWhereverTheTextIsCut) {
   }
 }
 
-// Collects the one message it is handed, offering room in place.
-class Room final : public FinalWriter {
- public:
-  Status BeginMessage(std::uint64_t /*offset*/) override {
-    text.clear();
-    return {};
-  }
-  Status Append(const char* data, std::size_t n) override {
-    text.append(data, n);
-    return {};
-  }
-  Status EndMessage(bool /*terminated*/) override { return {}; }
-  char* Space(std::size_t* room) override {
-    // Anything past what the room may hold, or past a commit, shows.
-    buffer_.assign(kRoom + kSlack, '#');
-    *room = kRoom;
-    return buffer_.data();
-  }
-  Status Commit(std::size_t n) override {
-    EXPECT_LE(n, kRoom);
-    text.append(buffer_.data(), n);
-    return {};
-  }
-  static constexpr std::size_t kRoom = 2100;
-  static constexpr std::size_t kSlack = 128;
-  std::string text;
-
- private:
-  std::string buffer_;
-};
-
 // Hands text[from, to) on as the scan does: in place where the gap offers
 // room enough, else through Append.
 void HandOn(HeaderGap& gap, const std::string& text, std::size_t from, std::size_t to) {
@@ -129,7 +117,7 @@ TEST(HeaderGap, PutsTheEmptyLineInWhereverTheTextIsCutInPlace) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
-      Room room;
+      Text room(true);
       HeaderGap gap(room);
       ASSERT_TRUE(gap.BeginMessage(0).ok());
       HandOn(gap, c.text, 0, cut);
@@ -142,12 +130,12 @@ TEST(HeaderGap, PutsTheEmptyLineInWhereverTheTextIsCutInPlace) {
 }
 
 TEST(HeaderGap, OffersRoomForTheEmptyLineAndNoneWhileALineStartIsHeld) {
-  Room inner;
+  Text inner(true);
   HeaderGap gap(inner);
   std::size_t room = 0;
   ASSERT_TRUE(gap.BeginMessage(0).ok());
   ASSERT_NE(gap.Space(&room), nullptr);
-  EXPECT_EQ(room, Room::kRoom - 2);
+  EXPECT_EQ(room, Text::kRoom - 2);
   // "Subj" does not yet tell a field from text.
   const std::string start = "Date: x\r\nSubj";
   std::copy(start.begin(), start.end(), gap.Space(&room));
@@ -161,7 +149,7 @@ TEST(HeaderGap, OffersRoomForTheEmptyLineAndNoneWhileALineStartIsHeld) {
   // Past the header section, the inner writer's room as it is.
   ASSERT_TRUE(gap.Append("\r\n", 2).ok());
   ASSERT_NE(gap.Space(&room), nullptr);
-  EXPECT_EQ(room, Room::kRoom);
+  EXPECT_EQ(room, Text::kRoom);
   EXPECT_EQ(inner.text, "Date: x\r\nSubject: y\r\n\r\n");
 }
 
