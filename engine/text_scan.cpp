@@ -161,9 +161,9 @@ Mask MayBeginStarts(const char* p, Mask behind) {
   return kept;
 }
 
-// With kStopBehindNul, a block with a NUL, or after one that ended with a
-// NUL, also looks for a byte behind a NUL; most blocks have neither, and
-// pay one comparison more.
+// With kStopBehindNul, a block with a NUL also looks for a byte behind
+// one, the byte after the block too, so that a block without a NUL passes
+// with one comparison and a test more.
 template <bool kStopBehindNul>
 __attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, std::size_t n, const char* readable_end,
                                                                 bool line_start, char* out) {
@@ -175,16 +175,14 @@ __attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, 
   const char* const end = in + n;
   char* o = out;
   std::uint32_t carry = line_start ? 1 : 0;
-  std::uint32_t nul_carry = 0;  // the block before ended with a NUL
   while (end - p >= 64) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
     const std::uint32_t stuffed =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, dots))) & ((lf << 1) | carry);
     carry = lf >> 31;
-    std::uint32_t nul = 0;
-    if constexpr (kStopBehindNul) nul = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, nuls)));
-    if ((stuffed | nul | nul_carry) == 0) {
+    const __m256i nul_bytes = _mm256_cmpeq_epi8(v, nuls);
+    if (stuffed == 0 && (!kStopBehindNul || _mm256_testz_si256(nul_bytes, nul_bytes) != 0)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
       o += 32;
       p += 32;
@@ -196,17 +194,20 @@ __attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, 
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), crs))) &
         static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), lfs)));
-    std::uint32_t stops = ends;
-    if (kStopBehindNul && (nul | nul_carry) != 0) {
-      stops |= MayBeginStarts(p, ((nul << 1) | nul_carry) & ~nul);
-      nul_carry = nul >> 31;
+    // Bit 32 is the byte after the block.
+    std::uint64_t stops = ends;
+    if constexpr (kStopBehindNul) {
+      const auto nul = static_cast<std::uint32_t>(_mm256_movemask_epi8(nul_bytes));
+      if (nul != 0) {
+        stops |= MayBeginStarts(p, (std::uint64_t{nul} << 1) & ~std::uint64_t{nul});
+      }
     }
-    const unsigned take = stops != 0 ? _tzcnt_u32(stops) : 32;
+    const unsigned take = stops != 0 ? static_cast<unsigned>(_tzcnt_u64(stops)) : 32;
     const unsigned dropped = StoreDropping(o, p, v, take < 32 ? stuffed & ((std::uint32_t{1} << take) - 1) : stuffed);
     o += take - dropped;
     p += take;
     if (stops != 0) {
-      const bool end_line = (ends >> take & 1) != 0;
+      const bool end_line = (std::uint64_t{ends} >> take & 1) != 0;
       return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), end_line, !end_line};
     }
   }
