@@ -1,5 +1,6 @@
 #include "header_gap.h"
 
+#include <array>
 #include <cstring>
 
 namespace velmora {
@@ -10,8 +11,14 @@ namespace {
 constexpr std::size_t kColonWithin = 998;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-// The bytes of a field name: printable ASCII but ":".
-bool IsNameByte(char c) { return c >= 33 && c <= 126 && c != ':'; }
+// The bytes of a field name: printable ASCII but ":". A table, since
+// every message's first lines are read byte by byte.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 33; c <= 126; ++c) table[static_cast<std::size_t>(c)] = c != ':';
+  return table;
+}();
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
