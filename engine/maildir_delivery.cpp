@@ -1,6 +1,9 @@
 #include "maildir_delivery.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 
 #include "mailbox_format.h"
 #include "message_digest.h"
@@ -154,8 +157,17 @@ void MaildirDelivery::MakeIdentity(std::uint64_t offset, char (&text)[48]) const
     bytes = bytes.substr(0, end_line + 1);
   }
   const std::uint64_t digest = DigestOn(kDigestStart, bytes);
-  std::snprintf(text, sizeof text, "V%llxH%016llx", static_cast<unsigned long long>(offset),
-                static_cast<unsigned long long>(digest));
+  // "V", the offset in hex, "H", the digest in 16 hex digits; without
+  // printf, which cost a one-line message more than its copy.
+  char* at = text;
+  *at++ = 'V';
+  at = std::to_chars(at, std::end(text), offset, 16).ptr;
+  *at++ = 'H';
+  char digits[16];
+  const char* const digits_end = std::to_chars(std::begin(digits), std::end(digits), digest, 16).ptr;
+  at = std::fill_n(at, std::end(digits) - digits_end, '0');
+  at = std::copy(static_cast<const char*>(digits), digits_end, at);
+  *at = '\0';
 }
 
 void MaildirDelivery::ListDelivered() {
