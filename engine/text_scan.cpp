@@ -182,7 +182,7 @@ __attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, 
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, dots))) & ((lf << 1) | carry);
     carry = lf >> 31;
     const __m256i nul_bytes = _mm256_cmpeq_epi8(v, nuls);
-    if (stuffed == 0 && (!kStopBehindNul || _mm256_testz_si256(nul_bytes, nul_bytes) != 0)) {
+    if (stuffed == 0 && (!kStopBehindNul || _mm256_testz_si256(nul_bytes, nul_bytes) != 0)) [[likely]] {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
       o += 32;
       p += 32;
@@ -194,22 +194,24 @@ __attribute__((target("avx2,bmi,bmi2"))) UnstuffRun UnstuffAvx2(const char* in, 
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), crs))) &
         static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), lfs)));
-    // Bit 32 is the byte after the block.
-    std::uint64_t stops = ends;
-    if constexpr (kStopBehindNul) {
-      const auto nul = static_cast<std::uint32_t>(_mm256_movemask_epi8(nul_bytes));
-      if (nul != 0) {
-        stops |= MayBeginStarts(p, (std::uint64_t{nul} << 1) & ~std::uint64_t{nul});
+    if (kStopBehindNul && _mm256_testz_si256(nul_bytes, nul_bytes) == 0) {
+      // Bit 32 is the byte after the block.
+      const auto nul = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(nul_bytes))};
+      const std::uint64_t stops = ends | MayBeginStarts(p, (nul << 1) & ~nul);
+      if (stops != 0) {
+        const auto take = static_cast<unsigned>(_tzcnt_u64(stops));
+        const std::uint32_t before = take < 32 ? stuffed & ((std::uint32_t{1} << take) - 1) : stuffed;
+        o += take - StoreDropping(o, p, v, before);
+        p += take;
+        const bool end_line = (std::uint64_t{ends} >> take & 1) != 0;
+        return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), end_line, !end_line};
       }
     }
-    const unsigned take = stops != 0 ? static_cast<unsigned>(_tzcnt_u64(stops)) : 32;
+    const unsigned take = ends != 0 ? _tzcnt_u32(ends) : 32;
     const unsigned dropped = StoreDropping(o, p, v, take < 32 ? stuffed & ((std::uint32_t{1} << take) - 1) : stuffed);
     o += take - dropped;
     p += take;
-    if (stops != 0) {
-      const bool end_line = (std::uint64_t{ends} >> take & 1) != 0;
-      return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), end_line, !end_line};
-    }
+    if (ends != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
   }
   return FinishUnstuffPortably<kStopBehindNul>(in, n, readable_end, line_start, out, p, o);
 }
