@@ -20,9 +20,8 @@ constexpr std::array<bool, 256> kNameBytes = [] {
 }();
 bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
-}  // namespace
-
-HeaderLine ClassifyHeaderLine(std::string_view start, bool complete) {
+// Inlined where Follow reads each message's first lines.
+[[gnu::always_inline]] inline HeaderLine Classify(std::string_view start, bool complete) {
   if (start.empty()) return complete ? HeaderLine::kEmpty : HeaderLine::kUndecided;
   const char first = start.front();
   if (IsBlank(first)) return HeaderLine::kContinuation;
@@ -40,6 +39,10 @@ HeaderLine ClassifyHeaderLine(std::string_view start, bool complete) {
   if (i < seen) return start[i] == ':' ? HeaderLine::kField : HeaderLine::kText;
   return complete || seen == kColonWithin ? HeaderLine::kText : HeaderLine::kUndecided;
 }
+
+}  // namespace
+
+HeaderLine ClassifyHeaderLine(std::string_view start, bool complete) { return Classify(start, complete); }
 
 bool HeaderRunsIntoText(std::string_view text) {
   for (std::size_t begin = 0; begin < text.size();) {
@@ -101,7 +104,7 @@ HeaderGap::Walk HeaderGap::Follow(const char* data, std::size_t n) {
     const std::size_t within = left < kColonWithin + 1 ? left : kColonWithin + 1;
     const char* lf = static_cast<const char*>(std::memchr(line, '\n', within));
     const std::size_t size = lf == nullptr ? within : static_cast<std::size_t>(lf - line) + 1;
-    switch (ClassifyHeaderLine(std::string_view(line, size), false)) {
+    switch (Classify(std::string_view(line, size), false)) {
       case HeaderLine::kUndecided: return {at, Next::kHold};
       case HeaderLine::kText: return {at, Next::kGap};
       case HeaderLine::kEmpty: open_ = false; return {n, Next::kClosed};
