@@ -23,9 +23,11 @@ static_assert(kLookahead >= kLongestPrefix && kLookahead >= kEndLineSize);
 // The scan's own buffer for writers without one, and the least room in a
 // writer's buffer worth filling in place.
 constexpr std::size_t kGatherSize = 64 * 1024;
-// How far a round of copying looks for the NUL a start hidden behind a cut
-// follows (where the format looks for those).
-constexpr std::uint64_t kHiddenProbe = 2048;
+// How far a listing's round looks for the NUL a start hidden behind a cut
+// follows: a short look first, as most messages end within it, then twice
+// as far each round, so that a long message takes few rounds.
+constexpr std::uint64_t kFirstHiddenProbe = 256;
+constexpr std::uint64_t kLongestHiddenProbe = 64 * 1024;
 constexpr std::size_t kSmallRoom = 256;
 
 constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
@@ -223,6 +225,7 @@ class Scan {
     std::uint64_t boundary = NextBoundaryAtOrAfter(start + 1);
     bool nested = false;
     std::uint64_t skipped = 0;  // counted once the message has ended with its end line
+    std::uint64_t hidden_probe = kFirstHiddenProbe;
 
     for (;;) {
       // One byte to process beyond the lookahead, or the end of the source.
@@ -247,9 +250,10 @@ class Scan {
       if (look && after_nul && StartsHidden(start, pos, limit)) {
         hidden = pos;
       } else if (look && summarize_body_) {
-        // At most kHiddenProbe bytes a round: filler that is not NUL must
+        // A round of hidden_probe bytes at most: filler that is not NUL must
         // not make each message search the rest of the window.
-        round_end = std::min(limit, pos + kHiddenProbe);
+        round_end = std::min(limit, pos + hidden_probe);
+        hidden_probe = std::min(2 * hidden_probe, kLongestHiddenProbe);
         if (const void* nul = std::memchr(chunk, '\0', static_cast<std::size_t>(round_end - pos))) {
           round_end = pos + static_cast<std::uint64_t>(static_cast<const char*>(nul) - chunk) + 1;
         }

@@ -196,6 +196,37 @@ TEST(Differential, ListingSummarizesBodiesToTheSameDescriptions) {
   EXPECT_GT(from_lines, 1000u);
 }
 
+// A listing looks for a start behind a cut a round at a time, each round
+// farther than the one before: the NUL and the start at every place
+// across the first rounds' ends, in a summarized body and in a header,
+// are found as a whole body's listing and the model find them.
+TEST(Differential, AListingFindsAMessageBehindACutWhereverItsRoundsEnd) {
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (const bool in_header : {false, true}) {
+      for (std::size_t length = 200; length <= 2000; length += 3) {
+        const std::string text = in_header ? "Date: 1\r\nX: " + std::string(length, 'h') + "\r\n"
+                                           : "Date: 1\r\n\r\n" + std::string(length, 'b');
+        const std::string cut = text + std::string(37, '\0') + "Date: 2\r\n\r\nsecond\r\n.\r\n";
+        const std::string mailbox = cut + std::string(512 - cut.size() % 512, '\0') + "Date: 3\r\n\r\nthird\r\n.\r\n";
+        const std::string where =
+            std::string(CodePathName(path)) + (in_header ? ", header " : ", body ") + std::to_string(length);
+        const std::vector<MessageInfo> summarized =
+            testing::Listed(mailbox, true, kDefaultWindowSize, nullptr, HiddenStarts::kAlsoExport);
+        const std::vector<MessageInfo> whole =
+            testing::Listed(mailbox, false, kDefaultWindowSize, nullptr, HiddenStarts::kAlsoExport);
+        ASSERT_EQ(summarized.size(), 3u) << where;
+        ASSERT_EQ(whole.size(), 3u) << where;
+        for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(testing::SameInfo(summarized[i], whole[i])) << where << i;
+        const std::uint64_t behind = text.size() + 37;
+        EXPECT_EQ(summarized[1].offset, behind) << where;
+        EXPECT_EQ(summarized[1].off_grid, behind % 512 != 0) << where;
+      }
+    }
+  }
+}
+
 // A message off the grid whose prefix was searched early, in a line longer
 // than a quarter of the window, is copied from where the window had already
 // moved past, and the window goes back to it; the grid start found before

@@ -45,9 +45,10 @@ class SkipCounter final : public ForwardingWriter {
 };
 
 // The listing of mailbox, off-grid messages included, read through a
-// window of the given size; *counts, when given, adds up the summaries.
+// window of the given size; *counts, when given, adds up the summaries;
+// hidden: what the scan does with a start behind a cut.
 inline std::vector<MessageInfo> Listed(std::string_view mailbox, bool summarized, std::size_t window,
-                                       SkipCounts* counts = nullptr) {
+                                       SkipCounts* counts = nullptr, HiddenStarts hidden = HiddenStarts::kNotLooked) {
   std::vector<MessageInfo> listed;
   const std::function<void(const MessageInfo&)> on_message = [&listed](const MessageInfo& m) { listed.push_back(m); };
   const std::function<void(const StretchInfo&)> on_stretch;
@@ -58,6 +59,7 @@ inline std::vector<MessageInfo> Listed(std::string_view mailbox, bool summarized
   MemorySource source(mailbox);
   OutsideScan outside;
   outside.export_off_grid = true;
+  outside.hidden = hidden;
   MessageWriter& head = !summarized ? static_cast<MessageWriter&>(whole) : counter;
   ScanMailbox(source, head, InnerStarts::kExportAll, outside, window);
   writer.HandOnLast();
