@@ -16,54 +16,14 @@
 
 namespace velmora {
 
-// The one thread a stage owns: a member of this type is where the stage
-// says that it runs work of its own, and what runs there (Start's run).
+// The thread, or threads, a stage owns to run the same work on, started
+// one by one (Start's run, the same for each): a member of this type is
+// where the stage says that it runs work of its own, and what runs there.
 // Everything else of the stage runs on the thread that hands work over.
-class StageThread {
- public:
-  StageThread() = default;
-  StageThread(const StageThread&) = delete;
-  StageThread& operator=(const StageThread&) = delete;
-  // The stage ends it (End) before what run uses is destroyed.
-  ~StageThread() {
-    if (thread_.joinable()) thread_.join();
-  }
-
-  // Starts run on the stage's thread. False when the system gives no
-  // thread: the stage's work then runs where it is handed over.
-  template <typename Run>
-  bool Start(Run run) {
-    try {
-      thread_ = std::thread(std::move(run));
-      return true;
-    } catch (const std::system_error&) {
-      return false;
-    }
-  }
-  bool running() const { return thread_.joinable(); }
-
-  // Tells the thread, which waits on handed_over (under mutex) for work or
-  // for *finishing, that no more comes, and waits until it has ended.
-  void End(std::mutex& mutex, bool* finishing, std::condition_variable& handed_over) {
-    if (!thread_.joinable()) return;
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      *finishing = true;
-    }
-    handed_over.notify_one();
-    thread_.join();
-  }
-
- private:
-  std::thread thread_;
-};
-
-// The threads a stage runs the same work on, started one by one (Start's
-// run, the same for each): a member of this type says where they run.
 class StageThreads {
  public:
   // most: the threads it may start.
-  explicit StageThreads(std::size_t most) { threads_.reserve(most); }
+  explicit StageThreads(std::size_t most) : most_(most) { threads_.reserve(most); }
   StageThreads(const StageThreads&) = delete;
   StageThreads& operator=(const StageThreads&) = delete;
   // The stage ends them (End) before what they use is destroyed.
@@ -72,10 +32,11 @@ class StageThreads {
   }
 
   // Starts one more thread, unless it has started the most it may or the
-  // system gives none (false).
+  // system gives none (false): with none, the stage's work runs where it
+  // is handed over.
   template <typename Run>
   bool Start(Run run) {
-    if (threads_.size() == threads_.capacity()) return false;
+    if (threads_.size() == most_) return false;
     try {
       threads_.emplace_back(std::move(run));
       return true;
@@ -85,8 +46,10 @@ class StageThreads {
   }
   std::size_t count() const { return threads_.size(); }
 
-  // As StageThread::End, for every thread started.
+  // Tells the threads, which wait on handed_over (under mutex) for work or
+  // for *finishing, that no more comes, and waits until they have ended.
   void End(std::mutex& mutex, bool* finishing, std::condition_variable& handed_over) {
+    if (threads_.empty()) return;
     {
       const std::lock_guard<std::mutex> lock(mutex);
       *finishing = true;
@@ -97,6 +60,7 @@ class StageThreads {
   }
 
  private:
+  const std::size_t most_;
   std::vector<std::thread> threads_;
 };
 

@@ -198,9 +198,8 @@ Failure CheckEmlFolder(const ExportRun& run, std::vector<bool>* same) {
   Outside outside = run.outside;
   outside.salvage = nullptr;
   outside.note_stretches = false;
-  const InnerStarts inner = options.every_start ? InnerStarts::kExportAll : InnerStarts::kSkipLineStarts;
-  Scanned scanned =
-      Scan(run.mailbox, run.mailbox_path, chain.head(), inner, options.progress, chain.counter(), outside);
+  Scanned scanned = Scan(run.mailbox, run.mailbox_path, chain.head(), InnerStartsFor(parts, options), options.progress,
+                         chain.counter(), outside);
   if (comparison.done()) return {};
   if (scanned.mailbox_ending.failed()) return std::move(scanned.mailbox_ending);
   for (const auto& [number, content] : earlier.by_number) {

@@ -37,10 +37,8 @@ ExportResult WithFailure(ExportResult result, Failure failure) {
 // mailbox into it and closes the output.
 Written ExportThrough(const ExportRun& run, const FormatParts& parts, FormatOutput& output, Scanned* scanned) {
   WriterChain chain(output.writer(), run.options, &parts);
-  const InnerStarts inner =
-      parts.exports_every_start || run.options.every_start ? InnerStarts::kExportAll : InnerStarts::kSkipLineStarts;
-  *scanned =
-      Scan(run.mailbox, run.mailbox_path, chain.head(), inner, run.options.progress, chain.counter(), run.outside);
+  *scanned = Scan(run.mailbox, run.mailbox_path, chain.head(), InnerStartsFor(parts, run.options), run.options.progress,
+                  chain.counter(), run.outside);
   Written written = output.Close(*scanned);
   written.misread_messages = chain.misread();
   written.misread_from_lines = chain.misread_from_lines();

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "format_output.h"
+#include "scanner.h"
 #include "velmora/formats.h"
+#include "velmora/options.h"
 
 namespace velmora {
 
@@ -28,5 +30,11 @@ struct FormatParts {
 
 // The row of a format (the default's for an unknown value).
 const FormatParts& PartsOf(Format format);
+
+// What a scan for the format's export, with options, does with a message
+// start at a line start inside a message.
+inline InnerStarts InnerStartsFor(const FormatParts& parts, const ExportOptions& options) {
+  return parts.exports_every_start || options.every_start ? InnerStarts::kExportAll : InnerStarts::kSkipLineStarts;
+}
 
 }  // namespace velmora

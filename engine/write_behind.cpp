@@ -37,7 +37,7 @@ bool WriteBehind::Start() {
 }
 
 Status WriteBehind::Drain() {
-  if (writer_thread_.running()) HandOver();
+  if (writer_thread_.count() != 0) HandOver();
   writer_thread_.End(mutex_, &handing_.finishing, handed_over_);
   return Failed();
 }

@@ -160,7 +160,7 @@ class WriteBehind final : public MessageWriter {
     std::uint64_t messages_begun = 0;
   };
   alignas(64) Writing writing_;
-  StageThread writer_thread_;  // replays the calls into inner_ (Run, Replay)
+  StageThreads writer_thread_{1};  // replays the calls into inner_ (Run, Replay)
 };
 
 }  // namespace velmora
