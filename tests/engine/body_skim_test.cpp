@@ -86,7 +86,8 @@ TEST(SkimBody, FollowsTheBodyAsItsCopyReads) {
       std::string out(body.size() + kScratchSlack, '\0');
       const char* const end = body.data() + body.size();
       const UnstuffRun copied = UnstuffDots(body.data(), body.size(), end, line_start, out.data());
-      const std::string text = (line_start ? "" : "x") + out.substr(0, copied.produced);
+      std::string text = line_start ? "" : "x";
+      text.append(out, 0, copied.produced);
       const bool from_line = testing::ReferenceClassicMisread(text, false);
 
       // Cut into pieces of 1 to 3, 80 or 400 bytes (the vector loop takes

@@ -48,8 +48,10 @@ std::string Mailbox(int messages, std::size_t body) {
 
 // The message's number in a Maildir name, "Q000700" for 700.
 std::string MaildirNumber(int number) {
-  std::string digits = std::to_string(number);
-  return "Q" + std::string(6 - digits.size(), '0') + digits;
+  const std::string digits = std::to_string(number);
+  std::string text = "Q";
+  text.append(6 - digits.size(), '0');
+  return text + digits;
 }
 
 class MessageFileThreads : public ::testing::Test {
