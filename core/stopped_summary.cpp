@@ -12,6 +12,9 @@ std::string Messages(std::uint64_t n) {
 }  // namespace
 
 std::string StoppedSummary(const ExportStats& stats, const std::string& output) {
+  // Stopped before the export read the mailbox (while it checked what the
+  // output held): what stands there is another run's, untouched.
+  if (stats.messages == 0 && stats.bytes_read == 0) return TextWith(TextId::kStoppedNothingWritten, {output});
   if (!stats.kept_file.empty() && stats.messages > 0) {
     return TextWith(TextId::kStoppedKept,
                     {output, Messages(stats.messages - 1), std::to_string(stats.messages), stats.kept_file});

@@ -187,11 +187,19 @@ Failure CheckEmlFolder(const ExportRun& run, std::vector<bool>* same) {
   same->assign(earlier.highest + 1, false);
 
   // The scan the export will make, into the comparison instead of files.
-  // It reports no progress: the export's reports, and a stop asked for
-  // through them, begin with the export's own scan.
+  // Its reports say that nothing is exported yet, so that the bar and the
+  // counts of the export's own scan do not run twice; they are there for
+  // a stop, which may be asked for long before this scan ends.
   ExportOptions options = run.options;
   options.count_misread = false;
-  options.progress = nullptr;
+  const ProgressCallback& told = run.options.progress;
+  if (told) {
+    options.progress = [&told](const Progress& checked) {
+      Progress nothing_yet;
+      nothing_yet.mailbox_size = checked.mailbox_size;
+      return told(nothing_yet);
+    };
+  }
   const FormatParts& parts = PartsOf(Format::kEml);
   TextsAgainstFiles comparison(earlier, *same);
   WriterChain chain(comparison, options, &parts);

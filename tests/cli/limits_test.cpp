@@ -310,8 +310,12 @@ TEST(Limits, ARerunEndedInsideAMessageLeavesItsEarlierFileAsItWas) {
   EXPECT_EQ(sizes_now(), complete);
   EXPECT_EQ(FilesIn(out), 4u);
 
+  // The first report comes from the check of the folder's files, which
+  // reads the mailbox through before anything is written: the stop is
+  // asked for at the export's own.
   cli::Environment environment;
-  environment.stop_request = [] { return SIGTERM; };
+  int asked = 0;
+  environment.stop_request = [&asked] { return ++asked > 1 ? SIGTERM : 0; };
   std::ostringstream err;
   EXPECT_EQ(cli::Run({"velmora-export", "--format", "eml", box, out}, ignored, err, environment), 128 + SIGTERM);
   EXPECT_EQ(err.str(), "velmora-export: stopped: " + out + " holds 3 messages; message 4 was cut short and left " +

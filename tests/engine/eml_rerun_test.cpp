@@ -13,6 +13,7 @@
 #include "blocks.h"
 #include "temp_dir.h"
 #include "velmora/core/failure_text.h"
+#include "velmora/core/stopped_summary.h"
 #include "velmora/export.h"
 #include "velmora/platform/file_system.h"
 
@@ -211,6 +212,46 @@ TEST_F(EmlRerun, OnlyThisMailboxsOwnEarlierExportIsExportedInto) {
     EXPECT_EQ(kept, row.already_there);
     EXPECT_EQ(result.stats.bytes_written, placed_bytes);
   }
+}
+
+// The check reads the mailbox through before the export writes a file: a
+// stop asked for meanwhile ends the export there, with the folder as it was.
+TEST_F(EmlRerun, AStopDuringTheCheckLeavesTheFolderAsItWas) {
+  // Larger than two progress reports' worth, so that the check reports
+  // before it reaches the last message.
+  std::string mailbox;
+  const std::string line(78, 'x');
+  for (int i = 0; i < 640; ++i) {
+    std::string text = "Date: 1\r\nSubject: " + std::to_string(i) + "\r\n\r\n";
+    while (text.size() < 16 * 1024 - 600) text += line + "\r\n";
+    mailbox += Block(text + ".\r\n");
+  }
+  ASSERT_TRUE(Run(mailbox, out_).ok());
+  // Only the last file left: the check cannot account for it before the end.
+  for (const auto& [name, bytes] : Look(out_)) {
+    if (name != "00640.eml") std::filesystem::remove(Utf8Path(out_ + "/" + name));
+  }
+  const Files before = Look(out_);
+  ASSERT_EQ(before.size(), 1u);
+
+  WriteFile(box_, mailbox);
+  ExportOptions options;
+  options.format = Format::kEml;
+  std::vector<Progress> reports;
+  options.progress = [&reports](const Progress& progress) {
+    reports.push_back(progress);
+    return ProgressReply::kStop;
+  };
+  const ExportResult result = Export(box_.c_str(), out_.c_str(), options);
+  EXPECT_EQ(result.kind, ExportError::kStopped);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].mailbox_size, mailbox.size());
+  EXPECT_EQ(reports[0].messages, 0u) << "the check's own count was reported";
+  EXPECT_EQ(result.stats.messages, 0u);
+  EXPECT_EQ(StoppedSummary(result.stats, out_), "stopped: nothing was written to " + out_);
+  const Files after = Look(out_);
+  EXPECT_EQ(after.size(), 1u);
+  EXPECT_TRUE(after == before) << "the folder was written into";
 }
 
 }  // namespace

@@ -380,7 +380,10 @@ TEST_F(Faults, AMessageCutShortNeverReplacesAnEarlierFile) {
       options.format = Format::kEml;
       options.file_system = &files;
       bool reported = false;
-      options.progress = [&](const Progress&) {
+      options.progress = [&](const Progress& progress) {
+        // The check of the earlier run's files reports nothing exported yet;
+        // the fault is meant for the export itself.
+        if (progress.bytes_scanned == 0) return ProgressReply::kGoOn;
         if (c.cut_mailbox && !reported) std::filesystem::resize_file(Utf8Path(src_), 6 << 20);
         const bool first = !reported;
         reported = true;

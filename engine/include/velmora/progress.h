@@ -21,6 +21,9 @@ enum class ProgressReply { kGoOn, kStop };
 // kStop (a cancel button, Ctrl-C) ends the export at the next report: the
 // result is kStopped, and what was written until then stays, flushed and
 // closed. The report after the scan is over cannot stop it any more.
+// An eml export into a folder that holds files reads the mailbox once
+// before, to check them: its reports then have bytes_scanned and messages
+// 0, and a stop there ends the export with nothing written.
 using ProgressCallback = std::function<ProgressReply(const Progress&)>;
 
 }  // namespace velmora
