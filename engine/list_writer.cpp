@@ -45,8 +45,16 @@ Status ListWriter::BeginMessage(std::uint64_t mailbox_offset) {
 
 Status ListWriter::Append(const char* data, std::size_t n) {
   info_.size += n;
-  if (!described_ && !(headers_.text().empty() && EndsWithEmptyLine(data, n) && DescribeInPlace(data, n))) {
-    headers_.Feed(data, n);
+  if (!described_) {
+    std::size_t section = 0;
+    if (headers_.text().empty() && EndsWithEmptyLine(data, n)) section = DescribeInPlace(data, n);
+    if (section > 0) {
+      // The section's lines were looked at already: only what follows it is fed.
+      data += section;
+      n -= section;
+    } else {
+      headers_.Feed(data, n);
+    }
   }
   misreading_.Feed(data, n);
   return {};
@@ -66,22 +74,37 @@ void ListWriter::Describe(const std::optional<std::string_view>* values, bool he
   described_ = true;
 }
 
-// What Describe finds in the section, in one pass over its lines: the
-// fields (the lines before the empty line are those of data[0, n)), and
-// whether one of them is text.
-bool ListWriter::DescribeInPlace(const char* data, std::size_t n) {
+// What Describe finds in the section, and what mail readers would misread
+// of it, in one pass over its lines (the lines before the empty line are
+// those of data[0, n)). A field line is read here; the rare others (text,
+// and a wanted field with continuation lines) are left to FieldSearch,
+// which reads them as FindHeaderFields does.
+std::size_t ListWriter::DescribeInPlace(const char* data, std::size_t n) {
   std::optional<std::string_view> values[3];
   FieldSearch search(kNames, 3, values, unfolded_);
   bool searching = true;
   bool into_text = false;
+  bool from_line = false;
   const std::string_view lines(data, n);
   const auto look = [&](std::size_t begin, std::size_t end) {
-    if (searching) searching = search.Line(lines, begin, end);
-    if (!into_text) into_text = ClassifyHeaderLine(lines.substr(begin, end - begin), true) == HeaderLine::kText;
+    const std::string_view line = lines.substr(begin, end - begin);
+    if (!from_line) from_line = ClassicMisreading::ReadsAsFromLine(line);
+    switch (ClassifyHeaderLine(line, true)) {
+      case HeaderLine::kField:
+        if (searching) searching = search.FieldLine(lines, begin, end);
+        return;
+      case HeaderLine::kContinuation: return;  // read with its field
+      default:
+        into_text = true;
+        if (searching) searching = search.Line(lines, begin, end);
+        return;
+    }
   };
-  if (HeaderCollector::WalkWholeSection(data, n, look) == 0) return false;
+  const std::size_t section = HeaderCollector::WalkWholeSection(data, n, look);
+  if (section == 0) return 0;
   Describe(values, into_text);
-  return true;
+  misreading_.TakeHeaderSection(from_line);
+  return section;
 }
 
 Status ListWriter::SkipBody(std::uint64_t size, bool from_line) {

@@ -48,8 +48,10 @@ class ListWriter final : public FinalWriter {
   void Describe(std::string_view headers);
   void Describe(const std::optional<std::string_view>* values, bool header_into_text);
   // Describes the message from a header section whole in data[0, n), where
-  // it lies; false (nothing described) when it is not whole there.
-  bool DescribeInPlace(const char* data, std::size_t n);
+  // it lies, and feeds the section to misreading_; returns where the
+  // section ends, after its empty line, or 0 (nothing described, nothing
+  // fed) when it is not whole there.
+  std::size_t DescribeInPlace(const char* data, std::size_t n);
 
   // Hands on the waiting stretches that lie before offset (rarely any).
   [[gnu::cold, gnu::noinline]] void HandOnStretchesBefore(std::uint64_t offset);

@@ -135,6 +135,26 @@ bool FieldSearch::Line(std::string_view headers, std::size_t begin, std::size_t 
   return SearchLine(headers, begin, end, names_, n_, values_, unfolded_, &missing_);
 }
 
+bool FieldSearch::FieldLine(std::string_view headers, std::size_t begin, std::size_t end) {
+  // The first letters compared with the case bit ignored (as MayBeginOneOf
+  // does), before a closer look at the few names that begin so.
+  const char first = static_cast<char>(headers[begin] | 0x20);
+  for (std::size_t i = 0; i < n_; ++i) {
+    const std::string_view name = names_[i];
+    if (values_[i] || name.empty() || static_cast<char>(name.front() | 0x20) != first) continue;
+    // A field's first colon ends its name, with any blanks before it.
+    const std::size_t colon = headers.find(':', begin);
+    std::size_t name_end = colon;
+    while (IsBlank(headers[name_end - 1])) --name_end;
+    if (!platform::EqualsIgnoringAsciiCase(headers.substr(begin, name_end - begin), name)) continue;
+    // Continuation lines (which start with a blank) are unfolded as Line does.
+    if (end < headers.size() && IsBlank(headers[end])) return Line(headers, begin, end);
+    values_[i] = Trim(headers.substr(colon + 1, end - colon - 1));
+    return --missing_ > 0;
+  }
+  return missing_ > 0;
+}
+
 std::optional<std::string_view> FindHeaderField(std::string_view headers, std::string_view name,
                                                 std::string* unfolded) {
   std::optional<std::string_view> value;

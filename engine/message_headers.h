@@ -81,6 +81,9 @@ class FieldSearch {
   // start of the next line, or the end of headers). Returns false once the
   // search is over: the last field was found, or this was the empty line.
   bool Line(std::string_view headers, std::size_t begin, std::size_t end);
+  // The same for a line that ClassifyHeaderLine tells is a field, which
+  // is read without the checks that only other lines need.
+  bool FieldLine(std::string_view headers, std::size_t begin, std::size_t end);
 
  private:
   const std::string_view* names_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "header_gap.h"
 #include "message_headers.h"
 
 namespace velmora {
@@ -78,6 +79,13 @@ TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
       fields(31) + "Subject: the 32nd line\r\n\r\n",
       fields(32) + "Subject: the 33rd line\r\n\r\n",
       fields(40) + "no field\r\nSubject: after text\r\n\r\n",
+      // Lines a quick look at field names could read otherwise.
+      "\rDate: after a CR\r\nDATE: upper case\r\nfrom:lower case\r\nsUbJeCt : blanks before the colon\r\n\r\n",
+      "Date\r: a CR in the name\r\nFrom x: a blank in the name\r\nX-From: another name\r\nFate: f\r\n\r\n",
+      "Date:\r\nFrom: \t blanks \t \r\nSubject:\tfolded\r\n\ton a tab\r\nDate: the second\r\n\r\n",
+      "Date" + std::string(1000, ' ') + ": the colon too far\r\nFrom: after\r\n\r\n",
+      "Subject: LF only\nFrom: x\n continued\n\nbody\n",
+      "From a line first\r\n>>From another\r\nDate: x\r\n\r\n",
       "Subject: the last\r\n\r\n",
   };
   const std::vector<MessageInfo> whole = Described(kTexts, kHeaderSection, 0);
@@ -101,8 +109,35 @@ TEST(ListWriter, DescribesAWholeHeaderSectionAsOneInPieces) {
   EXPECT_EQ(whole[16].subject, "the 33rd line");
   EXPECT_TRUE(whole[17].header_into_text);
   EXPECT_EQ(whole[17].subject, "after text");
-  EXPECT_FALSE(whole[18].from_line);
-  EXPECT_EQ(whole[18].subject, "the last");
+  EXPECT_EQ(whole[18].date, "after a CR");  // a text line, read as a field all the same
+  EXPECT_EQ(whole[18].from, "lower case");
+  EXPECT_EQ(whole[18].subject, "blanks before the colon");
+  EXPECT_TRUE(whole[18].header_into_text);
+  EXPECT_EQ(whole[19].date, "a CR in the name");
+  EXPECT_EQ(whole[19].from, "");
+  EXPECT_EQ(whole[20].from, "blanks");
+  EXPECT_EQ(whole[20].subject, "folded\ton a tab");
+  EXPECT_EQ(whole[20].date, "");
+  EXPECT_EQ(whole[21].date, "the colon too far");
+  EXPECT_TRUE(whole[21].header_into_text);
+  EXPECT_EQ(whole[22].from, "x continued");
+  EXPECT_TRUE(whole[23].from_line);
+  EXPECT_FALSE(whole[24].from_line);
+  EXPECT_EQ(whole[24].subject, "the last");
+  // Each as the header functions read the section on their own.
+  for (std::size_t i = 0; i < kTexts.size(); ++i) {
+    SCOPED_TRACE("message " + std::to_string(i));
+    const std::string headers = kTexts[i].substr(0, std::min(HeaderSectionSize(kTexts[i]), HeaderCollector::kLimit));
+    if (headers.size() >= HeaderCollector::kLimit) continue;  // the collector's cut is its own
+    static constexpr std::string_view kNames[] = {"Date", "From", "Subject"};
+    std::optional<std::string_view> values[3];
+    std::string unfolded[3];
+    FindHeaderFields(headers, kNames, 3, values, unfolded);
+    EXPECT_EQ(whole[i].date, values[0].value_or(""));
+    EXPECT_EQ(whole[i].from, values[1].value_or(""));
+    EXPECT_EQ(whole[i].subject, values[2].value_or(""));
+    EXPECT_EQ(whole[i].header_into_text, HeaderRunsIntoText(headers));
+  }
   // A whole message, or a first piece of one byte, holds no header section
   // that ends with the piece but an empty line's.
   // The limit cuts a section where the pieces end, so small pieces only for
