@@ -1,5 +1,6 @@
 #include "list_writer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "header_gap.h"
@@ -60,10 +61,56 @@ Status ListWriter::Append(const char* data, std::size_t n) {
   return {};
 }
 
+// What a listing reads of a header section's lines, one at a time: the
+// fields, whether a line is text, whether one reads as a From line. A
+// field line is read by FieldSearch::FieldLine; the rare others (text, and
+// a wanted field with continuation lines) as FindHeaderFields reads them.
+class ListWriter::SectionReader {
+ public:
+  SectionReader(std::string_view text, std::string* unfolded) : text_(text), search_(kNames, 3, values_, unfolded) {}
+
+  // Looks at the line text[begin, end) (end after its LF, or the end of
+  // text). Returns false at the empty line that ends the section.
+  bool Line(std::size_t begin, std::size_t end) {
+    const std::string_view line = text_.substr(begin, end - begin);
+    if (!from_line_) from_line_ = ClassicMisreading::ReadsAsFromLine(line);
+    switch (ClassifyHeaderLine(line, true)) {
+      case HeaderLine::kField:
+        if (searching_) searching_ = search_.FieldLine(text_, begin, end);
+        return true;
+      case HeaderLine::kContinuation: return true;  // read with its field
+      case HeaderLine::kEmpty: return false;
+      default:
+        into_text_ = true;
+        if (searching_) searching_ = search_.Line(text_, begin, end);
+        return true;
+    }
+  }
+
+  const std::optional<std::string_view>* values() const { return values_; }
+  bool into_text() const { return into_text_; }
+  bool from_line() const { return from_line_; }
+
+ private:
+  const std::string_view text_;
+  std::optional<std::string_view> values_[3];
+  FieldSearch search_;
+  bool searching_ = true;
+  bool into_text_ = false;
+  bool from_line_ = false;
+};
+
+// The lines of headers gathered in pieces, up to the empty line or their end.
 void ListWriter::Describe(std::string_view headers) {
-  std::optional<std::string_view> values[3];
-  FindHeaderFields(headers, kNames, 3, values, unfolded_);
-  Describe(values, HeaderRunsIntoText(headers));
+  SectionReader reader(headers, unfolded_);
+  for (std::size_t begin = 0; begin < headers.size();) {
+    const void* lf = std::memchr(headers.data() + begin, '\n', headers.size() - begin);
+    const std::size_t end =
+        lf == nullptr ? headers.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - headers.data()) + 1;
+    if (!reader.Line(begin, end)) break;
+    begin = end;
+  }
+  Describe(reader.values(), reader.into_text());
 }
 
 void ListWriter::Describe(const std::optional<std::string_view>* values, bool header_into_text) {
@@ -74,36 +121,14 @@ void ListWriter::Describe(const std::optional<std::string_view>* values, bool he
   described_ = true;
 }
 
-// What Describe finds in the section, and what mail readers would misread
-// of it, in one pass over its lines (the lines before the empty line are
-// those of data[0, n)). A field line is read here; the rare others (text,
-// and a wanted field with continuation lines) are left to FieldSearch,
-// which reads them as FindHeaderFields does.
+// The lines before the empty line are those of data[0, n).
 std::size_t ListWriter::DescribeInPlace(const char* data, std::size_t n) {
-  std::optional<std::string_view> values[3];
-  FieldSearch search(kNames, 3, values, unfolded_);
-  bool searching = true;
-  bool into_text = false;
-  bool from_line = false;
-  const std::string_view lines(data, n);
-  const auto look = [&](std::size_t begin, std::size_t end) {
-    const std::string_view line = lines.substr(begin, end - begin);
-    if (!from_line) from_line = ClassicMisreading::ReadsAsFromLine(line);
-    switch (ClassifyHeaderLine(line, true)) {
-      case HeaderLine::kField:
-        if (searching) searching = search.FieldLine(lines, begin, end);
-        return;
-      case HeaderLine::kContinuation: return;  // read with its field
-      default:
-        into_text = true;
-        if (searching) searching = search.Line(lines, begin, end);
-        return;
-    }
-  };
-  const std::size_t section = HeaderCollector::WalkWholeSection(data, n, look);
+  SectionReader reader(std::string_view(data, n), unfolded_);
+  const std::size_t section =
+      HeaderCollector::WalkWholeSection(data, n, [&](std::size_t begin, std::size_t end) { reader.Line(begin, end); });
   if (section == 0) return 0;
-  Describe(values, into_text);
-  misreading_.TakeHeaderSection(from_line);
+  Describe(reader.values(), reader.into_text());
+  misreading_.TakeHeaderSection(reader.from_line());
   return section;
 }
 

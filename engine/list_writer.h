@@ -43,6 +43,8 @@ class ListWriter final : public FinalWriter {
   }
 
  private:
+  class SectionReader;
+
   void HandOn(bool followed);
   // Fills in what the headers tell of the message.
   void Describe(std::string_view headers);

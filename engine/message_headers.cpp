@@ -53,22 +53,33 @@ void HeaderCollector::Reset() {
   complete_ = false;
 }
 
+// The lines are followed to the empty line (or the limit) and the bytes
+// up to it appended at once: a header section comes in a few pieces of
+// many lines.
 std::size_t HeaderCollector::Feed(const char* data, std::size_t n) {
   if (complete_) return 0;
-  std::size_t taken = 0;
-  while (taken < n) {
-    const char* lf = static_cast<const char*>(std::memchr(data + taken, '\n', n - taken));
-    const std::size_t end = lf == nullptr ? n : static_cast<std::size_t>(lf - data) + 1;
-    text_.append(data + taken, end - taken);
-    taken = end;
-    if (lf != nullptr) {
-      const std::string_view line = std::string_view(text_).substr(line_begin_);
-      line_begin_ = text_.size();
-      if (line == "\n" || line == "\r\n") complete_ = true;
+  const std::size_t base = text_.size();
+  std::size_t taken = n;
+  for (std::size_t begin = 0; begin < n;) {
+    const char* lf = static_cast<const char*>(std::memchr(data + begin, '\n', n - begin));
+    if (lf == nullptr) {
+      complete_ = base + n >= kLimit;
+      break;
     }
-    if (text_.size() >= kLimit) complete_ = true;
-    if (complete_) break;
+    const std::size_t end = static_cast<std::size_t>(lf - data) + 1;
+    // The line may have begun in an earlier piece.
+    const bool begun_before = begin == 0 && base > line_begin_;
+    const std::size_t size = (begun_before ? base - line_begin_ : 0) + end - begin;
+    const char first = begun_before ? text_[line_begin_] : data[begin];
+    line_begin_ = base + end;
+    if (size == 1 || (size == 2 && first == '\r') || base + end >= kLimit) {
+      complete_ = true;
+      taken = end;
+      break;
+    }
+    begin = end;
   }
+  text_.append(data, taken);
   return taken;
 }
 
