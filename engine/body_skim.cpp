@@ -141,28 +141,90 @@ __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t
 
 #endif
 
+// Whether the line starting at in[at] ends the header section: *run is
+// then FindBodyStart's answer. Only a line that begins with an LF, a CR or
+// a dot can.
+inline bool EndsHeaderSection(const char* in, std::size_t n, std::size_t at, HeadRun* run) {
+  const char* const p = in + at;
+  const std::size_t left = n - at;
+  if (p[0] == '\n') {
+    *run = {at + 1, true};
+    return true;
+  }
+  if (left >= 2 && p[1] == '\n' && (p[0] == '\r' || p[0] == '.')) {
+    *run = {at + 2, true};
+    return true;
+  }
+  if (left >= kEndLineSize && std::memcmp(p, kEndLine, kEndLineSize) == 0) {
+    *run = {at + 1, false};
+    return true;
+  }
+  return false;
+}
+
+// From the line start in[at] on, a line at a time.
+HeadRun FindBodyStartFrom(const char* in, std::size_t n, std::size_t at) {
+  HeadRun run;
+  while (at < n) {
+    if (EndsHeaderSection(in, n, at, &run)) return run;
+    const void* lf = std::memchr(in + at, '\n', n - at);
+    if (lf == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(lf) - in) + 1;
+  }
+  return {n, false};
+}
+
+// Where the first line start at or after in[at] is, or n; line_start:
+// whether in[at] begins a line.
+std::size_t LineStartFrom(const char* in, std::size_t n, std::size_t at, bool line_start) {
+  if (line_start) return at;
+  const void* lf = std::memchr(in + at, '\n', n - at);
+  return lf == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(lf) - in) + 1;
+}
+
+HeadRun FindBodyStartPortable(const char* in, std::size_t n, bool line_start) {
+  return FindBodyStartFrom(in, n, LineStartFrom(in, n, 0, line_start));
+}
+
+#ifdef VELMORA_X86_VECTORS
+
+// 32 bytes at a time: the line starts that begin with an LF, a CR or a dot
+// are the only ones looked at, and a header section's lines seldom do
+// but the empty line that ends it.
+__attribute__((target("avx2,bmi"))) HeadRun FindBodyStartAvx2(const char* in, std::size_t n, bool line_start) {
+  const __m256i lfs = _mm256_set1_epi8('\n');
+  const __m256i crs = _mm256_set1_epi8('\r');
+  const __m256i dots = _mm256_set1_epi8('.');
+  std::uint32_t carry = line_start ? 1 : 0;  // in[i] begins a line
+  std::size_t i = 0;
+  HeadRun run;
+  for (; n - i >= 32; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i lf_bytes = _mm256_cmpeq_epi8(v, lfs);
+    const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(lf_bytes));
+    const auto may_end = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(lf_bytes, _mm256_or_si256(_mm256_cmpeq_epi8(v, crs), _mm256_cmpeq_epi8(v, dots)))));
+    for (std::uint32_t starts = ((lf << 1) | carry) & may_end; starts != 0; starts &= starts - 1) {
+      if (EndsHeaderSection(in, n, i + _tzcnt_u32(starts), &run)) return run;
+    }
+    carry = lf >> 31;
+  }
+  return FindBodyStartFrom(in, n, LineStartFrom(in, n, i, carry != 0));
+}
+
+#endif
+
 }  // namespace
 
 HeadRun FindBodyStart(const char* in, std::size_t n, bool line_start) {
-  const char* p = in;
-  const char* const end = in + n;
-  if (!line_start) {
-    const void* lf = std::memchr(p, '\n', n);
-    if (lf == nullptr) return {n, false};
-    p = static_cast<const char*>(lf) + 1;
+#ifdef VELMORA_X86_VECTORS
+  switch (ActiveCodePath()) {
+    case CodePath::kAvx512:
+    case CodePath::kAvx2: return FindBodyStartAvx2(in, n, line_start);
+    case CodePath::kPortable: break;
   }
-  while (p < end) {
-    const std::size_t left = static_cast<std::size_t>(end - p);
-    if (p[0] == '\n') return {static_cast<std::size_t>(p + 1 - in), true};
-    if (left >= 2 && p[1] == '\n' && (p[0] == '\r' || p[0] == '.')) return {static_cast<std::size_t>(p + 2 - in), true};
-    if (left >= kEndLineSize && std::memcmp(p, kEndLine, kEndLineSize) == 0) {
-      return {static_cast<std::size_t>(p + 1 - in), false};
-    }
-    const void* lf = std::memchr(p, '\n', left);
-    if (lf == nullptr) break;
-    p = static_cast<const char*>(lf) + 1;
-  }
-  return {n, false};
+#endif
+  return FindBodyStartPortable(in, n, line_start);
 }
 
 SkimRun SkimBody(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search) {

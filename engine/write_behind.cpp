@@ -42,7 +42,7 @@ Status WriteBehind::Drain() {
   return Failed();
 }
 
-Status WriteBehind::Failed() const { return failure_.Get(); }
+Status WriteBehind::PublishedFailure() const { return failure_.Get(); }
 
 Status WriteBehind::BeginMessage(std::uint64_t mailbox_offset) {
   if (mailbox_offset < kValueLimit) {
@@ -73,10 +73,18 @@ Status WriteBehind::EndMessage(bool terminated) {
 }
 
 Status WriteBehind::SkipBody(std::uint64_t size, bool from_line) {
-  // A size past the record's value is told in parts.
+  if (size >= kValueLimit) [[unlikely]] {
+    SkipLongBody(size, from_line);
+  } else {
+    Put(Call::kSkipBody, from_line, size);
+  }
+  return Failed();
+}
+
+// A size past the record's value is told in parts.
+void WriteBehind::SkipLongBody(std::uint64_t size, bool from_line) {
   for (; size >= kValueLimit; size -= kValueLimit - 1) Put(Call::kSkipBody, from_line, kValueLimit - 1);
   Put(Call::kSkipBody, from_line, size);
-  return Failed();
 }
 
 void WriteBehind::NoteInnerStart(bool at_line_start) { Put(Call::kInnerStart, at_line_start); }

@@ -110,6 +110,7 @@ class WriteBehind final : public MessageWriter {
   void Put(Call call, bool flag = false, std::uint64_t value = 0, const void* extra = nullptr,
            std::size_t extra_size = 0);
   static void PutRecord(const Record& record, char* at);
+  [[gnu::cold, gnu::noinline]] void SkipLongBody(std::uint64_t size, bool from_line);
   static Record RecordAt(const char* at);
   // The batch being filled, with room for a record and `room` bytes after it
   // (a fresh one once it has less); nullptr once the writer has failed.
@@ -123,7 +124,9 @@ class WriteBehind final : public MessageWriter {
   }
   Batch* NextBatch(std::size_t room);
   void HandOver();
-  Status Failed() const;
+  // The writer's failure, or OK: asked at every call, and OK but once.
+  Status Failed() const { return failure_.published() ? PublishedFailure() : Status(); }
+  [[gnu::cold, gnu::noinline]] Status PublishedFailure() const;
   void Run();
   // The writer's thread: replays a batch's calls. Returns false on failure.
   bool Replay(const Batch& batch);

@@ -47,12 +47,61 @@ const HeadCase kHeadCases[] = {
 };
 
 TEST(FindBodyStart, StopsAfterTheFirstEmptyLineOrAtTheEndLine) {
-  for (const HeadCase& c : kHeadCases) {
-    SCOPED_TRACE(c.name);
-    const HeadRun run = FindBodyStart(c.text.data(), c.text.size(), c.line_start);
-    EXPECT_EQ(run.length, c.length == kAll ? c.text.size() : c.length);
-    EXPECT_EQ(run.body_follows, c.body_follows);
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (const HeadCase& c : kHeadCases) {
+      SCOPED_TRACE(std::string(CodePathName(path)) + " path: " + c.name);
+      const HeadRun run = FindBodyStart(c.text.data(), c.text.size(), c.line_start);
+      EXPECT_EQ(run.length, c.length == kAll ? c.text.size() : c.length);
+      EXPECT_EQ(run.body_follows, c.body_follows);
+    }
   }
+}
+
+// The header section's end as its lines read, one after the other.
+HeadRun HeadOfLines(std::string_view text, bool line_start) {
+  std::size_t at = line_start ? 0 : text.find('\n');
+  if (!line_start) at = at == std::string_view::npos ? text.size() : at + 1;
+  while (at < text.size()) {
+    const std::string_view line = text.substr(at);
+    if (line.starts_with("\n")) return {at + 1, true};
+    if (line.starts_with("\r\n") || line.starts_with(".\n")) return {at + 2, true};
+    if (line.starts_with(".\r\n")) return {at + 1, false};
+    const std::size_t lf = text.find('\n', at);
+    if (lf == std::string_view::npos) break;
+    at = lf + 1;
+  }
+  return {text.size(), false};
+}
+
+TEST(FindBodyStart, FindsTheSameEndWhereverTheTextIsCut) {
+  static constexpr std::string_view kPieces[] = {"\n", "\r\n", "\r", ".", ".\r\n", "Subject: x", "yz", ">"};
+  std::size_t bodies = 0;
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+      // Mostly lines of text, so that the ends fall anywhere in the 32
+      // bytes the vector path takes at a time.
+      std::string text;
+      for (int k = std::uniform_int_distribution<int>(0, 40)(rng); k > 0; --k) {
+        const int which = std::uniform_int_distribution<int>(0, 30)(rng);
+        text += which < 8 ? kPieces[static_cast<std::size_t>(which)] : which < 20 ? "Subject: x" : "\r\n";
+      }
+      for (std::size_t n = 0; n <= text.size(); ++n) {
+        for (const bool line_start : {true, false}) {
+          const HeadRun run = FindBodyStart(text.data(), n, line_start);
+          const HeadRun expected = HeadOfLines(std::string_view(text).substr(0, n), line_start);
+          ASSERT_EQ(run.length, expected.length) << CodePathName(path) << " path, " << n << " bytes of " << text;
+          ASSERT_EQ(run.body_follows, expected.body_follows) << CodePathName(path) << " path, " << n << " bytes";
+          bodies += run.body_follows ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(bodies, 1000u);
 }
 
 // A body crowded with dots, line ends, ">" and the letters of "From ".
