@@ -23,6 +23,7 @@ WriteBehind::WriteBehind(MessageWriter& inner, Batching batching)
       summarizes_body_(inner.SummarizesBody()),
       memory_(batching.count * (batching.size + kScratchSlack)),
       batch_size_(batching.size),
+      wake_at_(batching.count / 8 > 1 ? batching.count / 8 : 1),
       batches_(batching.count) {
   for (std::size_t i = 0; i < batching.count; ++i) {
     batches_[i].data = memory_.data() + i * (batch_size_ + kScratchSlack);
@@ -146,7 +147,11 @@ WriteBehind::Batch* WriteBehind::NextBatch(std::size_t room) {
     return scanning_.filling;
   HandOver();
   std::unique_lock<std::mutex> lock(mutex_);
-  returned_.wait(lock, [this] { return !handing_.free.empty() || failure_.published(); });
+  if (handing_.free.empty()) {
+    // The writer may sleep on fewer than wake_at_ batches.
+    handed_over_.notify_one();
+    returned_.wait(lock, [this] { return !handing_.free.empty() || failure_.published(); });
+  }
   if (failure_.published()) return nullptr;
   scanning_.filling = handing_.free.front();
   handing_.free.pop_front();
@@ -154,14 +159,20 @@ WriteBehind::Batch* WriteBehind::NextBatch(std::size_t room) {
   return scanning_.filling;
 }
 
+// A writer that keeps up sleeps once it has done what was handed over;
+// it is woken when wake_at_ batches wait for it (or the scan needs one
+// back, or the end comes), not for each: waking it costs the scan more
+// than a listing's batch of tiny messages takes to fill.
 void WriteBehind::HandOver() {
   if (scanning_.filling == nullptr || scanning_.filling->used == 0) return;
+  std::size_t waiting = 0;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     handing_.waiting.push_back(scanning_.filling);
+    waiting = handing_.waiting.size();
   }
   scanning_.filling = nullptr;
-  handed_over_.notify_one();
+  if (waiting >= wake_at_) handed_over_.notify_one();
 }
 
 void WriteBehind::Run() {

@@ -136,6 +136,7 @@ class WriteBehind final : public MessageWriter {
   const bool summarizes_body_;
   PooledBuffer memory_;
   const std::size_t batch_size_;
+  const std::size_t wake_at_;  // the batches waiting that wake the writer
   std::vector<Batch> batches_;
 
   // The scan's thread alone.
