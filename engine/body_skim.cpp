@@ -144,34 +144,36 @@ __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t
 // Whether the line starting at in[at] ends the header section: *run is
 // then FindBodyStart's answer. Only a line that begins with an LF, a CR or
 // a dot can.
+// run->dotted gathers whether a line start before it holds a dot.
 inline bool EndsHeaderSection(const char* in, std::size_t n, std::size_t at, HeadRun* run) {
   const char* const p = in + at;
   const std::size_t left = n - at;
   if (p[0] == '\n') {
-    *run = {at + 1, true};
+    *run = {at + 1, true, run->dotted};
     return true;
   }
   if (left >= 2 && p[1] == '\n' && (p[0] == '\r' || p[0] == '.')) {
-    *run = {at + 2, true};
+    *run = {at + 2, true, run->dotted || p[0] == '.'};
     return true;
   }
   if (left >= kEndLineSize && std::memcmp(p, kEndLine, kEndLineSize) == 0) {
-    *run = {at + 1, false};
+    *run = {at + 1, false, true};
     return true;
   }
+  run->dotted = run->dotted || p[0] == '.';
   return false;
 }
 
 // From the line start in[at] on, a line at a time.
-HeadRun FindBodyStartFrom(const char* in, std::size_t n, std::size_t at) {
-  HeadRun run;
+HeadRun FindBodyStartFrom(const char* in, std::size_t n, std::size_t at, bool dotted) {
+  HeadRun run{0, false, dotted};
   while (at < n) {
     if (EndsHeaderSection(in, n, at, &run)) return run;
     const void* lf = std::memchr(in + at, '\n', n - at);
     if (lf == nullptr) break;
     at = static_cast<std::size_t>(static_cast<const char*>(lf) - in) + 1;
   }
-  return {n, false};
+  return {n, false, run.dotted};
 }
 
 // Where the first line start at or after in[at] is, or n; line_start:
@@ -183,7 +185,7 @@ std::size_t LineStartFrom(const char* in, std::size_t n, std::size_t at, bool li
 }
 
 HeadRun FindBodyStartPortable(const char* in, std::size_t n, bool line_start) {
-  return FindBodyStartFrom(in, n, LineStartFrom(in, n, 0, line_start));
+  return FindBodyStartFrom(in, n, LineStartFrom(in, n, 0, line_start), false);
 }
 
 #ifdef VELMORA_X86_VECTORS
@@ -209,7 +211,7 @@ __attribute__((target("avx2,bmi"))) HeadRun FindBodyStartAvx2(const char* in, st
     }
     carry = lf >> 31;
   }
-  return FindBodyStartFrom(in, n, LineStartFrom(in, n, i, carry != 0));
+  return FindBodyStartFrom(in, n, LineStartFrom(in, n, i, carry != 0), run.dotted);
 }
 
 #endif

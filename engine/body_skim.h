@@ -12,10 +12,13 @@ namespace velmora {
 // where the header section ends: `length` bytes up to and including the
 // first empty line that lies whole in them (stored as LF, CR LF or "." LF;
 // body_follows), or else up to and including the dot of the first end
-// line, or all n. The bytes before it are copied as text.
+// line, or all n. The bytes before it are copied as text; when the body
+// follows, a section with no line that begins with a dot is copied as it
+// is stored (dotted: some line does).
 struct HeadRun {
   std::size_t length = 0;
   bool body_follows = false;
+  bool dotted = false;
 };
 HeadRun FindBodyStart(const char* in, std::size_t n, bool line_start);
 

@@ -140,6 +140,11 @@ class Scan {
                                        : CopyUnstuffedAs<false>(p, stop, line_start, end_line, discard, behind_nul);
   }
 
+  static UnstuffRun CopyAsStored(const char* p, std::size_t n, char* space) {
+    std::memcpy(space, p, n);
+    return {n, n, false, false};
+  }
+
   template <bool summarize>
   bool CopyUnstuffedAs(const char* p, const char* stop, bool line_start, const char** end_line, bool discard,
                        const char** behind_nul) {
@@ -173,13 +178,18 @@ class Scan {
       }
       std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
       bool body_next = false;
+      bool as_stored = false;
       if constexpr (summarize) {
         // Up to the empty line; a message without one is copied whole.
         const HeadRun head = FindBodyStart(p, take, at_line_start);
         if (head.body_follows) take = head.length;
         body_next = head.body_follows;
+        // No line of it begins with a dot: nothing to undo, and no end line.
+        as_stored = head.body_follows && !head.dotted;
       }
-      const UnstuffRun run = UnstuffDots(p, take, readable_end, at_line_start, space, behind_nul != nullptr);
+      const UnstuffRun run = as_stored
+                                 ? CopyAsStored(p, take, space)
+                                 : UnstuffDots(p, take, readable_end, at_line_start, space, behind_nul != nullptr);
       if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !discard && !Write(space, run.produced)) {
         return false;
       }

@@ -63,16 +63,18 @@ TEST(FindBodyStart, StopsAfterTheFirstEmptyLineOrAtTheEndLine) {
 HeadRun HeadOfLines(std::string_view text, bool line_start) {
   std::size_t at = line_start ? 0 : text.find('\n');
   if (!line_start) at = at == std::string_view::npos ? text.size() : at + 1;
+  bool dotted = false;
   while (at < text.size()) {
     const std::string_view line = text.substr(at);
-    if (line.starts_with("\n")) return {at + 1, true};
-    if (line.starts_with("\r\n") || line.starts_with(".\n")) return {at + 2, true};
-    if (line.starts_with(".\r\n")) return {at + 1, false};
+    dotted = dotted || line.starts_with(".");
+    if (line.starts_with("\n")) return {at + 1, true, dotted};
+    if (line.starts_with("\r\n") || line.starts_with(".\n")) return {at + 2, true, dotted};
+    if (line.starts_with(".\r\n")) return {at + 1, false, true};
     const std::size_t lf = text.find('\n', at);
     if (lf == std::string_view::npos) break;
     at = lf + 1;
   }
-  return {text.size(), false};
+  return {text.size(), false, dotted};
 }
 
 TEST(FindBodyStart, FindsTheSameEndWhereverTheTextIsCut) {
@@ -96,6 +98,10 @@ TEST(FindBodyStart, FindsTheSameEndWhereverTheTextIsCut) {
           const HeadRun expected = HeadOfLines(std::string_view(text).substr(0, n), line_start);
           ASSERT_EQ(run.length, expected.length) << CodePathName(path) << " path, " << n << " bytes of " << text;
           ASSERT_EQ(run.body_follows, expected.body_follows) << CodePathName(path) << " path, " << n << " bytes";
+          // A section copied as stored must hold no dot to undo.
+          if (run.body_follows) {
+            ASSERT_EQ(run.dotted, expected.dotted) << CodePathName(path) << " path, " << n;
+          }
           bodies += run.body_follows ? 1 : 0;
         }
       }
