@@ -13,6 +13,10 @@
 #include "velmora/export.h"
 #include "visible_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::cli {
 namespace {
 
@@ -84,6 +88,54 @@ const FixedText& ClassicColumn(const MessageInfo& message) {
                   (message.header_into_text ? 1 : 0)];
 }
 
+// Whether value[i, n) holds a byte that needs a closer look, byte by byte.
+bool ShownAsItIsFrom(std::string_view value, std::size_t i) {
+  const std::size_t n = value.size();
+  for (; i < n; ++i) {
+    const char c = value[i];
+    if (c < 0x20 || c > 0x7e || c == '\\' || (c == '=' && i + 1 < n && value[i + 1] == '?')) return false;
+  }
+  return true;
+}
+
+#if defined(__SSE2__)
+
+// The bytes of v below 0x20 or above 0x7e (as signed bytes, those from
+// 0x80 are below 0x20 too), backslashes and "=": one bit each.
+int BytesNeedingALook(__m128i v) {
+  const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f)));
+  return _mm_movemask_epi8(
+      _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(v, _mm_set1_epi8('=')))));
+}
+
+// Printable ASCII without an encoded word or a backslash is shown as it
+// is: most header values, and no copies for them. Sixteen bytes at a
+// time, the last ones overlapping those before, since a listing looks at
+// millions of them; a value of eight to fifteen bytes as its first eight
+// and its last eight.
+bool ShownAsItIs(std::string_view value) {
+  const std::size_t n = value.size();
+  const char* const p = value.data();
+  if (n >= 16) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      if (BytesNeedingALook(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) != 0) {
+        return ShownAsItIsFrom(value, i);
+      }
+    }
+    return i == n || BytesNeedingALook(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16))) == 0 ||
+           ShownAsItIsFrom(value, n - 16);
+  }
+  if (n >= 8) {
+    const __m128i halves = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8)));
+    return BytesNeedingALook(halves) == 0 || ShownAsItIsFrom(value, 0);
+  }
+  return ShownAsItIsFrom(value, 0);
+}
+
+#else
+
 // Whether any byte of the eight in word is below 0x20, above 0x7e, a
 // backslash or "=" (which may begin an encoded word): the bytes a header
 // value is looked at more closely for.
@@ -116,12 +168,10 @@ bool ShownAsItIs(std::string_view value) {
       i = n - 8;
     }
   }
-  for (; i < n; ++i) {
-    const char c = value[i];
-    if (c < 0x20 || c > 0x7e || c == '\\' || (c == '=' && i + 1 < n && value[i + 1] == '?')) return false;
-  }
-  return true;
+  return ShownAsItIsFrom(value, i);
 }
+
+#endif
 
 // The digits of the widest number a row shows, 2^64 - 1.
 constexpr std::size_t kWidestNumber = 20;

@@ -121,6 +121,43 @@ TEST(List, ShowsDelAsAnEscapeInLongValues) {
   }
 }
 
+// A value is looked at several bytes at a time before it is shown as it
+// is: a control or a backslash anywhere in a value of any size shows.
+TEST(List, ShowsAControlOrABackslashWhereverItStands) {
+  const struct {
+    char byte;
+    const char* shown;
+  } kBytes[] = {{'\x01', "\\x01"}, {'\x1b', "\\x1b"}, {'\x7f', "\\x7f"}, {'\\', "\\\\"}};
+  std::string mailbox;
+  std::vector<std::string> expected;
+  for (std::size_t size = 1; size <= 40; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const auto& b : kBytes) {
+        std::string subject(size, 'a');
+        subject[at] = b.byte;
+        mailbox += Block("Date: 1\r\nSubject: " + subject + "\r\n\r\n.\r\n");
+        // A backslash at the end could start an escape: it is doubled.
+        const bool kept = b.byte == '\\' && at + 1 < size;
+        expected.push_back(std::string(at, 'a') + (kept ? "\\" : b.shown) + std::string(size - at - 1, 'a'));
+      }
+    }
+  }
+  testing::TempDir dir;
+  const std::string box = dir.File("box.mbx");
+  WriteFile(box, mailbox);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::Run({"velmora-export", "--list", box}, out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string line;
+  std::getline(lines, line);  // the heading
+  for (const std::string& shown : expected) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const std::size_t subject = line.find("\t1\t\t") + 4;
+    ASSERT_EQ(line.substr(subject, line.rfind('\t') - subject), shown) << line;
+  }
+}
+
 // Header values from someone else's mail reach the terminal: nothing in
 // them may act on it or turn the line around.
 TEST(List, ShowsControlsAndDirectionChangesAsEscapes) {
