@@ -153,8 +153,11 @@ bool FieldSearch::FieldLine(std::string_view headers, std::size_t begin, std::si
   for (std::size_t i = 0; i < n_; ++i) {
     const std::string_view name = names_[i];
     if (values_[i] || name.empty() || static_cast<char>(name.front() | 0x20) != first) continue;
-    // A field's first colon ends its name, with any blanks before it.
-    const std::size_t colon = headers.find(':', begin);
+    // A field's first colon (within its line) ends its name, with any
+    // blanks before it.
+    std::size_t colon = begin + 1;
+    while (colon < end && headers[colon] != ':') ++colon;
+    if (colon == end) return Line(headers, begin, end);  // no field after all
     std::size_t name_end = colon;
     while (IsBlank(headers[name_end - 1])) --name_end;
     if (!platform::EqualsIgnoringAsciiCase(headers.substr(begin, name_end - begin), name)) continue;
