@@ -12,19 +12,6 @@ constexpr std::size_t kQuotesSize = sizeof kQuotes - 1;
 constexpr std::size_t kSmallRoom = 256;
 static_assert(kScratchSlack <= OutputBuffer::kSlack);
 
-enum class Quote { kYes, kNo, kNotYetKnown };
-
-// Whether the line that starts at p, of which n bytes are at hand, matches
-// ">*From ", as the bytes held back would tell once they are all there.
-Quote QuoteOfLine(const char* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n && p[i] == '>') ++i;
-  for (std::size_t j = 0; j < kFromSize; ++j, ++i) {
-    if (i >= n) return Quote::kNotYetKnown;
-    if (p[i] != kFrom[j]) return Quote::kNo;
-  }
-  return Quote::kYes;
-}
 }  // namespace
 
 // The start of the line held back so far, with one more ">" when it turned
@@ -52,9 +39,9 @@ Status LfLines::Write(const char* p, std::size_t n) {
     }
     if (line_start_ && quoting_ == Quoting::kMboxrd && quotes_ == 0 && matched_ == 0) {
       // A line start whose bytes tell at once is decided where it lies.
-      if (const Quote quote = QuoteOfLine(p, n); quote != Quote::kNotYetKnown) {
+      if (const FromQuote quote = QuoteOfLine(p, n); quote != FromQuote::kNotYetKnown) {
         line_start_ = false;
-        if (quote == Quote::kYes) {
+        if (quote == FromQuote::kYes) {
           if (Status status = Emit(kQuotes, 1); !status.ok()) return status;
         }
       }
@@ -84,7 +71,8 @@ Status LfLines::Write(const char* p, std::size_t n) {
     }
     // The bulk of the text goes straight into the output buffer; a little
     // space left at its end is filled through a small one, so that the
-    // buffer still goes out whole.
+    // buffer still goes out whole. A quoted line grows by one byte in at
+    // least five: what is taken leaves room for that.
     std::size_t room = 0;
     char* space = out_.Space(&room);
     char small[kSmallRoom + kScratchSlack];
@@ -93,8 +81,9 @@ Status LfLines::Write(const char* p, std::size_t n) {
       space = small;
       room = kSmallRoom;
     }
-    const std::size_t take = n < room ? n : room;
-    const MboxrdRun run = ConvertMboxrdRun(p, take, false, space);
+    const std::size_t most = room / 6 * 5;
+    const std::size_t take = n < most ? n : most;
+    const MboxrdRun run = ConvertMboxrdRun(p, take, false, quoting_ == Quoting::kMboxrd, space);
     if (run.produced > 0) ends_in_lf_ = space[run.produced - 1] == '\n';
     if (Status status = in_place ? out_.Commit(run.produced) : out_.Append(small, run.produced); !status.ok()) {
       return status;

@@ -30,13 +30,28 @@ std::string_view SeparatorLines::ForWholeSection(const char* data, std::size_t n
 }
 
 std::string_view SeparatorLines::From(const std::optional<std::string_view>* values) {
-  line_.assign("From ");
-  AppendEnvelopeSenderOf(values[0], &line_);
-  line_.push_back(' ');
-  line_.append(
-      Written(DateFromFields(values[1], values[2], [this](std::string_view text) { return Read(text); }).value_or(0)));
-  line_.push_back('\n');
-  return line_;
+  const std::int64_t seconds =
+      DateFromFields(values[1], values[2], [this](std::string_view text) { return Read(text); }).value_or(0);
+  // A line made of the same Return-Path field and date serves again.
+  const std::optional<std::string_view>& sender = values[0];
+  for (const Line& kept : lines_) {
+    if (kept.used && kept.seconds == seconds && sender.has_value() == kept.has_sender &&
+        (!sender || *sender == kept.sender)) {
+      return kept.text;
+    }
+  }
+  Line& slot = lines_[next_line_];
+  next_line_ = (next_line_ + 1) % kKept;
+  slot.used = true;
+  slot.seconds = seconds;
+  slot.has_sender = sender.has_value();
+  slot.sender.assign(sender.value_or(""));
+  slot.text.assign("From ");
+  AppendEnvelopeSenderOf(sender, &slot.text);
+  slot.text.push_back(' ');
+  slot.text.append(Written(seconds));
+  slot.text.push_back('\n');
+  return slot.text;
 }
 
 std::optional<std::int64_t> SeparatorLines::Read(std::string_view text) {
@@ -83,14 +98,12 @@ Status MboxrdWriter::StartOutput(std::string_view separator, std::string_view he
 
 Status MboxrdWriter::Append(const char* data, std::size_t n) {
   if (!started_) {
-    // A header section whole in the first bytes is read where it lies.
+    // A header section whole in the first bytes is read where it lies, and
+    // written with the text after it in one go.
     if (headers_.text().empty()) {
       std::size_t end = 0;
       const std::string_view separator = separators_.ForWholeSection(data, n, &end);
-      if (end != 0) {
-        if (Status status = StartOutput(separator, {data, end}); !status.ok()) return status;
-        return lines_.Write(data + end, n - end);
-      }
+      if (end != 0) return StartOutput(separator, {data, n});
     }
     const std::size_t taken = headers_.Feed(data, n);
     if (!headers_.complete()) return {};

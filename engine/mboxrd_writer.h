@@ -21,7 +21,8 @@ class OutputBuffer;
 // Makes the separator lines of one export's messages. Reading a message's
 // date and writing it again is most of a separator's cost, and a mailbox's
 // messages often repeat a few dates' texts (a storm of copies, a list's
-// digest): the last few are kept, as read and as written.
+// digest): the last few are kept, as read and as written, and so are the
+// last few lines made.
 class SeparatorLines {
  public:
   // The separator line, with its LF, for a message with these headers, as
@@ -62,7 +63,16 @@ class SeparatorLines {
   WrittenDate written_[kKept];
   std::size_t next_written_ = 0;
   std::string unfolded_[3];
-  std::string line_;
+  // The lines made last, with the Return-Path field and date each was made of.
+  struct Line {
+    bool used = false;
+    std::int64_t seconds = 0;
+    bool has_sender = false;
+    std::string sender;
+    std::string text;
+  };
+  Line lines_[kKept];
+  std::size_t next_line_ = 0;
 };
 
 class MboxrdWriter final : public FinalWriter {
@@ -75,7 +85,7 @@ class MboxrdWriter final : public FinalWriter {
   Status EndMessage(bool terminated) override;
 
  private:
-  // Writes the separator, then the headers.
+  // Writes the separator, then the headers (or as much of the text as is at hand).
   Status StartOutput(std::string_view separator, std::string_view headers);
 
   OutputBuffer& out_;

@@ -11,6 +11,18 @@
 #endif
 
 namespace velmora {
+
+FromQuote QuoteOfLine(const char* line, std::size_t n) {
+  constexpr char kFrom[] = "From ";
+  std::size_t i = 0;
+  while (i < n && line[i] == '>') ++i;
+  for (std::size_t j = 0; j + 1 < sizeof kFrom; ++j, ++i) {
+    if (i >= n) return FromQuote::kNotYetKnown;
+    if (line[i] != kFrom[j]) return FromQuote::kNo;
+  }
+  return FromQuote::kYes;
+}
+
 namespace {
 
 const char* FindLineStartDotPortable(const char* p, const char* end, bool line_start) {
@@ -261,39 +273,80 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) UnstuffRun UnstuffAvx512(co
   return FinishUnstuffPortably<kStopBehindNul>(in, n, readable_end, line_start, out, p, o);
 }
 
-// The CRs before LF are dropped from each block.
+// The CRs before LF are dropped from each block, and with quote a line
+// start that may need quoting is decided where it lies (most are a
+// header's "From:"). The last bytes, fewer than a block and the one after
+// it, are copied into a block of zeros of its own, so that a short run
+// (most of a small message) stays in the loop: a zero is neither CR, LF,
+// ">" nor "F".
 __attribute__((target("avx2,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx2(const char* in, std::size_t n, bool line_start,
-                                                                     char* out) {
+                                                                     bool quote, char* out) {
   const __m256i crs = _mm256_set1_epi8('\r');
   const __m256i lfs = _mm256_set1_epi8('\n');
   const __m256i quotes = _mm256_set1_epi8('>');
   const __m256i efs = _mm256_set1_epi8('F');
+  const __m256i zeros = _mm256_setzero_si256();
   const char* p = in;
   const char* const end = in + n;
   char* o = out;
+  alignas(32) char last[96];
+  const char* last_from = nullptr;  // where the bytes copied into last begin
   std::uint32_t carry = line_start ? 1 : 0;
-  while (end - p >= 64) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+  while (p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    const char* block = p;
+    if (left < 64) {
+      if (last_from == nullptr) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(last), zeros);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(last + 32), zeros);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(last + 64), zeros);
+        std::memcpy(last, p, left);
+        last_from = p;
+      }
+      block = last + (p - last_from);
+    }
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1));
     const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
     std::uint32_t drop = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, crs))) &
                          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(next, lfs)));
     const std::uint32_t starts = (lf << 1) | carry;
-    const std::uint32_t quote = starts & static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                                             _mm256_or_si256(_mm256_cmpeq_epi8(v, quotes), _mm256_cmpeq_epi8(v, efs))));
-    const unsigned take = quote != 0 ? _tzcnt_u32(quote) : 32;
+    std::uint32_t candidates = quote ? starts & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+                                                    _mm256_cmpeq_epi8(v, quotes), _mm256_cmpeq_epi8(v, efs))))
+                                     : 0;
+    // The first candidate that is quoted, or that the bytes here leave undecided.
+    FromQuote decided = FromQuote::kNo;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const unsigned k = _tzcnt_u32(candidates);
+      decided = QuoteOfLine(p + k, left - k);
+      if (decided != FromQuote::kNo) break;
+    }
+    const unsigned whole = left < 32 ? static_cast<unsigned>(left) : 32;
+    const unsigned take = candidates != 0 ? _tzcnt_u32(candidates) : whole;
     if (take < 32) drop &= (std::uint32_t{1} << take) - 1;
-    const unsigned dropped = StoreDropping(o, p, v, drop);
+    const unsigned dropped = StoreDropping(o, block, v, drop);
     o += take - dropped;
     p += take;
-    if (quote != 0) return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
-    carry = lf >> 31;
+    if (candidates == 0) {
+      carry = lf >> 31;
+      continue;
+    }
+    if (decided == FromQuote::kNotYetKnown) {
+      return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
+    }
+    // Quoted: the line goes on from here, its start decided.
+    *o++ = '>';
+    carry = 0;
   }
-  return FinishPortably(in, n, line_start, out, p, o);
+  // A CR that is the last byte was kept (no LF followed it here): it waits
+  // for the bytes after it.
+  if (n > 0 && end[-1] == '\r') return {n - 1, static_cast<std::size_t>(o - out) - 1, false};
+  return {n, static_cast<std::size_t>(o - out), n == 0 ? line_start : end[-1] == '\n'};
 }
 
 __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx512(const char* in, std::size_t n,
-                                                                                   bool line_start, char* out) {
+                                                                                   bool line_start, bool /*quote*/,
+                                                                                   char* out) {
   const __m512i crs = _mm512_set1_epi8('\r');
   const __m512i lfs = _mm512_set1_epi8('\n');
   const __m512i quotes = _mm512_set1_epi8('>');
@@ -340,15 +393,34 @@ UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, 
                          : UnstuffPortable(in, n, readable_end, line_start, out);
 }
 
-MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, char* out) {
+MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, bool quote, char* out) {
+  using Loop = MboxrdRun (*)(const char*, std::size_t, bool, bool, char*);
+  Loop loop = [](const char* p, std::size_t size, bool at_start, bool, char* o) {
+    return ConvertMboxrdPortable(p, size, at_start, o);
+  };
 #ifdef VELMORA_X86_VECTORS
   switch (ActiveCodePath()) {
-    case CodePath::kAvx512: return ConvertMboxrdAvx512(in, n, line_start, out);
-    case CodePath::kAvx2: return ConvertMboxrdAvx2(in, n, line_start, out);
+    case CodePath::kAvx512: loop = ConvertMboxrdAvx512; break;
+    case CodePath::kAvx2: loop = ConvertMboxrdAvx2; break;
     case CodePath::kPortable: break;
   }
 #endif
-  return ConvertMboxrdPortable(in, n, line_start, out);
+  // The loops may stop at a line start that may need quoting; it is
+  // decided here, where the bytes tell, and the copy goes on past it.
+  MboxrdRun total;
+  for (bool at_start = line_start;;) {
+    const MboxrdRun run = loop(in + total.consumed, n - total.consumed, at_start, quote, out + total.produced);
+    total.consumed += run.consumed;
+    total.produced += run.produced;
+    total.line_start = run.line_start;
+    if (!run.line_start || total.consumed == n) return total;
+    if (quote) {
+      const FromQuote decided = QuoteOfLine(in + total.consumed, n - total.consumed);
+      if (decided == FromQuote::kNotYetKnown) return total;
+      if (decided == FromQuote::kYes) out[total.produced++] = '>';
+    }
+    at_start = false;
+  }
 }
 
 }  // namespace velmora

@@ -34,11 +34,19 @@ struct MboxrdRun {
   bool line_start = false;  // in[consumed] begins a line
 };
 
-// Copies in[0, n) to out, leaving out each CR that is followed by LF, and
-// stops before the first line start that begins with ">" or "F" (which
-// may need quoting) and before a CR that is the last of the n bytes (its
-// LF may follow later). line_start tells whether in[0] begins a line.
-// out must have room for n + kScratchSlack bytes.
-MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, char* out);
+// Whether the line that starts at line, of which n bytes are at hand,
+// matches ">*From " (mboxrd gives such a line one more ">"), as the bytes
+// after them would tell once they are there.
+enum class FromQuote { kYes, kNo, kNotYetKnown };
+FromQuote QuoteOfLine(const char* line, std::size_t n);
+
+// Copies in[0, n) to out, leaving out each CR that is followed by LF and,
+// with quote, giving each line that matches ">*From " one more ">". It
+// stops before a line start whose bytes in[0, n) do not yet tell whether
+// it matches (with quote) and before a CR that is the last of the n bytes
+// (its LF may follow later). line_start tells whether in[0] begins a line.
+// out must have room for n + n / 5 + kScratchSlack bytes (a quoted line
+// has at least five).
+MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, bool quote, char* out);
 
 }  // namespace velmora

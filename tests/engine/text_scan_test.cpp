@@ -1,6 +1,7 @@
-// The dot loop on fixed texts, on every code path this processor can run:
-// dots and end lines placed where the vector forms cut their blocks (32
-// bytes for AVX2, 64 for AVX-512), so that a slip there names its place.
+// The dot loop and the LF conversion on fixed texts, on every code path
+// this processor can run: dots, end lines, line ends and line starts
+// placed where the vector forms cut their blocks (32 bytes for AVX2, 64
+// for AVX-512), so that a slip there names its place.
 #include "text_scan.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,92 @@ TEST(UnstuffDots, StopsBehindANulOnlyWhenAsked) {
         EXPECT_EQ(run.end_line, consumed == c.end_line);
         EXPECT_EQ(run.behind_nul, consumed == behind);
         EXPECT_EQ(out.substr(0, run.produced), expected);
+      }
+    }
+  }
+}
+
+// What ConvertMboxrdRun should make of in, written plainly: the LF lines,
+// how many bytes it takes and whether it stops at a line start.
+struct LfRun {
+  std::string out;
+  std::size_t consumed = 0;
+  bool line_start = false;
+};
+
+LfRun PlainLfRun(const std::string& in, bool line_start, bool quote) {
+  LfRun run;
+  bool at_start = line_start;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (at_start && quote) {
+      std::size_t j = i;
+      while (j < in.size() && in[j] == '>') ++j;
+      const std::string from = in.substr(j, 5);
+      if (from.size() < 5 && std::string("From ").compare(0, from.size(), from) == 0) break;  // not yet known
+      if (from == "From ") run.out += '>';
+    }
+    at_start = false;
+    if (in[i] == '\r' && i + 1 == in.size()) break;  // its LF may follow
+    if (in[i] == '\r' && in[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    run.out += in[i];
+    at_start = in[i] == '\n';
+    ++i;
+  }
+  run.consumed = i;
+  run.line_start = at_start;
+  return run;
+}
+
+struct LfCase {
+  const char* name;
+  std::vector<Placed> placed;  // over `size` bytes of "x"
+  std::size_t size;
+  bool line_start;
+};
+
+// Line ends and line starts that may need quoting where the vector form
+// cuts its blocks (32 bytes), where it copies the last bytes aside (the
+// last 64) and at the very end.
+const LfCase kLfCases[] = {
+    {"CR LF across a block's end", {{31, "\r\n"}}, 300, false},
+    {"CR LF across the start of the last bytes", {{235, "\r\n"}}, 300, false},
+    {"CR LF as the last bytes", {{298, "\r\n"}}, 300, false},
+    {"a CR last of all waits", {{299, "\r"}}, 300, false},
+    {"CR CR LF", {{40, "\r\r\n"}}, 300, false},
+    {"From at byte 0, a line start", {{0, "From "}}, 300, true},
+    {"From at byte 0, inside a line", {{0, "From "}}, 300, false},
+    {"From after an LF at a block's end", {{31, "\nFrom x"}}, 300, false},
+    {"quotes and From over a block's end", {{60, "\n>>>>From x"}}, 300, false},
+    {"From: is no separator", {{10, "\r\nFrom: a\r\nFrom  b"}}, 300, false},
+    {"a quoted line in the last bytes", {{270, "\r\n>From x\r\n"}}, 300, false},
+    {"lines in a row that each need a look", {{100, "\nFrom \nF\n>F\n>From \nFrox\n>\n"}}, 300, false},
+    {"a line start undecided at the end", {{295, "\n>Fro"}}, 300, false},
+    {"only quotes up to the end", {{296, "\n>>>"}}, 300, false},
+    {"an LF last of all", {{299, "\n"}}, 300, false},
+    {"a short run", {{3, "\r\nFrom z\r\n"}}, 20, false},
+    {"a run shorter than a block, ending in CR", {{3, "\r\nab\r"}}, 8, false},
+    {"nothing", {}, 0, true},
+};
+
+TEST(ConvertMboxrdRun, MakesLfLinesAndQuotesFromLinesWhereverABlockIsCut) {
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    for (const LfCase& c : kLfCases) {
+      for (const bool quote : {true, false}) {
+        SCOPED_TRACE(std::string(CodePathName(path)) + " path: " + c.name + (quote ? ", quoting" : ", not quoting"));
+        std::string in(c.size, 'x');
+        for (const Placed& p : c.placed) in.replace(p.at, std::char_traits<char>::length(p.text), p.text);
+        const LfRun expected = PlainLfRun(in, c.line_start, quote);
+        std::string out(in.size() + in.size() / 5 + kScratchSlack, '\0');
+        const MboxrdRun run = ConvertMboxrdRun(in.data(), in.size(), c.line_start, quote, out.data());
+        EXPECT_EQ(run.consumed, expected.consumed);
+        EXPECT_EQ(run.line_start, expected.line_start);
+        EXPECT_EQ(out.substr(0, run.produced), expected.out);
       }
     }
   }
