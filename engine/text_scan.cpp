@@ -273,70 +273,86 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) UnstuffRun UnstuffAvx512(co
   return FinishUnstuffPortably<kStopBehindNul>(in, n, readable_end, line_start, out, p, o);
 }
 
-// The CRs before LF are dropped from each block, and with quote a line
+// One block of the conversion below: the bytes at p, read from block (p
+// itself, or a copy with zeros after the last byte), with `left` bytes
+// from p to the end. Moves p and o past what it takes; returns false when
+// the run stops at a line start the bytes leave undecided.
+template <bool kQuote>
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool ConvertBlockAvx2(const char* block,
+                                                                                     std::size_t left, const char*& p,
+                                                                                     char*& o, std::uint32_t& carry) {
+  const __m256i lfs = _mm256_set1_epi8('\n');
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
+  std::uint32_t drop = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')))) &
+                       static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                           _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1)), lfs)));
+  std::uint32_t candidates = 0;
+  if constexpr (kQuote) {
+    candidates = ((lf << 1) | carry) &
+                 static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8('>')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('F')))));
+  }
+  if (candidates == 0 && left >= 32) [[likely]] {
+    o += 32 - StoreDropping(o, block, v, drop);
+    p += 32;
+    carry = lf >> 31;
+    return true;
+  }
+  // The first candidate that is quoted, or that the bytes here leave undecided.
+  FromQuote decided = FromQuote::kNo;
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const unsigned k = _tzcnt_u32(candidates);
+    decided = QuoteOfLine(p + k, left - k);
+    if (decided != FromQuote::kNo) break;
+  }
+  const unsigned whole = left < 32 ? static_cast<unsigned>(left) : 32;
+  const unsigned take = candidates != 0 ? _tzcnt_u32(candidates) : whole;
+  if (take < 32) drop &= (std::uint32_t{1} << take) - 1;
+  o += take - StoreDropping(o, block, v, drop);
+  p += take;
+  if (candidates == 0) {
+    carry = lf >> 31;
+    return true;
+  }
+  if (decided == FromQuote::kNotYetKnown) return false;
+  // Quoted: the line goes on from here, its start decided.
+  *o++ = '>';
+  carry = 0;
+  return true;
+}
+
+// The CRs before LF are dropped from each block, and with kQuote a line
 // start that may need quoting is decided where it lies (most are a
 // header's "From:"). The last bytes, fewer than a block and the one after
 // it, are copied into a block of zeros of its own, so that a short run
 // (most of a small message) stays in the loop: a zero is neither CR, LF,
 // ">" nor "F".
+template <bool kQuote>
 __attribute__((target("avx2,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx2(const char* in, std::size_t n, bool line_start,
-                                                                     bool quote, char* out) {
-  const __m256i crs = _mm256_set1_epi8('\r');
-  const __m256i lfs = _mm256_set1_epi8('\n');
-  const __m256i quotes = _mm256_set1_epi8('>');
-  const __m256i efs = _mm256_set1_epi8('F');
-  const __m256i zeros = _mm256_setzero_si256();
+                                                                     char* out) {
   const char* p = in;
   const char* const end = in + n;
   char* o = out;
-  alignas(32) char last[96];
-  const char* last_from = nullptr;  // where the bytes copied into last begin
   std::uint32_t carry = line_start ? 1 : 0;
-  while (p < end) {
-    const auto left = static_cast<std::size_t>(end - p);
-    const char* block = p;
-    if (left < 64) {
-      if (last_from == nullptr) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(last), zeros);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(last + 32), zeros);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(last + 64), zeros);
-        std::memcpy(last, p, left);
-        last_from = p;
+  const auto stopped = [&] {
+    return MboxrdRun{static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
+  };
+  while (end - p >= 64) {
+    if (!ConvertBlockAvx2<kQuote>(p, static_cast<std::size_t>(end - p), p, o, carry)) return stopped();
+  }
+  if (p < end) {
+    alignas(32) char last[96];
+    const __m256i zeros = _mm256_setzero_si256();
+    for (std::size_t at = 0; at < sizeof last; at += 32)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(last + at), zeros);
+    const char* const last_from = p;
+    std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    while (p < end) {
+      if (!ConvertBlockAvx2<kQuote>(last + (p - last_from), static_cast<std::size_t>(end - p), p, o, carry)) {
+        return stopped();
       }
-      block = last + (p - last_from);
     }
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1));
-    const auto lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lfs)));
-    std::uint32_t drop = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, crs))) &
-                         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(next, lfs)));
-    const std::uint32_t starts = (lf << 1) | carry;
-    std::uint32_t candidates = quote ? starts & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
-                                                    _mm256_cmpeq_epi8(v, quotes), _mm256_cmpeq_epi8(v, efs))))
-                                     : 0;
-    // The first candidate that is quoted, or that the bytes here leave undecided.
-    FromQuote decided = FromQuote::kNo;
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const unsigned k = _tzcnt_u32(candidates);
-      decided = QuoteOfLine(p + k, left - k);
-      if (decided != FromQuote::kNo) break;
-    }
-    const unsigned whole = left < 32 ? static_cast<unsigned>(left) : 32;
-    const unsigned take = candidates != 0 ? _tzcnt_u32(candidates) : whole;
-    if (take < 32) drop &= (std::uint32_t{1} << take) - 1;
-    const unsigned dropped = StoreDropping(o, block, v, drop);
-    o += take - dropped;
-    p += take;
-    if (candidates == 0) {
-      carry = lf >> 31;
-      continue;
-    }
-    if (decided == FromQuote::kNotYetKnown) {
-      return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), true};
-    }
-    // Quoted: the line goes on from here, its start decided.
-    *o++ = '>';
-    carry = 0;
   }
   // A CR that is the last byte was kept (no LF followed it here): it waits
   // for the bytes after it.
@@ -345,8 +361,7 @@ __attribute__((target("avx2,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx2(const char*
 }
 
 __attribute__((target("avx512f,avx512bw,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx512(const char* in, std::size_t n,
-                                                                                   bool line_start, bool /*quote*/,
-                                                                                   char* out) {
+                                                                                   bool line_start, char* out) {
   const __m512i crs = _mm512_set1_epi8('\r');
   const __m512i lfs = _mm512_set1_epi8('\n');
   const __m512i quotes = _mm512_set1_epi8('>');
@@ -394,14 +409,12 @@ UnstuffRun UnstuffDots(const char* in, std::size_t n, const char* readable_end, 
 }
 
 MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, bool quote, char* out) {
-  using Loop = MboxrdRun (*)(const char*, std::size_t, bool, bool, char*);
-  Loop loop = [](const char* p, std::size_t size, bool at_start, bool, char* o) {
-    return ConvertMboxrdPortable(p, size, at_start, o);
-  };
+  using Loop = MboxrdRun (*)(const char*, std::size_t, bool, char*);
+  Loop loop = ConvertMboxrdPortable;
 #ifdef VELMORA_X86_VECTORS
   switch (ActiveCodePath()) {
     case CodePath::kAvx512: loop = ConvertMboxrdAvx512; break;
-    case CodePath::kAvx2: loop = ConvertMboxrdAvx2; break;
+    case CodePath::kAvx2: loop = quote ? ConvertMboxrdAvx2<true> : ConvertMboxrdAvx2<false>; break;
     case CodePath::kPortable: break;
   }
 #endif
@@ -409,7 +422,7 @@ MboxrdRun ConvertMboxrdRun(const char* in, std::size_t n, bool line_start, bool 
   // decided here, where the bytes tell, and the copy goes on past it.
   MboxrdRun total;
   for (bool at_start = line_start;;) {
-    const MboxrdRun run = loop(in + total.consumed, n - total.consumed, at_start, quote, out + total.produced);
+    const MboxrdRun run = loop(in + total.consumed, n - total.consumed, at_start, out + total.produced);
     total.consumed += run.consumed;
     total.produced += run.produced;
     total.line_start = run.line_start;
