@@ -33,12 +33,13 @@ ExportResult WithFailure(ExportResult result, Failure failure) {
   return result;
 }
 
-// Builds the chain in front of the format's open output, scans the
-// mailbox into it and closes the output.
-Written ExportThrough(const ExportRun& run, const FormatParts& parts, FormatOutput& output, Scanned* scanned) {
-  WriterChain chain(output.writer(), run.options, &parts);
+// Scans the mailbox into the chain in front of the format's open output
+// and closes the output.
+Written ExportThrough(const ExportRun& run, const FormatParts& parts, FormatOutput& output, WriterChain& chain,
+                      Scanned* scanned) {
   *scanned = Scan(run.mailbox, run.mailbox_path, chain.head(), InnerStartsFor(parts, run.options), run.options.progress,
                   chain.counter(), run.outside);
+  chain.Finish(&scanned->outcome);
   Written written = output.Close(*scanned);
   written.misread_messages = chain.misread();
   written.misread_from_lines = chain.misread_from_lines();
@@ -102,6 +103,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
                        : options.deep              ? HiddenStarts::kAlsoExport
                                                    : HiddenStarts::kNotLooked;
   const std::unique_ptr<FormatOutput> output = parts.make(run);
+  WriterChain chain(output->writer(), run.options, &parts);  // with a thread's batches, where the row has one
   std::unique_ptr<SalvageFile> salvage;
   if (!options.salvage_path.empty()) salvage = std::make_unique<SalvageFile>(options.salvage_path);
   ReserveScanBuffers();
@@ -130,7 +132,7 @@ ExportResult ExportTo(const char* src_path, const char* dst_path, const ExportOp
   }
 
   Scanned scanned;
-  Written written = ExportThrough(run, parts, *output, &scanned);
+  Written written = ExportThrough(run, parts, *output, chain, &scanned);
   static_cast<ScanCounts&>(result.stats) = scanned.outcome;
   result.stats.bytes_written = written.bytes_written;
   result.stats.misread_messages = written.misread_messages;

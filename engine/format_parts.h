@@ -25,6 +25,10 @@ struct FormatParts {
   // is exported after it only with --deep (kAlsoExport, else kNotLooked:
   // the classic format keeps its messages as stored).
   bool cuts_at_hidden_starts;
+  // Whether the messages are formatted on a thread of their own behind the
+  // scan (writer_chain.h): where the format's work on each message is most
+  // of an export's, the scan reads and copies the next ones meanwhile.
+  bool formats_behind;
   MakeOutput make;
 };
 

@@ -10,7 +10,9 @@
 #include "header_gap.h"
 #include "message_writer.h"
 #include "progress_tracking.h"
+#include "scanner.h"
 #include "velmora/options.h"
+#include "write_behind.h"
 
 namespace velmora {
 
@@ -22,15 +24,39 @@ class WriterChain {
   // the empty line put in after a header section that runs into its text
   // where the format's row says so; messages counted for the progress
   // reports when options.progress is set, what mail readers misread when
-  // options.count_misread asks and the row counts it. row is null for a
-  // listing, which takes the messages as the classic format writes them.
+  // options.count_misread asks and the row counts it; the thread that
+  // formats the messages behind the scan where the row says so (Finish
+  // waits for it). row is null for a listing, which takes the messages as
+  // the classic format writes them.
   WriterChain(MessageWriter& last, const ExportOptions& options, const FormatParts* row) : head_(&last) {
     if (row != nullptr && row->ends_header_sections) head_ = &gap_.emplace(*head_);
+    // Without a thread from the system the scan formats the messages itself.
+    if (row != nullptr && row->formats_behind) {
+      if (behind_.emplace(*head_, kFormatting).Start()) {
+        head_ = &*behind_;
+      } else {
+        behind_.reset();
+      }
+    }
     if (options.count_misread && row != nullptr && row->counts_misreading) head_ = &misreading_.emplace(*head_);
     if (options.progress) head_ = &counting_.emplace(*head_);
   }
   WriterChain(const WriterChain&) = delete;
   WriterChain& operator=(const WriterChain&) = delete;
+
+  // Waits until the thread that formats behind the scan, if there is one,
+  // has written every message handed to it. Its failure ends the export as
+  // a failed write, even where the scan ended otherwise, further on: the
+  // messages are then those up to the one it failed at, as where the scan
+  // writes them itself.
+  void Finish(ScanOutcome* outcome) {
+    if (!behind_) return;
+    if (Status written = behind_->Drain(); !written.ok()) {
+      outcome->kind = ScanOutcome::Kind::kWriteFailed;
+      outcome->status = std::move(written);
+    }
+    if (outcome->kind == ScanOutcome::Kind::kWriteFailed) outcome->messages = behind_->messages_begun();
+  }
 
   // Where the scan's calls go.
   MessageWriter& head() const { return *head_; }
@@ -44,7 +70,12 @@ class WriterChain {
   std::uint64_t empty_lines_added() const { return gap_ ? gap_->added() : 0; }
 
  private:
+  // Tiny messages hand over few bytes each: small batches, and many, as
+  // for a listing.
+  static constexpr WriteBehind::Batching kFormatting = WriteBehind::kForListing;
+
   std::optional<HeaderGap> gap_;
+  std::optional<WriteBehind> behind_;
   std::optional<MisreadingCounter> misreading_;
   std::optional<MessageCounter> counting_;
   MessageWriter* head_;

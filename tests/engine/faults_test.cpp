@@ -139,6 +139,37 @@ TEST_F(Faults, AFailingFileAmongManyEndsTheExportThere) {
   }
 }
 
+// mboxrd is formatted behind the scan, which runs ahead: a write that fails
+// ends the export there, with the messages counted up to the one it failed
+// in, whether the scan had come to the mailbox's end by then or not.
+TEST_F(Faults, AFailingWriteBehindTheScanCountsTheMessagesUpToIt) {
+  constexpr std::size_t kFirstWrite = std::size_t{1} << 20;  // the output buffer
+  for (const int messages : {1100, 6000}) {
+    SCOPED_TRACE(messages);
+    std::string mailbox;
+    for (int i = 0; i < messages; ++i) {
+      mailbox += Block("Date: Tue, 5 Mar 2024 09:15:00 +0900\r\nSubject: " + std::to_string(i) + "\r\n\r\n" +
+                       std::string(1000, 'x') + "\r\n.\r\n");
+    }
+    WriteFile(src_, mailbox);
+    // The message whose bytes reach past the first write: the one it fails in.
+    FaultyFileSystem sound({FileOperation::kOpen, "nothing"});
+    ASSERT_TRUE(Run({"", Format::kMboxrd, {}, {}, ""}, sound).ok());
+    const std::string whole = ReadFile(dir_.File("out.txt"));
+    ASSERT_GT(whole.size(), kFirstWrite);
+    std::uint64_t failing = 0;
+    for (std::size_t at = 0; at < kFirstWrite; at = whole.find("\n\nFrom ", at) + 2) ++failing;
+    ASSERT_NE(whole.compare(kFirstWrite, 5, "From "), 0);  // not a message's first byte
+
+    FaultyFileSystem files({FileOperation::kWrite, "out.txt", 1});
+    const ExportResult result = Run({"", Format::kMboxrd, {}, {}, ""}, files);
+    EXPECT_EQ(files.struck(), 1);
+    EXPECT_EQ(result.kind, ExportError::kOutputWrite);
+    EXPECT_EQ(FailureLine(result), dir_.File("out.txt") + ": " + FaultyFileSystem::kFaultText);
+    EXPECT_EQ(result.stats.messages, failing);
+  }
+}
+
 // A message file whose name is taken (by an earlier export of the mailbox,
 // whose messages came out under other numbers) is written under a
 // temporary name and renamed over it: a step that fails leaves no
