@@ -21,16 +21,17 @@ namespace velmora {
 class WriterChain {
  public:
   // Builds the chain in place in front of last, which must outlive it:
-  // the empty line put in after a header section that runs into its text
-  // where the format's row says so; messages counted for the progress
-  // reports when options.progress is set, what mail readers misread when
-  // options.count_misread asks and the row counts it; the thread that
-  // formats the messages behind the scan where the row says so (Finish
-  // waits for it). row is null for a listing, which takes the messages as
+  // the thread that formats the messages behind the scan where the
+  // format's row says so (Finish waits for it); the empty line put in after
+  // a header section that runs into its text where the row says so;
+  // messages counted for the progress reports when options.progress is
+  // set, what mail readers misread when options.count_misread asks and the
+  // row counts it. row is null for a listing, which takes the messages as
   // the classic format writes them.
   WriterChain(MessageWriter& last, const ExportOptions& options, const FormatParts* row) : head_(&last) {
-    if (row != nullptr && row->ends_header_sections) head_ = &gap_.emplace(*head_);
-    // Without a thread from the system the scan formats the messages itself.
+    // Without a thread from the system the scan formats the messages
+    // itself. The header gap stays on the scan's thread: it looks at the
+    // text where the scan puts it, and the two threads' shares come nearer.
     if (row != nullptr && row->formats_behind) {
       if (behind_.emplace(*head_, kFormatting).Start()) {
         head_ = &*behind_;
@@ -38,6 +39,7 @@ class WriterChain {
         behind_.reset();
       }
     }
+    if (row != nullptr && row->ends_header_sections) head_ = &gap_.emplace(*head_);
     if (options.count_misread && row != nullptr && row->counts_misreading) head_ = &misreading_.emplace(*head_);
     if (options.progress) head_ = &counting_.emplace(*head_);
   }
@@ -74,8 +76,8 @@ class WriterChain {
   // for a listing.
   static constexpr WriteBehind::Batching kFormatting = WriteBehind::kForListing;
 
-  std::optional<HeaderGap> gap_;
   std::optional<WriteBehind> behind_;
+  std::optional<HeaderGap> gap_;
   std::optional<MisreadingCounter> misreading_;
   std::optional<MessageCounter> counting_;
   MessageWriter* head_;
