@@ -342,21 +342,21 @@ __attribute__((target("avx2,bmi,bmi2"))) MboxrdRun ConvertMboxrdAvx2(const char*
     if (!ConvertBlockAvx2<kQuote>(p, static_cast<std::size_t>(end - p), p, o, carry)) return stopped();
   }
   if (p < end) {
-    alignas(32) char last[128];
+    char last[128];
     const __m256i zeros = _mm256_setzero_si256();
     const char* last_from = p;
     if (n >= 64) {
       // The last 64 bytes of the run, read where they lie.
       last_from = end - 64;
-      _mm256_store_si256(reinterpret_cast<__m256i*>(last),
-                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_from)));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(last + 32),
-                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_from + 32)));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(last + 64), zeros);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(last + 96), zeros);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(last),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_from)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + 32),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_from + 32)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + 64), zeros);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + 96), zeros);
     } else {
       for (std::size_t at = 0; at < sizeof last; at += 32)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(last + at), zeros);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + at), zeros);
       std::memcpy(last, p, n);
     }
     while (p < end) {
