@@ -344,28 +344,48 @@ TEST_F(Faults, ListingFailsWhenTheFirstLineOfAStretchCannotBeRead) {
 }
 
 // A progress report that asks to stop ends the export there: the result
-// says so, and what was written stays, a beginning of the whole export.
+// says so, and what was written stays, a beginning of the whole export
+// (mboxrd's messages formatted behind the scan too).
 TEST_F(Faults, AStopFromTheProgressReportKeepsWhatWasWritten) {
   std::string mailbox;
   while (mailbox.size() < (9u << 20)) mailbox += Block(kDated);
   WriteFile(src_, mailbox);
-  ASSERT_TRUE(Export(src_.c_str(), dir_.File("whole.txt").c_str()).ok());
-  int reports = 0;
-  ExportOptions options;
-  options.progress = [&](const Progress&) {
-    ++reports;
-    return ProgressReply::kStop;
-  };
-  const ExportResult result = Export(src_.c_str(), dir_.File("part.txt").c_str(), options);
-  EXPECT_EQ(reports, 1);
-  EXPECT_TRUE(result.stopped());
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(FailureLine(result), src_ + ": stopped");
-  const std::string part = ReadFile(dir_.File("part.txt"));
-  EXPECT_GT(part.size(), 0u);
-  EXPECT_LT(part.size(), ReadFile(dir_.File("whole.txt")).size());
-  EXPECT_EQ(ReadFile(dir_.File("whole.txt")).compare(0, part.size(), part), 0);
-  EXPECT_EQ(result.stats.bytes_written, part.size());
+  for (const Format format : {Format::kClassic, Format::kMboxrd}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    ExportOptions whole;
+    whole.format = format;
+    ASSERT_TRUE(Export(src_.c_str(), dir_.File("whole.txt").c_str(), whole).ok());
+    int reports = 0;
+    ExportOptions options;
+    options.format = format;
+    options.progress = [&](const Progress&) {
+      ++reports;
+      return ProgressReply::kStop;
+    };
+    const ExportResult result = Export(src_.c_str(), dir_.File("part.txt").c_str(), options);
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(result.stopped());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(FailureLine(result), src_ + ": stopped");
+    const std::string part = ReadFile(dir_.File("part.txt"));
+    EXPECT_GT(part.size(), 0u);
+    EXPECT_LT(part.size(), ReadFile(dir_.File("whole.txt")).size());
+    // mboxrd ends the message the stop came in as one cut short: the
+    // messages before it are as in the whole export.
+    std::size_t kept = part.size();
+    if (format == Format::kMboxrd) {
+      kept = part.rfind("\n\nFrom ");
+      ASSERT_NE(kept, std::string::npos);
+      kept += 2;
+      std::uint64_t separators = 1;
+      for (std::size_t at = part.find("\n\nFrom "); at != std::string::npos; at = part.find("\n\nFrom ", at + 2)) {
+        ++separators;
+      }
+      EXPECT_EQ(result.stats.messages, separators);
+    }
+    EXPECT_EQ(ReadFile(dir_.File("whole.txt")).compare(0, kept, part, 0, kept), 0);
+    EXPECT_EQ(result.stats.bytes_written, part.size());
+  }
 }
 
 // A rerun into a folder of eml files that a failure, a stop or a mailbox
