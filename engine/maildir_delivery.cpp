@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "mailbox_format.h"
@@ -20,6 +21,11 @@ bool IsControl(char c) {
 
 // Tries for a name before giving up; each try takes a later time.
 constexpr int kNameTries = 16;
+
+// The mailbox is read for the identities in pieces large enough for many
+// small messages, and small enough that a message larger than one costs
+// little more than its own read.
+constexpr std::size_t kMailboxPiece = 64 * 1024;
 
 int DigitsFor(std::uint64_t n) {
   int digits = 1;
@@ -44,6 +50,7 @@ MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder
   later_.latest = deliverer_.clock();
   making_.time = {later_.latest, Stem(later_.latest, deliverer_.process_id)};
   placing_.time = making_.time;
+  if (mailbox_ != nullptr) piece_.bytes.resize(kMailboxPiece);
 }
 
 std::string MaildirDelivery::UnreadInfo(NameRule can_hold) { return can_hold(':') ? ":2," : "!2,"; }
@@ -145,14 +152,35 @@ std::string_view MaildirDelivery::IdentityIn(std::string_view name) {
   return name.substr(v, dot - v);
 }
 
-void MaildirDelivery::MakeIdentity(std::uint64_t offset, char (&text)[48]) const {
+std::size_t MaildirDelivery::FirstBytes(std::uint64_t offset, char* bytes, std::size_t n) {
+  const std::lock_guard<std::mutex> lock(piece_.mutex);
+  const std::uint64_t end = piece_.begin + piece_.size;
+  const bool held = offset >= piece_.begin && (offset + n <= end || (piece_.ends_mailbox && offset <= end));
+  if (!held) {
+    const platform::ReadResult read = mailbox_->ReadAt(offset, piece_.bytes.data(), kMailboxPiece);
+    if (!read.error.ok()) {
+      // Nothing kept from a failed read: the message's own bytes, as
+      // many as a read of them gives.
+      piece_.size = 0;
+      const platform::ReadResult own = mailbox_->ReadAt(offset, bytes, n);
+      return own.bytes;
+    }
+    piece_.begin = offset;
+    piece_.size = read.bytes;
+    piece_.ends_mailbox = read.bytes < kMailboxPiece;
+  }
+  const std::size_t copied = static_cast<std::size_t>(std::min<std::uint64_t>(n, piece_.begin + piece_.size - offset));
+  std::memcpy(bytes, piece_.bytes.data() + (offset - piece_.begin), copied);
+  return copied;
+}
+
+void MaildirDelivery::MakeIdentity(std::uint64_t offset, char (&text)[48]) {
   // The first bytes of the message as stored, up to its end line: enough to
   // tell it from any other message that an export could leave at that
   // offset of a mailbox.
   constexpr std::size_t kLooked = 4096;
   char first_bytes[kLooked];
-  const platform::ReadResult read = mailbox_->ReadAt(offset, first_bytes, kLooked);
-  std::string_view bytes(first_bytes, read.bytes);
+  std::string_view bytes(first_bytes, FirstBytes(offset, first_bytes, kLooked));
   if (const std::size_t end_line = bytes.find("\n.\r\n"); end_line != std::string_view::npos) {
     bytes = bytes.substr(0, end_line + 1);
   }

@@ -100,7 +100,10 @@ class MaildirDelivery final : public MessageFileDestination {
   void TakeLaterTime(NameTime* name_time);
   // The identity of the message at offset, from the mailbox's bytes there,
   // into text.
-  void MakeIdentity(std::uint64_t offset, char (&text)[48]) const;
+  void MakeIdentity(std::uint64_t offset, char (&text)[48]);
+  // Copies the mailbox's first bytes at offset (up to n) into bytes, from
+  // the piece of it last read where that holds them; returns how many.
+  std::size_t FirstBytes(std::uint64_t offset, char* bytes, std::size_t n);
   // The identities of the files in cur/ and new/, once.
   void ListDelivered();
 
@@ -115,6 +118,15 @@ class MaildirDelivery final : public MessageFileDestination {
     // The identities delivered before this export, listed by the first Create.
     std::once_flag listed;
     std::unordered_set<std::string> delivered;
+  };
+  // The piece of the mailbox read last for the identities: one read serves
+  // the many small messages that start in it.
+  struct MailboxPiece {
+    std::mutex mutex;
+    std::vector<char> bytes;  // from begin on
+    std::uint64_t begin = 0;
+    std::size_t size = 0;
+    bool ends_mailbox = false;  // the read stopped at the end of the mailbox
   };
   struct Placing {
     FolderOnce cur_folder;  // open from the first file moved there on
@@ -142,6 +154,7 @@ class MaildirDelivery final : public MessageFileDestination {
   platform::File* const mailbox_;
   LaterTimes later_;
   Making making_;
+  MailboxPiece piece_;
   Placing placing_;
 };
 

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "blocks.h"
@@ -146,6 +148,41 @@ TEST_F(Maildir, DeliversEachMessageIntoCurAsUnreadWithLfAndItsDate) {
   EXPECT_EQ(result.stats.messages, 3u);
   EXPECT_EQ(result.stats.bytes_written, bytes);
   EXPECT_EQ(ReadFile(src_), kMailbox);
+}
+
+// Each name's identity is the digest of its own message's first stored
+// bytes (at most 4096, up to its end line), however many messages start
+// in one read of the mailbox, across the end of one, and for a message
+// larger than one and the last, cut short by the mailbox's end.
+TEST_F(Maildir, EachIdentityIsTheDigestOfTheMessagesOwnFirstBytes) {
+  std::string mailbox;
+  std::vector<std::uint64_t> offsets;
+  const auto add = [&](std::size_t body, char fill) {
+    offsets.push_back(mailbox.size());
+    mailbox += Block("Date: " + std::to_string(offsets.size()) + "\r\n\r\n" + std::string(body, fill) + "\r\n.\r\n");
+  };
+  for (int i = 0; i < 150; ++i) add(static_cast<std::size_t>(i % 7) * 300, static_cast<char>('a' + i % 26));
+  add(70 * 1024, 'L');
+  for (int i = 0; i < 40; ++i) add(static_cast<std::size_t>(i) * 250, static_cast<char>('A' + i % 26));
+  offsets.push_back(mailbox.size());
+  mailbox += "Date: last\r\n\r\nno end line";
+  WriteFile(src_, mailbox);
+  const ExportResult result = Run(maildir_);
+  ASSERT_TRUE(result.ok()) << FailureLine(result);
+  const std::vector<std::string> names = FolderNames(maildir_ + "/cur");
+  ASSERT_EQ(names.size(), offsets.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string_view first = std::string_view(mailbox).substr(offsets[i], 4096);
+    if (const std::size_t end_line = first.find("\n.\r\n"); end_line != std::string_view::npos) {
+      first = first.substr(0, end_line + 1);
+    }
+    std::uint64_t digest = 0xcbf29ce484222325;
+    for (const char c : first) digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "V%llxH%016llx", static_cast<unsigned long long>(offsets[i]),
+                  static_cast<unsigned long long>(digest));
+    EXPECT_EQ(MaildirDelivery::IdentityIn(names[i]), expected) << names[i];
+  }
 }
 
 TEST_F(Maildir, ASecondRunAddsNewNamesAndReplacesNothing) {
