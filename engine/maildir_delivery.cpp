@@ -33,6 +33,14 @@ int DigitsFor(std::uint64_t n) {
   return digits < 6 ? 6 : digits;
 }
 
+// The message's bytes up to its end line, where the bytes hold one.
+std::string_view UpToEndLine(std::string_view bytes) {
+  if (const std::size_t end_line = bytes.find("\n.\r\n"); end_line != std::string_view::npos) {
+    bytes = bytes.substr(0, end_line + 1);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 MaildirDelivery::MaildirDelivery(platform::FileSystem& files, std::string folder, const Protection& protection,
@@ -163,15 +171,18 @@ std::size_t MaildirDelivery::FirstBytes(std::uint64_t offset, char* bytes, std::
       // many as a read of them gives.
       piece_.size = 0;
       const platform::ReadResult own = mailbox_->ReadAt(offset, bytes, n);
-      return own.bytes;
+      return UpToEndLine({bytes, own.bytes}).size();
     }
     piece_.begin = offset;
     piece_.size = read.bytes;
     piece_.ends_mailbox = read.bytes < kMailboxPiece;
   }
-  const std::size_t copied = static_cast<std::size_t>(std::min<std::uint64_t>(n, piece_.begin + piece_.size - offset));
-  std::memcpy(bytes, piece_.bytes.data() + (offset - piece_.begin), copied);
-  return copied;
+  // Only what the digest takes is copied: a small message's few bytes.
+  const std::size_t held_bytes =
+      static_cast<std::size_t>(std::min<std::uint64_t>(n, piece_.begin + piece_.size - offset));
+  const std::string_view first = UpToEndLine({piece_.bytes.data() + (offset - piece_.begin), held_bytes});
+  std::memcpy(bytes, first.data(), first.size());
+  return first.size();
 }
 
 void MaildirDelivery::MakeIdentity(std::uint64_t offset, char (&text)[48]) {
@@ -180,10 +191,7 @@ void MaildirDelivery::MakeIdentity(std::uint64_t offset, char (&text)[48]) {
   // offset of a mailbox.
   constexpr std::size_t kLooked = 4096;
   char first_bytes[kLooked];
-  std::string_view bytes(first_bytes, FirstBytes(offset, first_bytes, kLooked));
-  if (const std::size_t end_line = bytes.find("\n.\r\n"); end_line != std::string_view::npos) {
-    bytes = bytes.substr(0, end_line + 1);
-  }
+  const std::string_view bytes(first_bytes, FirstBytes(offset, first_bytes, kLooked));
   const std::uint64_t digest = DigestOn(kDigestStart, bytes);
   // "V", the offset in hex, "H", the digest in 16 hex digits; without
   // printf, which cost a one-line message more than its copy.
@@ -246,7 +254,8 @@ Status MaildirDelivery::Create(std::uint64_t number, std::uint64_t mailbox_offse
 Status MaildirDelivery::Place(const std::string& path, const std::string& message_path) {
   placing_.tmp_name.assign(path, tmp_.size());
   // Delivered by an earlier export: not again.
-  if (const std::string_view identity = IdentityIn(placing_.tmp_name);
+  // (No name is made to look one up in a Maildir that holds none.)
+  if (const std::string_view identity = making_.delivered.empty() ? std::string_view() : IdentityIn(placing_.tmp_name);
       !identity.empty() && making_.delivered.count(std::string(identity)) > 0) {
     ++placing_.already_there;
     Abandon(path, message_path);

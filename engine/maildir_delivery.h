@@ -101,8 +101,9 @@ class MaildirDelivery final : public MessageFileDestination {
   // The identity of the message at offset, from the mailbox's bytes there,
   // into text.
   void MakeIdentity(std::uint64_t offset, char (&text)[48]);
-  // Copies the mailbox's first bytes at offset (up to n) into bytes, from
-  // the piece of it last read where that holds them; returns how many.
+  // Copies the mailbox's first bytes at offset (up to n, and up to an end
+  // line in them) into bytes, from the piece of it last read where that
+  // holds them; returns how many.
   std::size_t FirstBytes(std::uint64_t offset, char* bytes, std::size_t n);
   // The identities of the files in cur/ and new/, once.
   void ListDelivered();
