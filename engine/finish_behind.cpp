@@ -43,13 +43,17 @@ Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset
                               const std::string& path, const std::string& message_path, std::string_view tail,
                               std::uint64_t size, std::optional<std::int64_t> date, bool cut_short) {
   std::unique_lock<std::mutex> lock(mutex_);
-  taken_.wait(lock, [this, &tail] {
-    return (handed_ - placed_ < kWaiting && (waiting_bytes_ + tail.size() <= kWaitingBytes || handed_ == claimed_)) ||
-           failure_.published();
-  });
+  if (!MayHandOver(tail.size())) {
+    writer_wants_ = tail.size();
+    writer_waits_ = true;
+    taken_.wait(lock, [this, &tail] { return MayHandOver(tail.size()); });
+    writer_waits_ = false;
+  }
   if (failure_.published()) {
     // Discarded after every file before it.
+    writer_waits_ = true;
     taken_.wait(lock, [this] { return placed_ == handed_; });
+    writer_waits_ = false;
     lock.unlock();
     if (file) {
       static_cast<void>(file->Close());
@@ -84,6 +88,20 @@ Status FinishBehind::HandOver(std::uint64_t number, std::uint64_t mailbox_offset
   return {};
 }
 
+bool FinishBehind::MayHandOver(std::size_t text) const {
+  return (handed_ - placed_ < kWaiting && (waiting_bytes_ + text <= kWaitingBytes || handed_ == claimed_)) ||
+         failure_.published();
+}
+
+void FinishBehind::WakeWriter() {
+  // Woken for room for several files, not for each: a wake per file was
+  // one more system call for the thread placing them.
+  if (writer_waits_ && ((handed_ - placed_ + kRoomWoken <= kWaiting && MayHandOver(writer_wants_)) ||
+                        placed_ == handed_ || failure_.published())) {
+    taken_.notify_one();
+  }
+}
+
 void FinishBehind::Spread() {
   if (destination_.MovesEveryFile() && first_bytes_ < kMovedFilesWorthSpreading * kSpreadAfter) return;
   while (threads_.count() < most_threads_ && threads_.Start([this] { Run(); })) {
@@ -108,7 +126,7 @@ void FinishBehind::Run() {
     if (waiting.tail.capacity() > kKeptRoom) std::string().swap(waiting.tail);
     lock.lock();
     waiting_bytes_ -= text;
-    if (text > 0) taken_.notify_one();
+    if (text > 0) WakeWriter();
     waiting.done = true;
     bytes_written_ += waiting.written;
     if (waiting.failure.failed()) first_failed_ = std::min(first_failed_, taken);
@@ -155,14 +173,20 @@ void FinishBehind::FinishOne(Waiting& waiting, bool skip) {
 
 void FinishBehind::PlaceFinished(std::unique_lock<std::mutex>* lock) {
   placing_ = true;
-  while (placed_ < claimed_ && waiting_[placed_ % kWaiting].done) {
-    Waiting& waiting = waiting_[placed_ % kWaiting];
+  for (;;) {
+    // The files ready in order are placed together, under one unlocking.
+    std::uint64_t ready = 0;
+    while (ready < kPlacedTogether && placed_ + ready < claimed_ && waiting_[(placed_ + ready) % kWaiting].done) {
+      ++ready;
+    }
+    if (ready == 0) break;
+    const std::uint64_t first = placed_;
     lock->unlock();
-    PlaceOne(waiting, placed_ + 1);
+    for (std::uint64_t i = 0; i < ready; ++i) PlaceOne(waiting_[(first + i) % kWaiting], first + i + 1);
     lock->lock();
-    waiting.done = false;
-    ++placed_;
-    taken_.notify_one();
+    for (std::uint64_t i = 0; i < ready; ++i) waiting_[(first + i) % kWaiting].done = false;
+    placed_ += ready;
+    WakeWriter();
   }
   placing_ = false;
 }

@@ -49,6 +49,10 @@ class FinishBehind final : public FileFinisher {
   // writer then makes almost no file itself (below the 64 KiB it holds of
   // a message).
   static constexpr std::size_t kLargestWhole = 60 * 1024;
+  // The most files placed one after the other without the lock.
+  static constexpr std::uint64_t kPlacedTogether = 16;
+  // The room in files that wakes a writer waiting for it.
+  static constexpr std::uint64_t kRoomWoken = 16;
   // The most bytes of text waiting, beyond one file's; a slot keeps the
   // room of a text no larger than kKeptRoom for the next.
   static constexpr std::size_t kWaitingBytes = 4 << 20;
@@ -125,6 +129,10 @@ class FinishBehind final : public FileFinisher {
   // Places, abandons or discards the file handed over index-th (from 1);
   // without the lock.
   void PlaceOne(Waiting& waiting, std::uint64_t index);
+  // Under the lock: whether the writer may hand over a file with text
+  // bytes to write; and wakes it, waiting, once it may.
+  bool MayHandOver(std::size_t text) const;
+  void WakeWriter();
   // More finishing threads, once enough files have come; the writer's.
   void Spread();
 
@@ -147,6 +155,8 @@ class FinishBehind final : public FileFinisher {
   std::uint64_t first_failed_ = UINT64_MAX;  // the first file known to fail: none after it is made
   std::size_t idle_ = 0;                     // threads waiting for a file
   bool placing_ = false;                     // a thread is placing files
+  bool writer_waits_ = false;                // for room, or for the files before a failure
+  std::size_t writer_wants_ = 0;             // the bytes of text it waits to hand over
   bool finishing_ = false;
   ThreadFailure failure_;  // kept and published by the thread placing
   std::uint64_t failed_at_ = 0;

@@ -188,7 +188,12 @@ class Maker final : public MessageFileDestination {
 };
 
 TEST(FinishBehind, FilesMadeOnSeveralThreadsArePlacedInOrderUpToOneThatCannotBeMade) {
-  for (const int fail_at : {0, 500}) {
+  // Files are placed several at a time: a failure at each place among them.
+  std::vector<int> fail_ats = {0, 500};
+  for (int i = 1; i <= 2 * static_cast<int>(FinishBehind::kPlacedTogether) + 1; ++i) {
+    fail_ats.push_back(static_cast<int>(FinishBehind::kSpreadAfter) + i);
+  }
+  for (const int fail_at : fail_ats) {
     SCOPED_TRACE(fail_at);
     std::vector<FileLog> logs(kFiles);
     Maker maker(&logs, static_cast<std::uint64_t>(fail_at));
@@ -226,6 +231,36 @@ TEST(FinishBehind, FilesMadeOnSeveralThreadsArePlacedInOrderUpToOneThatCannotBeM
       EXPECT_EQ(logs[i - 1].date, i);
     }
   }
+}
+
+// Large texts made into files on several threads: the writer waits for
+// the bytes waiting to be written, not for room among the files, and is
+// woken each time for more; every file is placed whole, in order.
+TEST(FinishBehind, AWriterWaitingForBytesToBeWrittenGoesOnUntilTheEnd) {
+  constexpr int kLarge = 400;
+  constexpr std::size_t kText = 40 * 1024;
+  static_assert(kLarge * kText > 3 * FinishBehind::kWaitingBytes && kText <= FinishBehind::kLargestWhole);
+  std::vector<FileLog> logs(kLarge);
+  Maker maker(&logs, 0);
+  FinishBehind finishing(maker, 4);
+  ASSERT_TRUE(finishing.Start());
+  for (int i = 1; i <= kLarge; ++i) {
+    const std::string text(kText, static_cast<char>('a' + i % 26));
+    std::unique_ptr<platform::File> file;
+    std::string path;
+    std::string message_path;
+    if (finishing.largest_whole() == 0) {  // before the spread, the writer makes them
+      ASSERT_TRUE(maker.Create(i, 10 * i, &file, &path, &message_path).ok());
+    }
+    ASSERT_TRUE(finishing.HandOver(i, 10 * i, std::move(file), path, message_path, text, text.size(), i, false).ok());
+  }
+  ASSERT_TRUE(finishing.Finish().ok());
+  EXPECT_EQ(maker.placed_, Numbers(1, kLarge));
+  for (int i = 1; i <= kLarge; ++i) {
+    EXPECT_EQ(logs[i - 1].bytes, std::string(kText, static_cast<char>('a' + i % 26))) << i;
+    EXPECT_TRUE(logs[i - 1].closed) << i;
+  }
+  EXPECT_EQ(finishing.bytes_written(), kLarge * kText);
 }
 
 }  // namespace
