@@ -79,6 +79,27 @@ SkimRun SkimPortable(const char* in, std::size_t n, const char* readable_end, bo
   return {n, dots, false};
 }
 
+// The same, up to and including the first NUL of in[0, n) where it has one.
+SkimRun SkimToNul(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search) {
+  const void* nul = std::memchr(in, '\0', n);
+  const std::size_t upto = nul == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(nul) - in) + 1;
+  SkimRun run = SkimPortable(in, upto, readable_end, line_start, search);
+  run.after_nul = nul != nullptr && !run.end_line;
+  return run;
+}
+
+// The portable loop's way, from p on: stop_after_nul or not.
+template <bool stop_after_nul>
+SkimRun SkimRest(const char* in, const char* p, std::size_t n, const char* readable_end, bool line_start,
+                 FromLineSearch* search, std::size_t dots) {
+  const auto skim = stop_after_nul ? SkimToNul : SkimPortable;
+  SkimRun rest = skim(p, n - static_cast<std::size_t>(p - in), readable_end, p == in ? line_start : p[-1] == '\n',
+                      search);
+  rest.consumed += static_cast<std::size_t>(p - in);
+  rest.dots += dots;
+  return rest;
+}
+
 #ifdef VELMORA_X86_VECTORS
 
 // Tests 64 bytes at a time, as two blocks of 32, while a step and the 32
@@ -90,6 +111,9 @@ __attribute__((target("avx2,bmi"))) std::uint64_t Mask64(__m256i low, __m256i hi
          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
 }
 
+// A step that holds a NUL (rare in a body) is left to the portable loop
+// too, which stops after it when asked to.
+template <bool stop_after_nul>
 __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t n, const char* readable_end,
                                                      bool line_start, FromLineSearch* search) {
   const __m256i dots_v = _mm256_set1_epi8('.');
@@ -106,6 +130,10 @@ __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t
   while (end - p >= 96) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    if constexpr (stop_after_nul) {
+      const __m256i nuls = _mm256_cmpeq_epi8(_mm256_min_epu8(low, high), _mm256_setzero_si256());
+      if (!_mm256_testz_si256(nuls, nuls)) return SkimRest<true>(in, p, n, readable_end, line_start, search, dots);
+    }
     const std::uint64_t lf = Mask64(_mm256_cmpeq_epi8(low, lfs), _mm256_cmpeq_epi8(high, lfs));
     __m256i wanted_low = _mm256_cmpeq_epi8(low, dots_v);
     __m256i wanted_high = _mm256_cmpeq_epi8(high, dots_v);
@@ -132,11 +160,7 @@ __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t
     found = search->found;
     p = next;
   }
-  SkimRun rest =
-      SkimPortable(p, static_cast<std::size_t>(end - p), readable_end, p == in ? line_start : p[-1] == '\n', search);
-  rest.consumed += static_cast<std::size_t>(p - in);
-  rest.dots += dots;
-  return rest;
+  return SkimRest<stop_after_nul>(in, p, n, readable_end, line_start, search, dots);
 }
 
 #endif
@@ -229,17 +253,21 @@ HeadRun FindBodyStart(const char* in, std::size_t n, bool line_start) {
   return FindBodyStartPortable(in, n, line_start);
 }
 
-SkimRun SkimBody(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search) {
+SkimRun SkimBody(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search,
+                 bool stop_after_nul) {
 #ifdef VELMORA_X86_VECTORS
   // The AVX-512 path takes the AVX2 loop: a body's line starts are tested
   // one at a time anyway.
   switch (ActiveCodePath()) {
     case CodePath::kAvx512:
-    case CodePath::kAvx2: return SkimAvx2(in, n, readable_end, line_start, search);
+    case CodePath::kAvx2:
+      return stop_after_nul ? SkimAvx2<true>(in, n, readable_end, line_start, search)
+                            : SkimAvx2<false>(in, n, readable_end, line_start, search);
     case CodePath::kPortable: break;
   }
 #endif
-  return SkimPortable(in, n, readable_end, line_start, search);
+  return stop_after_nul ? SkimToNul(in, n, readable_end, line_start, search)
+                        : SkimPortable(in, n, readable_end, line_start, search);
 }
 
 }  // namespace velmora

@@ -33,13 +33,18 @@ struct FromLineSearch {
 
 struct SkimRun {
   std::size_t consumed = 0;
-  std::size_t dots = 0;   // the line-start dots of in[0, consumed), which the text leaves out
-  bool end_line = false;  // in[consumed] is the end line
+  std::size_t dots = 0;    // the line-start dots of in[0, consumed), which the text leaves out
+  bool end_line = false;   // in[consumed] is the end line
+  bool after_nul = false;  // in[consumed - 1] is a NUL it stopped after (with stop_after_nul)
 };
 
 // Follows in[0, n) as UnstuffDots copies it, to the same end line and
 // with the same dots left out, writing nothing, and searches it for a
-// line that reads >*"From " (no longer once one is found).
-SkimRun SkimBody(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search);
+// line that reads >*"From " (no longer once one is found). With
+// stop_after_nul it also stops right after the first NUL before the end
+// line, where a message hidden behind a cut may begin: the one pass finds
+// both.
+SkimRun SkimBody(const char* in, std::size_t n, const char* readable_end, bool line_start, FromLineSearch* search,
+                 bool stop_after_nul = false);
 
 }  // namespace velmora

@@ -23,11 +23,6 @@ static_assert(kLookahead >= kLongestPrefix && kLookahead >= kEndLineSize);
 // The scan's own buffer for writers without one, and the least room in a
 // writer's buffer worth filling in place.
 constexpr std::size_t kGatherSize = 64 * 1024;
-// How far a listing's round looks for the NUL a start hidden behind a cut
-// follows: a short look first, as most messages end within it, then twice
-// as far each round, so that a long message takes few rounds.
-constexpr std::uint64_t kFirstHiddenProbe = 256;
-constexpr std::uint64_t kLongestHiddenProbe = 64 * 1024;
 constexpr std::size_t kSmallRoom = 256;
 
 constexpr std::uint64_t NextBoundaryAtOrAfter(std::uint64_t offset) {
@@ -127,16 +122,17 @@ class Scan {
   // until an end line: into the writer's own buffer where it has one with
   // room, else through the scan's; with `discard`, only into the scan's,
   // to find the end line. A writer that summarizes bodies gets the text up
-  // to an empty line, and the rest as SkipBody calls. Given behind_nul
-  // (not with summaries), the copy also stops before a byte past p that
-  // follows a NUL and may begin a message start, and *behind_nul is that
-  // byte (else nullptr). Returns false when a write failed; *end_line is
-  // the end line, or nullptr when the copy reached stop.
+  // to an empty line, and the rest as SkipBody calls. Given behind_nul,
+  // the copy also stops before a byte past p that follows a NUL and may
+  // begin a message start (with summaries: before any byte that follows a
+  // NUL, found by the same pass that follows the text), and *behind_nul is
+  // that byte (else nullptr). Returns false when a write failed; *end_line
+  // is the end line, or nullptr when the copy reached stop.
   bool CopyUnstuffed(const char* p, const char* stop, bool line_start, const char** end_line, bool discard = false,
                      const char** behind_nul = nullptr) {
     // Two forms of the loop, so that an export's pays nothing for the
     // summaries only a listing asks for.
-    return summarize_body_ && !discard ? CopyUnstuffedAs<true>(p, stop, line_start, end_line, false, nullptr)
+    return summarize_body_ && !discard ? CopyUnstuffedAs<true>(p, stop, line_start, end_line, false, behind_nul)
                                        : CopyUnstuffedAs<false>(p, stop, line_start, end_line, discard, behind_nul);
   }
 
@@ -156,16 +152,18 @@ class Scan {
       const bool at_line_start = p == begin ? line_start : p[-1] == '\n';
       if constexpr (summarize) {
         if (in_body_) {
-          const SkimRun run = SkimBody(p, static_cast<std::size_t>(stop - p), readable_end, at_line_start, &from_line_);
+          const SkimRun run = SkimBody(p, static_cast<std::size_t>(stop - p), readable_end, at_line_start, &from_line_,
+                                       behind_nul != nullptr);
           if (run.consumed > 0 && WriteFailed(writer_.SkipBody(run.consumed - run.dots, from_line_.found))) {
             return false;
           }
           if (run.end_line) *end_line = p + run.consumed;
+          if (run.after_nul) *behind_nul = p + run.consumed;
           return true;
         }
       }
       // The loop below never stops at the first byte it is given.
-      if (behind_nul != nullptr && p != begin && p[-1] == '\0' && MayBeginMessageStart(*p)) {
+      if (!summarize && behind_nul != nullptr && p != begin && p[-1] == '\0' && MayBeginMessageStart(*p)) {
         *behind_nul = p;
         break;
       }
@@ -179,17 +177,28 @@ class Scan {
       std::size_t take = std::min(static_cast<std::size_t>(stop - p), room);
       bool body_next = false;
       bool as_stored = false;
+      bool to_nul = false;  // the copy ends after a NUL
       if constexpr (summarize) {
         // Up to the empty line; a message without one is copied whole.
-        const HeadRun head = FindBodyStart(p, take, at_line_start);
+        HeadRun head = FindBodyStart(p, take, at_line_start);
+        if (behind_nul != nullptr) {
+          // Up to the first NUL at most (seldom any in a header section).
+          if (const void* nul = std::memchr(p, '\0', head.length)) {
+            const std::size_t upto = static_cast<std::size_t>(static_cast<const char*>(nul) - p) + 1;
+            if (upto < head.length) head = FindBodyStart(p, upto, at_line_start);
+            take = upto;
+            // An empty line before it: the body's skim comes to the NUL.
+            to_nul = !head.body_follows;
+          }
+        }
         if (head.body_follows) take = head.length;
         body_next = head.body_follows;
         // No line of it begins with a dot: nothing to undo, and no end line.
         as_stored = head.body_follows && !head.dotted;
       }
-      const UnstuffRun run = as_stored
-                                 ? CopyAsStored(p, take, space)
-                                 : UnstuffDots(p, take, readable_end, at_line_start, space, behind_nul != nullptr);
+      const UnstuffRun run = as_stored ? CopyAsStored(p, take, space)
+                                       : UnstuffDots(p, take, readable_end, at_line_start, space,
+                                                     !summarize && behind_nul != nullptr);
       if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !discard && !Write(space, run.produced)) {
         return false;
       }
@@ -198,7 +207,7 @@ class Scan {
         *end_line = p;
         break;
       }
-      if (run.behind_nul) {
+      if (run.behind_nul || (to_nul && run.consumed == take)) {
         *behind_nul = p;
         break;
       }
@@ -235,7 +244,6 @@ class Scan {
     std::uint64_t boundary = NextBoundaryAtOrAfter(start + 1);
     bool nested = false;
     std::uint64_t skipped = 0;  // counted once the message has ended with its end line
-    std::uint64_t hidden_probe = kFirstHiddenProbe;
 
     for (;;) {
       // One byte to process beyond the lookahead, or the end of the source.
@@ -251,27 +259,16 @@ class Scan {
       const bool look =
           outside_.hidden == HiddenStarts::kCut || (outside_.hidden == HiddenStarts::kAlsoExport && !nested);
       // A start hidden behind a cut comes right after a NUL: a round copies
-      // up to the first byte after a NUL that may begin a start, and the
-      // next looks at what begins there. The copy finds those bytes as it
-      // goes; the listing's skim of a body does not, so its rounds go to
-      // the first NUL and one byte past it, found beforehand.
+      // up to the first byte after a NUL that may begin a start (a
+      // listing's, that follows any NUL), and the next looks at what begins
+      // there.
       std::uint64_t hidden = kNone;
-      std::uint64_t round_end = limit;
-      if (look && after_nul && StartsHidden(start, pos, limit)) {
-        hidden = pos;
-      } else if (look && summarize_body_) {
-        // A round of hidden_probe bytes at most: filler that is not NUL must
-        // not make each message search the rest of the window.
-        round_end = std::min(limit, pos + hidden_probe);
-        hidden_probe = std::min(2 * hidden_probe, kLongestHiddenProbe);
-        if (const void* nul = std::memchr(chunk, '\0', static_cast<std::size_t>(round_end - pos))) {
-          round_end = pos + static_cast<std::uint64_t>(static_cast<const char*>(nul) - chunk) + 1;
-        }
-      }
+      const std::uint64_t round_end = limit;
+      if (look && after_nul && StartsHidden(start, pos, limit)) hidden = pos;
       const bool cut = hidden != kNone && outside_.hidden == HiddenStarts::kCut;
       const char* end_line = nullptr;
       const char* behind_nul = nullptr;
-      const bool stop_behind_nul = look && hidden == kNone && !summarize_body_;
+      const bool stop_behind_nul = look && hidden == kNone;
       if (!CopyUnstuffed(chunk, window_.at(cut ? hidden : round_end), line_start, &end_line, false,
                          stop_behind_nul ? &behind_nul : nullptr)) {
         return false;
