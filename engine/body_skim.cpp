@@ -93,8 +93,8 @@ template <bool stop_after_nul>
 SkimRun SkimRest(const char* in, const char* p, std::size_t n, const char* readable_end, bool line_start,
                  FromLineSearch* search, std::size_t dots) {
   const auto skim = stop_after_nul ? SkimToNul : SkimPortable;
-  SkimRun rest = skim(p, n - static_cast<std::size_t>(p - in), readable_end, p == in ? line_start : p[-1] == '\n',
-                      search);
+  SkimRun rest =
+      skim(p, n - static_cast<std::size_t>(p - in), readable_end, p == in ? line_start : p[-1] == '\n', search);
   rest.consumed += static_cast<std::size_t>(p - in);
   rest.dots += dots;
   return rest;

@@ -196,9 +196,9 @@ class Scan {
         // No line of it begins with a dot: nothing to undo, and no end line.
         as_stored = head.body_follows && !head.dotted;
       }
-      const UnstuffRun run = as_stored ? CopyAsStored(p, take, space)
-                                       : UnstuffDots(p, take, readable_end, at_line_start, space,
-                                                     !summarize && behind_nul != nullptr);
+      const UnstuffRun run =
+          as_stored ? CopyAsStored(p, take, space)
+                    : UnstuffDots(p, take, readable_end, at_line_start, space, !summarize && behind_nul != nullptr);
       if (in_place ? WriteFailed(writer_.Commit(run.produced)) : !discard && !Write(space, run.produced)) {
         return false;
       }

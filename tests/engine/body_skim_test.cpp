@@ -177,5 +177,57 @@ TEST(SkimBody, FollowsTheBodyAsItsCopyReads) {
   EXPECT_GT(end_lines, 5000u);
 }
 
+// Told to, the skim stops right after the first NUL before the end line
+// (where a message hidden behind a cut may begin) and is then taken up
+// again there: NULs anywhere in the 64 bytes a vector step takes, and the
+// same end line, dots and From lines as without the stops.
+TEST(SkimBody, StopsAfterEachNulWhenAskedAndGoesOnAsBefore) {
+  std::size_t stops = 0;
+  for (const CodePath path : kPaths) {
+    const OnPath on(path);
+    if (!on.available()) continue;
+    std::mt19937 rng(13);
+    for (int round = 0; round < 5000; ++round) {
+      std::string body = RandomBody(rng);
+      for (int k = std::uniform_int_distribution<int>(0, 4)(rng); k > 0 && !body.empty(); --k) {
+        body[std::uniform_int_distribution<std::size_t>(0, body.size() - 1)(rng)] = '\0';
+      }
+      const bool line_start = round % 5 != 0;
+      SCOPED_TRACE(std::string(CodePathName(path)) + " path, round " + std::to_string(round));
+      const char* const end = body.data() + body.size();
+      FromLineSearch plain_search;
+      const SkimRun plain = SkimBody(body.data(), body.size(), end, line_start, &plain_search);
+
+      FromLineSearch search;
+      std::size_t at = 0;
+      std::size_t dots = 0;
+      bool end_line = false;
+      while (at < body.size() && !end_line) {
+        const std::size_t n = std::min<std::size_t>(
+            body.size() - at, std::uniform_int_distribution<std::size_t>(1, round % 2 == 0 ? 5 : 400)(rng));
+        const bool starts = at == 0 ? line_start : body[at - 1] == '\n';
+        const SkimRun run = SkimBody(body.data() + at, n, end, starts, &search, true);
+        const std::string_view skimmed(body.data() + at, run.consumed);
+        ASSERT_FALSE(run.end_line && run.after_nul);
+        if (run.after_nul) {
+          ASSERT_EQ(skimmed.find('\0'), run.consumed - 1);
+          ++stops;
+        } else {
+          ASSERT_EQ(skimmed.find('\0'), std::string_view::npos);
+          ASSERT_TRUE(run.end_line || run.consumed == n);
+        }
+        at += run.consumed;
+        dots += run.dots;
+        end_line = run.end_line;
+      }
+      ASSERT_EQ(end_line, plain.end_line);
+      ASSERT_EQ(at, plain.consumed);
+      ASSERT_EQ(dots, plain.dots);
+      ASSERT_EQ(search.found, plain_search.found);
+    }
+  }
+  EXPECT_GT(stops, 5000u);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -196,10 +196,10 @@ TEST(Differential, ListingSummarizesBodiesToTheSameDescriptions) {
   EXPECT_GT(from_lines, 1000u);
 }
 
-// A listing looks for a start behind a cut a round at a time, each round
-// farther than the one before: the NUL and the start at every place
-// across the first rounds' ends, in a summarized body and in a header,
-// are found as a whole body's listing and the model find them.
+// A listing finds a start behind a cut as it follows the text, stopping
+// after each NUL: the NUL and the start at every place across the vector
+// loops' steps, in a summarized body and in a header, are found as a
+// whole body's listing and the model find them.
 TEST(Differential, AListingFindsAMessageBehindACutWhereverItsRoundsEnd) {
   for (const CodePath path : kPaths) {
     const OnPath on(path);
