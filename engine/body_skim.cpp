@@ -105,10 +105,22 @@ SkimRun SkimRest(const char* in, const char* p, std::size_t n, const char* reada
 // Tests 64 bytes at a time, as two blocks of 32, while a step and the 32
 // bytes after it are in the piece (an end line's CR LF and a match may
 // reach past the step), and leaves the rest to the portable loop, which
-// starts from the same state.
+// starts from the same state. A step's line starts are the bytes after
+// an LF, read one byte before it: in[0] is looked at on its own first.
 __attribute__((target("avx2,bmi"))) std::uint64_t Mask64(__m256i low, __m256i high) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
+// The bytes a line start is looked at for while no From line is found:
+// ".", ">" and "F". With bit 4 set they read ">" (0x3e) or "V" (0x56),
+// which the table holds at their low nibbles; the "V" this lets through
+// (and a "V" line's own) AtLineStart passes over.
+__attribute__((target("avx2,bmi"))) __m256i MayMatterAtLineStart(__m256i v) {
+  const __m256i table = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0x56, 0, 0, 0, 0, 0, 0, 0, 0x3e, 0, 0, 0, 0, 0, 0, 0, 0x56,
+                                         0, 0, 0, 0, 0, 0, 0, 0x3e, 0);
+  const __m256i u = _mm256_or_si256(v, _mm256_set1_epi8(0x10));
+  return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, u), u);
 }
 
 // A step that holds a NUL (rare in a body) is left to the portable loop
@@ -118,14 +130,19 @@ __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t
                                                      bool line_start, FromLineSearch* search) {
   const __m256i dots_v = _mm256_set1_epi8('.');
   const __m256i lfs = _mm256_set1_epi8('\n');
-  const __m256i quotes = _mm256_set1_epi8('>');
-  const __m256i efs = _mm256_set1_epi8('F');
   const char* p = in;
   const char* const end = in + n;
   std::size_t dots = 0;
   if (search->matching) p = Match(p, end, search);
-  // Past a match the byte before p is part of it: no LF.
-  std::uint64_t carry = p == in && line_start ? 1 : 0;
+  if (p == in && end - p >= 96) {
+    if (stop_after_nul && *in == '\0') return SkimRest<true>(in, p, n, readable_end, line_start, search, dots);
+    if (line_start) {
+      p = AtLineStart(in, end, readable_end, search, &dots);
+      if (p == nullptr) return {0, 0, true};
+    }
+    // Past a match the byte before p is part of it: no LF.
+    if (p == in) ++p;
+  }
   bool found = search->found;
   while (end - p >= 96) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -134,24 +151,18 @@ __attribute__((target("avx2,bmi"))) SkimRun SkimAvx2(const char* in, std::size_t
       const __m256i nuls = _mm256_cmpeq_epi8(_mm256_min_epu8(low, high), _mm256_setzero_si256());
       if (!_mm256_testz_si256(nuls, nuls)) return SkimRest<true>(in, p, n, readable_end, line_start, search, dots);
     }
-    const std::uint64_t lf = Mask64(_mm256_cmpeq_epi8(low, lfs), _mm256_cmpeq_epi8(high, lfs));
-    __m256i wanted_low = _mm256_cmpeq_epi8(low, dots_v);
-    __m256i wanted_high = _mm256_cmpeq_epi8(high, dots_v);
-    if (!found) {
-      wanted_low =
-          _mm256_or_si256(wanted_low, _mm256_or_si256(_mm256_cmpeq_epi8(low, quotes), _mm256_cmpeq_epi8(low, efs)));
-      wanted_high =
-          _mm256_or_si256(wanted_high, _mm256_or_si256(_mm256_cmpeq_epi8(high, quotes), _mm256_cmpeq_epi8(high, efs)));
-    }
-    std::uint64_t hits = Mask64(wanted_low, wanted_high) & ((lf << 1) | carry);
-    carry = lf >> 63;
+    const __m256i starts_low = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1)), lfs);
+    const __m256i starts_high = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 31)), lfs);
+    const __m256i wanted_low = found ? _mm256_cmpeq_epi8(low, dots_v) : MayMatterAtLineStart(low);
+    const __m256i wanted_high = found ? _mm256_cmpeq_epi8(high, dots_v) : MayMatterAtLineStart(high);
+    std::uint64_t hits = Mask64(_mm256_and_si256(wanted_low, starts_low), _mm256_and_si256(wanted_high, starts_high));
     const char* next = p + 64;
     for (; hits != 0; hits &= hits - 1) {
       const char* const q = p + _tzcnt_u64(hits);
       const char* const after = AtLineStart(q, end, readable_end, search, &dots);
       if (after == nullptr) return {static_cast<std::size_t>(q - in), dots, true};
       // A match that ran past the step leaves no line start in it, and
-      // no LF before the byte it stopped at (carry stays 0).
+      // no LF before the byte it stopped at.
       if (after > next) {
         next = after;
         break;
