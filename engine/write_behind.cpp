@@ -47,7 +47,9 @@ Status WriteBehind::PublishedFailure() const { return failure_.Get(); }
 
 Status WriteBehind::BeginMessage(std::uint64_t mailbox_offset) {
   if (mailbox_offset < kValueLimit) {
-    Put(Call::kBegin, false, mailbox_offset);
+    if (!MergeLast(Call::kOffGrid, Call::kOffGridBegin, mailbox_offset, false)) {
+      Put(Call::kBegin, false, mailbox_offset);
+    }
   } else {
     Put(Call::kBeginFar, false, 0, &mailbox_offset, sizeof mailbox_offset);
   }
@@ -59,6 +61,7 @@ Status WriteBehind::Append(const char* data, std::size_t n) {
     Batch* batch = Room(1);
     if (batch == nullptr) break;
     const std::size_t take = std::min(n, batch_size_ - batch->used - kRecordSize);
+    scanning_.mergeable = nullptr;
     PutRecord({Call::kData, false, take}, batch->data + batch->used);
     std::memcpy(batch->data + batch->used + kRecordSize, data, take);
     batch->used += kRecordSize + take;
@@ -69,8 +72,20 @@ Status WriteBehind::Append(const char* data, std::size_t n) {
 }
 
 Status WriteBehind::EndMessage(bool terminated) {
-  Put(Call::kEnd, terminated);
+  if (!MergeLast(Call::kSkipBody, Call::kSkipBodyEnd, 0, terminated)) Put(Call::kEnd, terminated);
   return Failed();
+}
+
+// The flag kept is the merged record's own (kOffGrid's behind_cut,
+// kSkipBody's from_line); so is kSkipBody's size.
+bool WriteBehind::MergeLast(Call from, Call to, std::uint64_t value, bool second_flag) {
+  char* const last = scanning_.mergeable;
+  if (last == nullptr || last + kRecordSize != scanning_.filling->data + scanning_.filling->used) return false;
+  const Record record = RecordAt(last);
+  if (record.call != from) return false;
+  PutRecord({to, record.flag, to == Call::kSkipBodyEnd ? record.value : value, second_flag}, last);
+  scanning_.mergeable = nullptr;
+  return true;
 }
 
 Status WriteBehind::SkipBody(std::uint64_t size, bool from_line) {
@@ -78,6 +93,7 @@ Status WriteBehind::SkipBody(std::uint64_t size, bool from_line) {
     SkipLongBody(size, from_line);
   } else {
     Put(Call::kSkipBody, from_line, size);
+    MarkMergeable();
   }
   return Failed();
 }
@@ -90,7 +106,10 @@ void WriteBehind::SkipLongBody(std::uint64_t size, bool from_line) {
 
 void WriteBehind::NoteInnerStart(bool at_line_start) { Put(Call::kInnerStart, at_line_start); }
 
-void WriteBehind::NoteOffGrid(bool behind_cut) { Put(Call::kOffGrid, behind_cut); }
+void WriteBehind::NoteOffGrid(bool behind_cut) {
+  Put(Call::kOffGrid, behind_cut);
+  MarkMergeable();
+}
 
 void WriteBehind::NoteCutShort() { Put(Call::kCutShort); }
 
@@ -115,6 +134,7 @@ char* WriteBehind::Space(std::size_t* room) {
 
 Status WriteBehind::Commit(std::size_t n) {
   if (n > 0 && scanning_.filling != nullptr) {
+    scanning_.mergeable = nullptr;
     PutRecord({Call::kData, false, n}, scanning_.filling->data + scanning_.filling->used);
     scanning_.filling->used += kRecordSize + n;
   }
@@ -124,21 +144,22 @@ Status WriteBehind::Commit(std::size_t n) {
 void WriteBehind::Put(Call call, bool flag, std::uint64_t value, const void* extra, std::size_t extra_size) {
   Batch* batch = Room(extra_size);
   if (batch == nullptr) return;
+  scanning_.mergeable = nullptr;
   PutRecord({call, flag, value}, batch->data + batch->used);
   if (extra_size > 0) std::memcpy(batch->data + batch->used + kRecordSize, extra, extra_size);
   batch->used += kRecordSize + extra_size;
 }
 
 void WriteBehind::PutRecord(const Record& record, char* at) {
-  const std::uint64_t word =
-      static_cast<std::uint64_t>(record.call) | std::uint64_t{record.flag} << 8 | record.value << 16;
+  const std::uint64_t word = static_cast<std::uint64_t>(record.call) | std::uint64_t{record.flag} << 8 |
+                             std::uint64_t{record.second_flag} << 9 | record.value << 16;
   std::memcpy(at, &word, sizeof word);
 }
 
 WriteBehind::Record WriteBehind::RecordAt(const char* at) {
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
-  return {static_cast<Call>(word & 0xff), ((word >> 8) & 1) != 0, word >> 16};
+  return {static_cast<Call>(word & 0xff), ((word >> 8) & 1) != 0, word >> 16, ((word >> 9) & 1) != 0};
 }
 
 WriteBehind::Batch* WriteBehind::NextBatch(std::size_t room) {
@@ -153,6 +174,7 @@ WriteBehind::Batch* WriteBehind::NextBatch(std::size_t room) {
     returned_.wait(lock, [this] { return !handing_.free.empty() || failure_.published(); });
   }
   if (failure_.published()) return nullptr;
+  scanning_.mergeable = nullptr;
   scanning_.filling = handing_.free.front();
   handing_.free.pop_front();
   scanning_.filling->used = 0;
@@ -172,6 +194,7 @@ void WriteBehind::HandOver() {
     waiting = handing_.waiting.size();
   }
   scanning_.filling = nullptr;
+  scanning_.mergeable = nullptr;
   if (waiting >= wake_at_) handed_over_.notify_one();
 }
 
@@ -259,6 +282,18 @@ const WriteBehind::Replayer WriteBehind::kReplay[] = {
     // kSkipBody
     [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
       return self.inner_.SkipBody(record.value, record.flag);
+    },
+    // kOffGridBegin
+    [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
+      self.inner_.NoteOffGrid(record.flag);
+      ++self.writing_.messages_begun;
+      return self.inner_.BeginMessage(record.value);
+    },
+    // kSkipBodyEnd
+    [](WriteBehind& self, const Record& record, const char*, std::size_t*) {
+      Status status = self.inner_.SkipBody(record.value, record.flag);
+      if (!status.ok()) return status;
+      return self.inner_.EndMessage(record.second_flag);
     },
 };
 bool WriteBehind::Replay(const Batch& batch) {

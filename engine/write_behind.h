@@ -82,6 +82,11 @@ class WriteBehind final : public MessageWriter {
     kCutShort,
     kStretch,
     kSkipBody,
+    // A kOffGrid record followed by kBegin, and a kSkipBody followed by
+    // kEnd, made one record each: a listing's tiny messages take five
+    // records without them. kSkipBodyEnd has kEnd's flag as its second.
+    kOffGridBegin,
+    kSkipBodyEnd,
     kCount
   };
   // Each call in a batch is kRecordSize bytes: the call, its flag (kEnd:
@@ -94,6 +99,7 @@ class WriteBehind final : public MessageWriter {
     Call call;
     bool flag;
     std::uint64_t value;
+    bool second_flag = false;
   };
   static constexpr std::size_t kRecordSize = 8;
   static constexpr std::uint64_t kValueLimit = std::uint64_t{1} << 48;
@@ -139,9 +145,23 @@ class WriteBehind final : public MessageWriter {
   const std::size_t wake_at_;  // the batches waiting that wake the writer
   std::vector<Batch> batches_;
 
+  // Rewrites the batch's last record, when it is `mergeable` and of call
+  // `from`, into `to` (keeping its flag; with `value` where `to` takes the
+  // next call's, and second_flag). Returns false (nothing done) else.
+  bool MergeLast(Call from, Call to, std::uint64_t value, bool second_flag);
+  // Marks the record just put, if any, as one the next call may merge with.
+  void MarkMergeable() {
+    if (scanning_.filling != nullptr && scanning_.filling->used >= kRecordSize) {
+      scanning_.mergeable = scanning_.filling->data + scanning_.filling->used - kRecordSize;
+    }
+  }
+
   // The scan's thread alone.
   struct Scanning {
     Batch* filling = nullptr;  // null until it takes one
+    // The last record put in `filling`, when it is a kOffGrid or kSkipBody
+    // that the next call may merge with (null once another comes after).
+    char* mergeable = nullptr;
   };
   Scanning scanning_;
 

@@ -76,6 +76,46 @@ TEST(WriteBehind, TheWriterGetsEveryCallInOrder) {
   }
 }
 
+// A listing's tiny messages: a note that a message is off the grid and
+// its start, and its body's summary and its end, travel as one record
+// each; the writer must still get each call, with its own flag and value,
+// wherever a batch ends among them, and none of another message's.
+TEST(WriteBehind, AListingsCallsReachTheWriterAsMadeWhereverBatchesEnd) {
+  for (const WriteBehind::Batching batching : {WriteBehind::kForFiles, WriteBehind::kForListing}) {
+    SCOPED_TRACE(batching.size);
+    const auto script = [](MessageWriter& writer) {
+      const std::string header = "Subject: x\r\n\r\n";
+      for (int i = 0; i < 60000; ++i) {
+        if (i % 3 != 0) writer.NoteOffGrid(i % 5 == 0);
+        const std::uint64_t offset = i % 1000 == 7 ? (std::uint64_t{1} << 48) + i : 300u * i;
+        ASSERT_TRUE(writer.BeginMessage(offset).ok());
+        ASSERT_TRUE(writer.Append(header.data(), 1 + i % header.size()).ok());
+        if (i % 4 != 3) {
+          ASSERT_TRUE(writer.SkipBody(static_cast<std::uint64_t>(i % 300), i % 7 == 0).ok());
+        }
+        if (i % 9 == 2) {
+          ASSERT_TRUE(writer.SkipBody(5, i % 2 == 0).ok());
+        }
+        if (i % 5000 == 11) {
+          ASSERT_TRUE(writer.SkipBody(std::uint64_t{1} << 49, false).ok());
+        }
+        ASSERT_TRUE(writer.EndMessage(i % 6 != 1).ok());
+      }
+    };
+    Recorder direct(0, true);
+    script(direct);
+    Recorder behind_it(0, true);
+    WriteBehind behind(behind_it, batching);
+    ASSERT_TRUE(behind.Start());
+    script(behind);
+    ASSERT_TRUE(behind.Drain().ok());
+    EXPECT_EQ(behind.messages_begun(), 60000u);
+    const std::string expected = direct.log();
+    ASSERT_EQ(behind_it.log().size(), expected.size());
+    EXPECT_TRUE(behind_it.log() == expected);
+  }
+}
+
 // The scan runs ahead: the failure reaches it some calls later, and what it
 // handed over after the failing call never reaches the writer. With the
 // listing's batches the scan waits for free ones most of the time, and the
