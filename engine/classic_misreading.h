@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "message_writer.h"
 
@@ -23,12 +22,6 @@ class ClassicMisreading {
   // Starts over for the next message.
   void Reset();
   void Feed(const char* data, std::size_t n);
-  // Whether a line (with its line break, if any) reads >*"From ".
-  static bool ReadsAsFromLine(std::string_view line) {
-    if (line.empty() || (line.front() != '>' && line.front() != 'F')) return false;
-    const std::size_t quotes = line.find_first_not_of('>');
-    return quotes != std::string_view::npos && line.substr(quotes).starts_with("From ");
-  }
   // Takes a whole header section, up to and including its empty line, as
   // the first bytes of the message, looked at already: whether a line of
   // it reads >*"From " is all that matters there.

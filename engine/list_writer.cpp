@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "header_gap.h"
+#include "text_scan.h"
 
 namespace velmora {
 
@@ -73,7 +74,7 @@ class ListWriter::SectionReader {
   // text). Returns false at the empty line that ends the section.
   bool Line(std::size_t begin, std::size_t end) {
     const std::string_view line = text_.substr(begin, end - begin);
-    if (!from_line_) from_line_ = ClassicMisreading::ReadsAsFromLine(line);
+    if (!from_line_) from_line_ = QuoteOfLine(line.data(), line.size()) == FromQuote::kYes;
     switch (ClassifyHeaderLine(line, true)) {
       case HeaderLine::kField:
         if (searching_) searching_ = search_.FieldLine(text_, begin, end);

@@ -35,8 +35,9 @@ struct MboxrdRun {
 };
 
 // Whether the line that starts at line, of which n bytes are at hand,
-// matches ">*From " (mboxrd gives such a line one more ">"), as the bytes
-// after them would tell once they are there.
+// matches ">*From ", the line mail readers take for a separator (mboxrd
+// gives it one more ">"; a listing marks its message), as the bytes after
+// them would tell once they are there.
 enum class FromQuote { kYes, kNo, kNotYetKnown };
 FromQuote QuoteOfLine(const char* line, std::size_t n);
 
